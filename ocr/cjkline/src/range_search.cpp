@@ -12,6 +12,8 @@ namespace ocr {
 namespace {
 
 constexpr std::int32_t kImpossible = 10000000;
+// The lengths of the two lists of characters whose glyph falls apart into pieces side by side.
+constexpr std::size_t kMultiPieceBig5Count = 96, kMultiPieceGbCount = 64;
 
 struct RangeEntry {
     std::int32_t cost[kSegMaxSpan];
@@ -35,7 +37,8 @@ constexpr std::uint16_t kMultiPieceGb[] = {
     0xB7C8, 0xB7CC, 0xB8BC, 0xB8D5, 0xBBAF, 0xBBEC, 0xBCB4, 0xBDCB, 0xBDD0, 0xBEC9, 0xC0C9, 0xC0F1, 0xC1D9,
     0xC2D1, 0xC3AE, 0xC3C5, 0xC5BF, 0xC5C5, 0xC5C7, 0xC6CB, 0xC6D3, 0xC6EE, 0xCBA7, 0xCBEF, 0xCCF4, 0xCCF7,
     0xCDE2, 0xCED4, 0xCFF7, 0xD0A1, 0xD0C4, 0xD1B1, 0xD1B5, 0xD1BE, 0xD1DB, 0xD2A6, 0xD4FA, 0xD5D7};
-static_assert(std::size(kMultiPieceBig5) == 96 && std::size(kMultiPieceGb) == 64);
+static_assert(std::size(kMultiPieceBig5) == kMultiPieceBig5Count &&
+              std::size(kMultiPieceGb) == kMultiPieceGbCount);
 
 // The layered search over segments first .. first + L - 1 (layer r: r cells of two or more segments):
 // `score` gives a lattice cell's score and `penalty` its extra cost a segment. The least cost, with the
@@ -98,15 +101,15 @@ std::uint16_t CharTypeOf(EngineCharCode code, bool simplified) {
     if (IsDoubleByte(code)) {
         if (simplified ? code == Dbcs(0xC2A5) || code == Dbcs(0xBAC5)
                        : code == Dbcs(0xB8B9) || code == Dbcs(0xBCD3))
-            return 0x101;
-        if (code == (simplified ? Dbcs(0xD7AA) : Dbcs(0xC2E0))) return 0x102;
-        return 0x100;
+            return kTypeHanziFloorNo;
+        if (code == (simplified ? Dbcs(0xD7AA) : Dbcs(0xC2E0))) return kTypeHanziTurn;
+        return kTypeHanzi;
     }
-    if (code == '0' || code == '1') return 0x401;
-    if (code >= '2' && code <= '9') return 0x400;
+    if (code == '0' || code == '1') return kTypeDigitThin;
+    if (code >= '2' && code <= '9') return kTypeDigit;
     if (code == '(' || code == ')' || code == 'O' || code == 'Q' || code == 'i' || code == 'l' || code == 'o')
-        return 0x201;
-    return 0x200;
+        return kTypeLatinRound;
+    return kTypeLatin;
 }
 
 bool IsMultiPieceChar(std::uint16_t natural, bool simplified) {
@@ -118,7 +121,7 @@ bool IsMultiPieceChar(std::uint16_t natural, bool simplified) {
 }
 
 bool IsAcceptedDistance(int distance) {
-    return distance <= 2000;
+    return distance <= kAcceptedDistance;
 }
 
 std::int32_t SegRangeBestPath(CocrLineContext* c, int size, std::int16_t* pathOut, std::uint16_t* countOut,

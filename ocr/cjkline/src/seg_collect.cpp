@@ -8,6 +8,19 @@ namespace ocr {
 
 namespace {
 
+// What the size statistics measure (their mode).
+constexpr int kStatWidths = 0, kStatHeights = 1, kStatGaps = 2;
+// Pixels of the page image.
+constexpr int kSmallSizePx = 10;         // widths and heights of at most this are left out of their statistic
+constexpr float kWideGapPx = 25.0f;      // a second gap size this wide in a line of kTallLinePx ...
+constexpr float kTallLinePx = 50.0f;     // ... and kFewSegmentsWideGap segments or fewer becomes the main one
+constexpr float kWideMainGapPx = 30.0f;  // a main gap above this in a short line takes the second width
+// Counts of segments.
+constexpr int kFewSegmentsWideGap = 9;
+constexpr int kFewSegmentsWideWidth = 6;
+// The lower average is the main size when 15 times it reaches 10 times the upper one (within 1.5 times).
+constexpr float kBelowWeight = 15.0f, kAboveWeight = 10.0f;
+
 std::uint16_t CollectAspectClass(int w, int h) {
     if (h >= 4 * w) return SEG_SHAPE_TALL4;
     if (2 * h >= 5 * w) return SEG_SHAPE_TALL25;
@@ -48,8 +61,8 @@ void SegSizeStats(const std::int16_t* values, const std::uint16_t* shapes, int c
     *mainOut = 0.0f;
     *secondOut = 0.0f;
     if (count <= 0) return;
-    const std::uint16_t mask = mode == 0 ? 3 : mode == 1 ? 0x70 : 0;
-    const int smallLimit = mode == 2 ? 0 : 10;
+    const std::uint16_t mask = mode == kStatWidths ? 3 : mode == kStatHeights ? 0x70 : 0;
+    const int smallLimit = mode == kStatGaps ? 0 : kSmallSizePx;
     long total = 0;
     for (int i = 0; i < count; ++i)
         total += values[i];
@@ -84,7 +97,7 @@ void SegSizeStats(const std::int16_t* values, const std::uint16_t* shapes, int c
     const float belowAverage = belowCount > 0 ? static_cast<float>(belowTotal) / belowCount : 0.0f;
     const float aboveAverage = aboveCount > 0 ? static_cast<float>(aboveTotal) / aboveCount : 0.0f;
     const float x = aboveAverage != 0.0f ? aboveAverage : belowAverage;
-    if (15.0f * belowAverage >= 10.0f * x) {
+    if (kBelowWeight * belowAverage >= kAboveWeight * x) {
         *mainOut = average;
     } else if (aboveCount > belowCount) {
         *mainOut = x;
@@ -118,11 +131,13 @@ std::int16_t SegCollectPrimitives(const OcrNode* line, std::uint32_t orientation
         widths[i] = static_cast<std::int16_t>(sizes[i].width);
         heights[i] = static_cast<std::int16_t>(sizes[i].height);
     }
-    SegSizeStats(heights, shapes, n, &heightStat->main, &heightStat->second, 1);
-    SegSizeStats(widths, shapes, n, &widthStat->main, &widthStat->second, 0);
-    SegSizeStats(gaps, shapes, n - 1, &gapStat->main, &gapStat->second, 2);
-    if (gapStat->second >= 25.0f && heightStat->main >= 50.0f && n <= 9) *gapStat = {gapStat->second, 0.0f};
-    if (n <= 6 && gapStat->main > 30.0f && widthStat->second > widthStat->main && heightStat->second == 0.0f)
+    SegSizeStats(heights, shapes, n, &heightStat->main, &heightStat->second, kStatHeights);
+    SegSizeStats(widths, shapes, n, &widthStat->main, &widthStat->second, kStatWidths);
+    SegSizeStats(gaps, shapes, n - 1, &gapStat->main, &gapStat->second, kStatGaps);
+    if (gapStat->second >= kWideGapPx && heightStat->main >= kTallLinePx && n <= kFewSegmentsWideGap)
+        *gapStat = {gapStat->second, 0.0f};
+    if (n <= kFewSegmentsWideWidth && gapStat->main > kWideMainGapPx && widthStat->second > widthStat->main &&
+        heightStat->second == 0.0f)
         *widthStat = {widthStat->second, 0.0f};
     return static_cast<std::int16_t>(n);
 }

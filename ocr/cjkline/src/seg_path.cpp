@@ -11,6 +11,12 @@ namespace ocr {
 
 namespace {
 
+// Pixels of the page image.
+constexpr int kTouchingGapPx = 2;  // a gap of at most this next to a high mark joins it to its neighbour
+constexpr int kCrossGroupAcrossPx = 20;  // a horizontal line in a vertical group: the cell and segment size
+                                         // from which a cell is cut once it reaches twice its height
+constexpr int kCrossGroupDownPx = 15;    // the same for a vertical line in a horizontal group
+
 PackedRect UnionBox(PackedRect a, PackedRect b) {
     return {std::min(a.left, b.left), std::max(a.top, b.top), std::max(a.right, b.right),
             std::min(a.bottom, b.bottom)};
@@ -26,9 +32,9 @@ void LabelSegments(const CocrLineContext* c, std::uint16_t* labels, int wide, in
         const int next = k + 1 < n ? c->gaps[k] : 32767;
         const std::uint16_t shape = c->shapes[k];
         std::uint16_t label;
-        if ((shape & SEG_SHAPE_HIGH_A) != 0 && prev <= 2) {
+        if ((shape & SEG_SHAPE_HIGH_A) != 0 && prev <= kTouchingGapPx) {
             label = g | kSegLabelJoin;
-        } else if ((shape & SEG_SHAPE_HIGH_B) != 0 && next <= 2) {
+        } else if ((shape & SEG_SHAPE_HIGH_B) != 0 && next <= kTouchingGapPx) {
             label = ++g | kSegLabelNarrow;
         } else if (prev >= big) {
             ++g;
@@ -131,8 +137,8 @@ int SegPathSearch(CocrLineContext* c, std::uint16_t* marks, std::int16_t* pathOu
 
     const std::uint32_t groupKind =
         c->line != nullptr && c->line->parent != nullptr ? c->line->parent->weight : 0;
-    const bool horizontal = c->readingDirection == 0 || c->readingDirection == 2;
-    const bool vertical = c->readingDirection == 1 || c->readingDirection == 3;
+    const bool horizontal = c->readingDirection == kReadAcross || c->readingDirection == kReadAcrossOther;
+    const bool vertical = c->readingDirection == kReadDown || c->readingDirection == kReadDownOther;
     int length = 0;
     int first = 0, span = 1;
     PackedRect box = c->cells[0].box;
@@ -153,8 +159,10 @@ int SegPathSearch(CocrLineContext* c, std::uint16_t* marks, std::int16_t* pathOu
             const int kSize = std::max(BoxWidth(kb), BoxHeight(kb));
             const int cellSize = std::max(BoxWidth(box), BoxHeight(box));
             const int both = std::max(box.top, kb.top) - std::min(box.bottom, kb.bottom);
-            if ((horizontal && groupKind == kGroupVertical && kSize >= 20 && cellSize >= 20) ||
-                (vertical && groupKind == kGroupHorizontal && kSize >= 15 && cellSize >= 15))
+            if ((horizontal && groupKind == kGroupVertical && kSize >= kCrossGroupAcrossPx &&
+                 cellSize >= kCrossGroupAcrossPx) ||
+                (vertical && groupKind == kGroupHorizontal && kSize >= kCrossGroupDownPx &&
+                 cellSize >= kCrossGroupDownPx))
                 cut = reach >= 2 * both;
         }
         if (!cut) {

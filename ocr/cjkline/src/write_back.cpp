@@ -9,6 +9,35 @@
 
 namespace ocr {
 
+namespace {
+// ASCII punctuation: the four runs of printable codes between the letters and digits.
+constexpr EngineCharCode kPunctFirst = 33, kPunctLast = 47;      // '!' to '/'
+constexpr EngineCharCode kPunct2First = 58, kPunct2Last = 64;    // ':' to '@'
+constexpr EngineCharCode kPunct3First = 91, kPunct3Last = 96;    // '[' to '`'
+constexpr EngineCharCode kPunct4First = 123, kPunct4Last = 126;  // '{' to '~'
+// Trail bytes of the two-byte code pages (engine codes hold the lead byte low, the trail byte high).
+constexpr int kBig5TrailLowFirst = 0x40, kBig5TrailLowLast = 0x7E;  // Big5's first trail range
+constexpr int kTrailHighFirst = 0xA1, kTrailHighLast = 0xFE;        // Big5's second and GB's only range
+// Lead bytes of the character and symbol blocks.
+constexpr int kBig5HanziFirst = 0xA4, kBig5HanziLast = 0xC6;    // Big5 frequent characters
+constexpr int kBig5Hanzi2First = 0xC9, kBig5Hanzi2Last = 0xF9;  // Big5 less frequent characters
+constexpr int kBig5Symbols1 = 0xA1, kBig5Symbols2 = 0xA2, kBig5Symbols3 = 0xA3;  // Big5 symbol rows
+constexpr int kBig5Symbols4 = 0xC7, kBig5Symbols5 = 0xC8;                        // Big5 extra symbol rows
+constexpr int kGbHanziFirst = 0xB0, kGbHanziLast = 0xF7;                         // GB 2312 levels 1 and 2
+constexpr int kGbSymbolsFirst = 0xA1, kGbSymbolsLast = 0xAF;                     // GB 2312 symbol rows
+// The space threshold of a line's gaps (pixels of the page image).
+constexpr int kSmallGapPx = 3;              // a gap below this many pixels is a small one
+constexpr std::uint32_t kFewGaps = 4;       // above this many gaps the threshold is their mean alone
+constexpr float kMaxLargeGapRatio = 20.0f;  // mean large gap over mean other gap beyond which no correction
+constexpr std::uint32_t kFewGapsWithSmall = 2;  // at most this many gaps, one of them small: threshold + 6
+constexpr float kSmallGapShare = 0.2f;          // share of small gaps above which the threshold grows by 5
+constexpr int kShortRun = 10;                   // letters and digits in the longest run below which + 3
+constexpr std::uint32_t kBlendLargeGaps = 2;    // large gaps from which the new threshold leans to their mean
+// The spaces of a line.
+constexpr std::size_t kMaxSpacedNodes = 128;  // a line of more characters gets no spaces
+constexpr int kMinAlnum = 4;                  // letters and digits a line needs before spaces go in
+}  // namespace
+
 namespace cocr {
 
 bool IsLatinLetter(EngineCharCode code) {
@@ -18,8 +47,8 @@ bool IsDigit(EngineCharCode code) {
     return code >= '0' && code <= '9';
 }
 bool IsAsciiPunct(EngineCharCode code) {
-    return (code >= 33 && code <= 47) || (code >= 58 && code <= 64) || (code >= 91 && code <= 96) ||
-           (code >= 123 && code <= 126);
+    return (code >= kPunctFirst && code <= kPunctLast) || (code >= kPunct2First && code <= kPunct2Last) ||
+           (code >= kPunct3First && code <= kPunct3Last) || (code >= kPunct4First && code <= kPunct4Last);
 }
 
 namespace {
@@ -30,35 +59,40 @@ int Trail(EngineCharCode code) {
     return code >> 8;
 }
 bool Big5Trail(EngineCharCode code) {
-    return (Trail(code) >= 0x40 && Trail(code) <= 0x7E) || (Trail(code) >= 0xA1 && Trail(code) <= 0xFE);
+    return (Trail(code) >= kBig5TrailLowFirst && Trail(code) <= kBig5TrailLowLast) ||
+           (Trail(code) >= kTrailHighFirst && Trail(code) <= kTrailHighLast);
 }
 bool GbTrail(EngineCharCode code) {
-    return Trail(code) >= 0xA1 && Trail(code) <= 0xFE;
+    return Trail(code) >= kTrailHighFirst && Trail(code) <= kTrailHighLast;
 }
 }  // namespace
 
 bool IsBig5Hanzi(EngineCharCode code) {
     const int lead = Lead(code);
-    return ((lead >= 0xA4 && lead <= 0xC6) || (lead >= 0xC9 && lead <= 0xF9)) && Big5Trail(code);
+    return ((lead >= kBig5HanziFirst && lead <= kBig5HanziLast) ||
+            (lead >= kBig5Hanzi2First && lead <= kBig5Hanzi2Last)) &&
+           Big5Trail(code);
 }
 bool IsBig5Symbol(EngineCharCode code) {
     const int lead = Lead(code);
-    return (lead == 0xA1 || lead == 0xA2 || lead == 0xA3 || lead == 0xC7 || lead == 0xC8) && Big5Trail(code);
+    return (lead == kBig5Symbols1 || lead == kBig5Symbols2 || lead == kBig5Symbols3 ||
+            lead == kBig5Symbols4 || lead == kBig5Symbols5) &&
+           Big5Trail(code);
 }
 bool IsGbHanzi(EngineCharCode code) {
-    return Lead(code) >= 0xB0 && Lead(code) <= 0xF7 && GbTrail(code);
+    return Lead(code) >= kGbHanziFirst && Lead(code) <= kGbHanziLast && GbTrail(code);
 }
 bool IsGbSymbol(EngineCharCode code) {
-    return Lead(code) >= 0xA1 && Lead(code) <= 0xAF && GbTrail(code);
+    return Lead(code) >= kGbSymbolsFirst && Lead(code) <= kGbSymbolsLast && GbTrail(code);
 }
 
 int CharClassOf(EngineCharCode code, bool simplified) {
-    if (!simplified && (IsBig5Hanzi(code) || IsBig5Symbol(code))) return 0;
-    if (simplified && (IsGbHanzi(code) || IsGbSymbol(code))) return 1;
-    if (IsLatinLetter(code)) return 4;
-    if (IsDigit(code)) return 2;
-    if (IsAsciiPunct(code)) return 3;
-    return 5;
+    if (!simplified && (IsBig5Hanzi(code) || IsBig5Symbol(code))) return kSpacingHanzi;
+    if (simplified && (IsGbHanzi(code) || IsGbSymbol(code))) return kSpacingGbHanzi;
+    if (IsLatinLetter(code)) return kSpacingLetter;
+    if (IsDigit(code)) return kSpacingDigit;
+    if (IsAsciiPunct(code)) return kSpacingPunct;
+    return kSpacingOther;
 }
 
 }  // namespace cocr
@@ -106,7 +140,7 @@ std::int16_t SpaceGapThreshold(const SpaceGapRecord* records, int count, int lon
         if (records[i].excluded != 0) continue;
         ++cnt;
         sum += records[i].gap;
-        if (records[i].gap < 3) ++small;
+        if (records[i].gap < kSmallGapPx) ++small;
     }
     if (cnt == 0) return 0;  // never compared: no eligible pair of neighbours
     const std::uint32_t mean = sum / cnt;
@@ -114,7 +148,7 @@ std::int16_t SpaceGapThreshold(const SpaceGapRecord* records, int count, int lon
     std::int32_t t;
     if (cnt == 1)
         t = static_cast<std::int32_t>(mean) + 1;
-    else if (cnt > 4)
+    else if (cnt > kFewGaps)
         t = static_cast<std::int32_t>(mean);
     else
         t = static_cast<std::int32_t>(mean * (small + cnt) / cnt) + 1;
@@ -134,15 +168,15 @@ std::int16_t SpaceGapThreshold(const SpaceGapRecord* records, int count, int lon
     const std::int32_t ml = largeCount > 0 ? static_cast<std::int32_t>(largeSum / largeCount) : 0;
     if (ms != 0 && ml != 0) {
         const float ratio = static_cast<float>(ml) / static_cast<float>(ms);
-        if (ratio > 0.0f && ratio <= 20.0f) {
+        if (ratio > 0.0f && ratio <= kMaxLargeGapRatio) {
             const std::int32_t s = ms == 1 ? ms + 1 : ms;
-            const std::int32_t cc = largeCount >= 2 ? (s + 2 * ml) / 3 + 1 : 3 * s / 2;
+            const std::int32_t cc = largeCount >= kBlendLargeGaps ? (s + 2 * ml) / 3 + 1 : 3 * s / 2;
             if (cc >= 2 * s) t = std::min(cc, 4 * s);
         }
     }
-    if (cnt <= 2 && small > 0) return static_cast<std::int16_t>(t + 6);
-    if (smallRatio > 0.2f) return static_cast<std::int16_t>(t + 5);
-    if (!huge && longestRun < 10) return static_cast<std::int16_t>(t + 3);
+    if (cnt <= kFewGapsWithSmall && small > 0) return static_cast<std::int16_t>(t + 6);
+    if (smallRatio > kSmallGapShare) return static_cast<std::int16_t>(t + 5);
+    if (!huge && longestRun < kShortRun) return static_cast<std::int16_t>(t + 3);
     return static_cast<std::int16_t>(t);
 }
 
@@ -151,7 +185,7 @@ int LineInsertSpaces(CocrLineContext* c) {
     std::vector<OcrNode*> nodes;
     for (OcrNode* n = c->line->firstChild; n != nullptr; n = n->next)
         nodes.push_back(n);
-    if (nodes.size() > 128) return 1;
+    if (nodes.size() > kMaxSpacedNodes) return 1;
     // The Japanese build counts every gap before a letter or digit, and its tests see the spaces put in.
     const bool japanese = c->build->kind == LATTICE_JAPANESE;
     const int count = static_cast<int>(nodes.size());
@@ -160,21 +194,21 @@ int LineInsertSpaces(CocrLineContext* c) {
     if (records == nullptr) return 0;
     std::vector<int> cls(nodes.size());
     int alnum = 0;
-    auto isAlnum = [&](int k) { return cls[k] == 2 || cls[k] == 4; };
+    auto isAlnum = [&](int k) { return cls[k] == cocr::kSpacingDigit || cls[k] == cocr::kSpacingLetter; };
     for (int k = 0; k < count; ++k) {
         const EngineCharCode code = nodes[k]->cand.count > 0 ? nodes[k]->cand.codes[0] : 0;
         cls[k] = japanese ? jocr::CharClassOf(code) : cocr::CharClassOf(code, c->simplified != 0);
         SetNodeSizeOrientWord(nodes[k], static_cast<std::uint32_t>(cls[k]));
         if (isAlnum(k)) ++alnum;
     }
-    if (alnum < 4) {
+    if (alnum < kMinAlnum) {
         std::free(records);
         return 1;
     }
     for (int k = 1; k < count; ++k) {
         const int gap = nodes[k]->box.left - nodes[k - 1]->box.right;
         records[k - 1].gap = static_cast<std::uint16_t>(gap < 0 ? 0 : gap);
-        records[k - 1].excluded = isAlnum(k) && (japanese || cls[k - 1] >= 2) ? 0 : 1;
+        records[k - 1].excluded = isAlnum(k) && (japanese || cls[k - 1] >= cocr::kSpacingDigit) ? 0 : 1;
     }
     int longest = 0, run = 0;
     for (int k = 0; k < count; ++k) {
@@ -188,17 +222,17 @@ int LineInsertSpaces(CocrLineContext* c) {
         if (!isAlnum(k) || !isAlnum(k - 1)) continue;
         const bool thin = code0(k) == '1' || code0(k) == 'l' || code0(k - 1) == '1' || code0(k - 1) == 'l';
         if (records[k - 1].gap <= (thin ? tWide : t)) continue;
-        const bool pLetter = cls[k - 1] == 4, nLetter = cls[k] == 4;
+        const bool pLetter = cls[k - 1] == cocr::kSpacingLetter, nLetter = cls[k] == cocr::kSpacingLetter;
         const bool pHasPrev = japanese ? nodes[k - 1]->prev != nullptr : k - 1 > 0;
         // Class of the node before P: a space put in before P is seen there.
         const int before = !pHasPrev ? -1 : japanese ? nodes[k - 1]->prev->charSize : cls[k - 2];
-        const bool beforeAlnum = before == 2 || before == 4;
+        const bool beforeAlnum = before == cocr::kSpacingDigit || before == cocr::kSpacingLetter;
         const bool nHasNextAlnum = k + 1 < count && isAlnum(k + 1);
         bool space;
         if (pLetter && nLetter)
             space = true;
         else if (!pLetter && !nLetter)
-            space = pHasPrev && before != 2;
+            space = pHasPrev && before != cocr::kSpacingDigit;
         else if (!pLetter && nLetter)
             space = !pHasPrev || beforeAlnum || nHasNextAlnum;
         else

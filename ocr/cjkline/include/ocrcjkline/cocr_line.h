@@ -104,6 +104,17 @@ void WideNodeSplitPass(CocrLineContext* context);
 // Range search and character types.
 std::int32_t SegRangeBestPath(CocrLineContext* context, int size, std::int16_t* pathOut,
                               std::uint16_t* countOut, int first, int last, std::uint16_t typeMask);
+// Character types of a code, as CharTypeOf gives them: a kind in the high bits, a variant in the low two.
+inline constexpr std::uint16_t kTypeHanzi = 0x100;  // a double-byte character
+inline constexpr std::uint16_t kTypeHanziFloorNo =
+    0x101;  // 樓 and 號 (楼 and 号): an address's floor and number
+inline constexpr std::uint16_t kTypeHanziTurn = 0x102;   // 轉 (转): an address's extension
+inline constexpr std::uint16_t kTypeLatin = 0x200;       // a single-byte character other than a digit
+inline constexpr std::uint16_t kTypeLatinRound = 0x201;  // ( ) O Q i l o: shapes a piece of a hanzi has too
+inline constexpr std::uint16_t kTypeDigit = 0x400;       // '2' to '9'
+inline constexpr std::uint16_t kTypeDigitThin = 0x401;   // '0' and '1'
+inline constexpr std::uint16_t kTypeSingleByteBits = 0x600;  // the kinds of single-byte characters
+inline constexpr std::uint16_t kTypeVariantBits = 3;         // the variant bits
 std::uint16_t CharTypeOf(EngineCharCode code, bool simplified);
 // The code with its lead byte in the high byte.
 bool IsMultiPieceChar(std::uint16_t natural, bool simplified);
@@ -143,6 +154,13 @@ void CocrRunCasePass(OcrNode* line);
 double CocrPrintableShare(const OcrNode* line);
 
 namespace cocr {
+// Spacing classes of a code, as CharClassOf here and jocr::CharClassOf give them.
+inline constexpr int kSpacingHanzi = 0;    // a Big5 character (the Japanese build: kana and kanji)
+inline constexpr int kSpacingGbHanzi = 1;  // a GB 2312 character
+inline constexpr int kSpacingDigit = 2;    // '0' to '9'
+inline constexpr int kSpacingPunct = 3;    // ASCII punctuation
+inline constexpr int kSpacingLetter = 4;   // 'A' to 'Z', 'a' to 'z'
+inline constexpr int kSpacingOther = 5;    // anything else
 // Spacing class of a code: 0 Big5 and 1 GB characters, 2 digits, 3 ASCII punctuation, 4 letters, 5 other.
 int CharClassOf(EngineCharCode code, bool simplified);
 bool IsLatinLetter(EngineCharCode code);

@@ -217,7 +217,24 @@ void JaSizePositionRules(CocrLineContext* context);
 void JaEllipsisMerge(CocrLineContext* context);
 void JaScriptFixes(CocrLineContext* context);
 void JaSmallKanaPass(CocrLineContext* context);
+// Kinds of a code, as JaCodeKind gives them.
+inline constexpr int kJaKindNone = 0;        // no code
+inline constexpr int kJaKindHiragana = 1;    // hiragana
+inline constexpr int kJaKindKatakana = 2;    // katakana, 々, ー and 〒
+inline constexpr int kJaKindHeBePe = 3;      // へ べ ぺ, alike in both scripts
+inline constexpr int kJaKindKanji = 4;       // any other double-byte character
+inline constexpr int kJaKindSingleByte = 8;  // a single-byte character
 int JaCodeKind(EngineCharCode code);
+// Engine codes below this are single-byte characters; below the second, ASCII.
+inline constexpr EngineCharCode kJaSingleByteEnd = 256, kJaAsciiEnd = 128;
+// Shift-JIS lead bytes.
+inline constexpr int kSjisHiraganaLead = 0x82;  // full-width digits, letters and hiragana
+inline constexpr int kSjisKatakanaLead = 0x83;  // katakana and Greek
+inline constexpr int kSjisKanaLeadEnd = 0x84;   // lead bytes below this are symbols and kana
+inline constexpr int kSjisKanjiLead = 0x88;     // the first lead byte of the kanji
+// The direction key of the look-alike and parts rules: the reading direction plus 4 times the orientation.
+inline constexpr int kDirAcross = 0, kDirDown = 1, kDirAcrossOther = 2, kDirDownOther = 3;  // page lines
+inline constexpr int kDirQuarterAcross = 4, kDirQuarterDown = 5;  // lines in the frame turned by a quarter
 int JaSmallKanaPartner(EngineCharCode code, EngineCharCode* partner);
 bool JaSmallKanaPrecedes(EngineCharCode code, int group);
 int JaKanaSizeIndex(EngineCharCode code);

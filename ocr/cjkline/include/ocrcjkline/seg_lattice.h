@@ -16,6 +16,16 @@ namespace ocr {
 
 inline constexpr int kSegMaxSegments = 300;  // a line is read with 1 to 299 segments
 inline constexpr int kSegMaxSpan = 6;
+// The reading directions of a line (its readingDirection): two that run across, two that run down.
+inline constexpr int kReadAcross = 0, kReadAcrossOther = 2;  // horizontal lines
+inline constexpr int kReadDown = 1, kReadDownOther = 3;      // vertical lines
+// The orientations of a line (its orientation): the frame its boxes lie in.
+inline constexpr int kOrientPage = 0;     // page coordinates
+inline constexpr int kOrientQuarter = 1;  // a vertical line in the frame turned by a quarter
+inline constexpr int kOrientHalf = 2;     // turned by a half
+// Classifier distances (the classifiers' own units; lower is closer).
+inline constexpr int kConfidentDistance = 1999;  // a first candidate at most this far is a confident read
+inline constexpr int kAcceptedDistance = 2000;   // at most this far is accepted; farther is poorly matched
 inline constexpr std::int32_t kCellScoreImpossible = 30000;
 inline constexpr std::int32_t kCellScoreForced = 1500;
 

@@ -57,7 +57,9 @@ bool JaIsVoiceableKana(std::uint16_t code) {
 }
 
 void JaRuleJoinLastPair(CocrLineContext* c) {
-    if (c->orientation != 0 || c->readingDirection != 1 || c->hanziWidth == 0 || c->pathLength < 8) return;
+    if (c->orientation != kOrientPage || c->readingDirection != kReadDown || c->hanziWidth == 0 ||
+        c->pathLength < 8)
+        return;
     const int i = c->pathLength - 2;
     const PackedRect a = BoxAt(c, i), b = BoxAt(c, i + 1);
     if (b.left - a.right <= 2 && BoxWidth(a) < BoxHeight(a) && BoxWidth(b) < BoxHeight(b) &&
@@ -66,7 +68,9 @@ void JaRuleJoinLastPair(CocrLineContext* c) {
 }
 
 void JaRuleSplitWideNumerals(CocrLineContext* c) {
-    if (c->orientation != 0 || (c->readingDirection != 1 && c->readingDirection != 3)) return;
+    if (c->orientation != kOrientPage ||
+        (c->readingDirection != kReadDown && c->readingDirection != kReadDownOther))
+        return;
     for (int i = 0; i < c->pathLength; ++i) {
         const int span = SpanAt(c, i);
         if (span < 2) continue;
@@ -102,7 +106,7 @@ void JaRuleSplitWideNumerals(CocrLineContext* c) {
         const auto numeral = [&](int x) {
             const EngineCharCode code = JaBoundaryCodeOf(c->cells[x]);
             return JaIsNumeralLike(code) && code != J(0x88EA) && code != '-' &&
-                   JaBoundaryDistanceOf(c->cells[x]) <= 1999;
+                   JaBoundaryDistanceOf(c->cells[x]) <= kConfidentDistance;
         };
         if (numeral(left) || numeral(right)) {
             ReplacePair(c, i, left, right);
@@ -112,7 +116,9 @@ void JaRuleSplitWideNumerals(CocrLineContext* c) {
 }
 
 void JaRuleShiftBoundary(CocrLineContext* c) {
-    if (c->orientation != 0 || (c->readingDirection != 0 && c->readingDirection != 2)) return;
+    if (c->orientation != kOrientPage ||
+        (c->readingDirection != kReadAcross && c->readingDirection != kReadAcrossOther))
+        return;
     const auto squareEnough = [](PackedRect b, int num, int den) {
         return den * BoxWidth(b) <= num * BoxHeight(b);
     };
@@ -155,7 +161,7 @@ void JaRuleShiftBoundary(CocrLineContext* c) {
                 const int cc = BuildCell(c, lA, fB);
                 const EngineCharCode read = JaBoundaryCodeOf(c->cells[cc]);
                 if (((Y == J(0x82E6) && read == J(0x82CD)) || (Y == J(0x82B1) && read == J(0x82C9))) &&
-                    JaBoundaryDistanceOf(c->cells[cc]) <= 1999)
+                    JaBoundaryDistanceOf(c->cells[cc]) <= kConfidentDistance)
                     ReplacePair(c, i, BuildCell(c, fA, lA - 1), cc);
             }
         }
@@ -163,7 +169,7 @@ void JaRuleShiftBoundary(CocrLineContext* c) {
 }
 
 void JaRuleDashRuns(CocrLineContext* c) {
-    if (c->readingDirection != 0 && c->readingDirection != 2) return;
+    if (c->readingDirection != kReadAcross && c->readingDirection != kReadAcrossOther) return;
     const int small = std::min(static_cast<int>(0.5f * c->heightStat.main), 10);
     const int reach = static_cast<int>(13 * c->charSize / 10);
     const PackedRect line = c->line != nullptr ? c->line->box : PackedRect{};
@@ -202,25 +208,25 @@ void JaRuleDashRuns(CocrLineContext* c) {
 }
 
 void JaRuleSymbolRuns(CocrLineContext* c) {
-    if (c->orientation != 0 || c->readingDirection != 0 || c->hanziWidth == 0) return;
+    if (c->orientation != kOrientPage || c->readingDirection != kReadAcross || c->hanziWidth == 0) return;
     const int kw = c->hanziWidth, kh = c->hanziHeight;
     const auto single = [&](int k) {
         const EngineCharCode x = CodeAt(c, k);
-        return x != 0 && x < 256;
+        return x != 0 && x < kJaSingleByteEnd;
     };
     for (int i = 0; i < c->pathLength; ++i) {
         const EngineCharCode X = CodeAt(c, i);
         const PackedRect cb = BoxAt(c, i);
         if (!single(i) || BoxWidth(cb) >= kw) continue;
         const EngineCharCode N = CodeAt(c, i + 1), NN = CodeAt(c, i + 2);
-        if (JaBoundaryDistanceOf(c->cells[c->path[i]]) <= 2000) {
+        if (JaBoundaryDistanceOf(c->cells[c->path[i]]) <= kAcceptedDistance) {
             const bool sym = JaIsSingleByteSymbol(X);
             const bool pairOk = JaIsSingleByteSymbol(N) && !(X == '.' && N == '.') &&
                                 !(X == '?' && N == '?') && !(X == '!' && N == '!') && X != ')' && N != '(';
             const bool goes =
-                sym &&
-                (((X == '[' || X == '{') && N < 256 && IsDoubleByte(NN)) || pairOk ||
-                 (N != 0 && N < 256 && !JaIsSingleByteSymbol(N) && JaIsSingleByteSymbol(NN) && NN != ')'));
+                sym && (((X == '[' || X == '{') && N < kJaSingleByteEnd && IsDoubleByte(NN)) || pairOk ||
+                        (N != 0 && N < kJaSingleByteEnd && !JaIsSingleByteSymbol(N) &&
+                         JaIsSingleByteSymbol(NN) && NN != ')'));
             if (!goes) continue;
         }
         int start = i, end = i;
@@ -242,15 +248,15 @@ void JaRuleSymbolRuns(CocrLineContext* c) {
         if (Y == J(0x8176) || Y == '/' || Y == J(0x836D)) {
             if (end - start + 1 == 2 && BoxAt(c, end).left - BoxAt(c, start).right > 7) continue;
             SegPathMerge(c, start, end, 0);
-        } else if ((Y == 'L' || Y == J(0x82B5)) && JaBoundaryDistanceOf(c->cells[probe]) >= 2001 &&
-                   CodeAt(c, start) == ')') {
+        } else if ((Y == 'L' || Y == J(0x82B5)) &&
+                   JaBoundaryDistanceOf(c->cells[probe]) > kAcceptedDistance && CodeAt(c, start) == ')') {
             if (start + 1 > end) continue;
             const int rest = SegLatticeCell(c, start + 1, end, 0);
             if (rest < 0) continue;
             const PackedRect rb = c->cells[rest].box, close = BoxAt(c, start);
             if (c->charSize > 2 * BoxWidth(rb) && c->charSize > 2 * BoxHeight(rb) &&
                 2 * rb.bottom < close.top + close.bottom) {
-                if (JaBoundaryDistanceOf(c->cells[rest]) >= 2001)
+                if (JaBoundaryDistanceOf(c->cells[rest]) > kAcceptedDistance)
                     JaCandListInsert(&c->cells[rest].cand, J(0x8142), 0);
                 if (end > start + 1) SegPathMerge(c, start + 1, end, 0);
             }
@@ -261,7 +267,9 @@ void JaRuleSymbolRuns(CocrLineContext* c) {
 }
 
 void JaRuleVoicedMarkJoin(CocrLineContext* c) {
-    if (c->orientation != 0 || (c->readingDirection != 0 && c->readingDirection != 1)) return;
+    if (c->orientation != kOrientPage ||
+        (c->readingDirection != kReadAcross && c->readingDirection != kReadDown))
+        return;
     for (int k = 0; k < c->pathLength; ++k) {
         if (!JaIsVoiceableKana(CodeAt(c, k))) continue;
         const PackedRect cb = BoxAt(c, k);
@@ -270,7 +278,7 @@ void JaRuleVoicedMarkJoin(CocrLineContext* c) {
             const PackedRect b = BoxAt(c, t);
             return 2 * BoxHeight(b) < H && std::abs(b.top - cb.top) < std::abs(b.top - mid);
         };
-        if (c->readingDirection == 1) {
+        if (c->readingDirection == kReadDown) {
             const EngineCharCode P = CodeAt(c, k - 1);
             if (k > 0 && (P == ',' || P == '.') && markAt(k - 1) && cb.left - BoxAt(c, k - 1).right < 6 &&
                 SegPathMerge(c, k - 1, k, 0) >= 0)

@@ -14,12 +14,12 @@ namespace {
 
 // The stroke rule: before and after by the reading direction; d the last choice.
 EngineCharCode StrokeRule(const JaLookalikeWalk& w, EngineCharCode P, EngineCharCode N, EngineCharCode d) {
-    const EngineCharCode after = w.dirKey == 1 ? P : N, before = w.dirKey == 1 ? N : P;
+    const EngineCharCode after = w.dirKey == kDirDown ? P : N, before = w.dirKey == kDirDown ? N : P;
     const std::uint16_t sa = S(after);
-    if (sa == 0x82D6 || sa == 0x82D7 || sa == 0x82D8 || LeadIn(after, 0x83, 0x83)) {
+    if (sa == 0x82D6 || sa == 0x82D7 || sa == 0x82D8 || LeadIn(after, kSjisKatakanaLead, kSjisKatakanaLead)) {
         if (!JaLookalikeIsDigit(before)) return E(0x815B);
     } else if (after == 0) {
-        if (Lead(before) >= 0x82) return E(0x815B);
+        if (Lead(before) >= kSjisHiraganaLead) return E(0x815B);
     }
     if (JaLookalikeIsDigit(after) || JaLookalikeIsDigit(before)) return '1';
     if (IsLetter(after) && IsLetter(before)) return 'l';
@@ -37,13 +37,18 @@ EngineCharCode TwinRules(const JaLookalikeWalk& w, int k, EngineCharCode c, Engi
         if (AsJocr(w.c)->kanaHeight > 0 && JaLookalikeH(s) > AsJocr(w.c)->kanaHeight) return E(0x8D48);
     }
     int kp = JaCodeKind(P), kn = JaCodeKind(N);
-    if (kp == 2 || kp == 3 || kn == 2 || kn == 3) return x;
+    if (kp == kJaKindKatakana || kp == kJaKindHeBePe || kn == kJaKindKatakana || kn == kJaKindHeBePe)
+        return x;
     // A neighbour less than half as tall is neither kanji nor hiragana.
-    if (k > 0 && 2 * JaLookalikeH(w.cell(k - 1)) < JaLookalikeH(s) && (kp == 4 || kp == 1)) kp = 0;
-    if (k + 1 < w.L() && 2 * JaLookalikeH(w.cell(k + 1)) < JaLookalikeH(s) && (kn == 4 || kn == 1)) kn = 0;
+    if (k > 0 && 2 * JaLookalikeH(w.cell(k - 1)) < JaLookalikeH(s) &&
+        (kp == kJaKindKanji || kp == kJaKindHiragana))
+        kp = 0;
+    if (k + 1 < w.L() && 2 * JaLookalikeH(w.cell(k + 1)) < JaLookalikeH(s) &&
+        (kn == kJaKindKanji || kn == kJaKindHiragana))
+        kn = 0;
     const auto twin = [&]() -> EngineCharCode {
         if (longVowel) return E(0x88EA);
-        if (sc == 0x8367 && kp != 4) return x;
+        if (sc == 0x8367 && kp != kJaKindKanji) return x;
         const EngineCharCode t = JaKataKanjiTwin(c, 1);
         return t != 0 ? t : x;
     };
@@ -52,10 +57,11 @@ EngineCharCode TwinRules(const JaLookalikeWalk& w, int k, EngineCharCode c, Engi
         if ((w.horizontal() && (P == '-' || P == '_')) ||
             (w.verticalReading() && (P == '1' || P == 'I' || P == 'l')) || strokeNext)
             return x;
-        if (kp != 4 && kn != 4 && !(kp == 1 && kn == 1)) return P == '(' && N == ')' ? twin() : x;
+        if (kp != kJaKindKanji && kn != kJaKindKanji && !(kp == kJaKindHiragana && kn == kJaKindHiragana))
+            return P == '(' && N == ')' ? twin() : x;
         return twin();
     }
-    return kn == 4 ? twin() : x;
+    return kn == kJaKindKanji ? twin() : x;
 }
 
 EngineCharCode GeneralRules(const JaLookalikeWalk& w, int k, EngineCharCode c) {
@@ -66,42 +72,48 @@ EngineCharCode GeneralRules(const JaLookalikeWalk& w, int k, EngineCharCode c) {
         const auto bar = [&](EngineCharCode v, unsigned turned) {
             return JaIsNumeralLike(v) || v == E(0x93CA) || v == '-' || v == E(0x8F5C) || v == E(turned);
         };
-        if (bar(P, w.dirKey == 1 ? 0x81DD : 0) && bar(N, w.dirKey == 3 ? 0x81DD : 0)) return E(0x8162);
+        if (bar(P, w.dirKey == kDirDown ? 0x81DD : 0) && bar(N, w.dirKey == kDirDownOther ? 0x81DD : 0))
+            return E(0x8162);
     }
     if (w.verticalReading() && wd > 4 * ht) {
-        const auto plain = [](EngineCharCode v) { return v == 0 || (!IsLetter(v) && Lead(v) < 0x84); };
+        const auto plain = [](EngineCharCode v) {
+            return v == 0 || (!IsLetter(v) && Lead(v) < kSjisKanaLeadEnd);
+        };
         if (plain(P) && plain(N)) return E(0x8162);
     }
     if (c == '@') return 0;
     if (s->cand.count >= 2 && s->cand.codes[1] == E(0x8D86)) {
-        if (w.dirKey >= 4) return 0;
+        if (w.dirKey >= kDirQuarterAcross) return 0;
         const auto numberMark = [](EngineCharCode v) {
             return v == E(0x94D4) || JaLookalikeIsDigit(v) || v == 'O' || v == 'l' || v == 'o';
         };
-        if (w.horizontal() && wd < ht && numberMark(w.dirKey == 0 ? P : N)) return E(0x8D86);
+        if (w.horizontal() && wd < ht && numberMark(w.dirKey == kDirAcross ? P : N)) return E(0x8D86);
         if (w.verticalReading() && wd > ht) {
-            const EngineCharCode v = w.dirKey == 3 ? N : P;
+            const EngineCharCode v = w.dirKey == kDirDownOther ? N : P;
             if (v == E(0x94D4) || JaIsNumeralLike(v) || v == '-' || v == 'O' || v == 'o') return E(0x8D86);
         }
         return 0;
     }
     const std::uint16_t sc = S(c);
     if (sc == 0x82B8 && P == E(0x82C5)) return E(0x82B7);
-    if (sc == 0x8393 && JaCodeKind(P) == 4 && JaCodeKind(N) == 4) return E(0x9971);
+    if (sc == 0x8393 && JaCodeKind(P) == kJaKindKanji && JaCodeKind(N) == kJaKindKanji) return E(0x9971);
     if (sc == 0x96E2 && (P == E(0x8E9E) || P == E(0x8BF3))) return E(0x8AD4);
-    if (sc == 0x906D && !((P == 0 || JaCodeKind(P) == 4) && (N == 0 || JaCodeKind(N) == 4))) return E(0x82C9);
+    if (sc == 0x906D &&
+        !((P == 0 || JaCodeKind(P) == kJaKindKanji) && (N == 0 || JaCodeKind(N) == kJaKindKanji)))
+        return E(0x82C9);
     if (sc == 0x8374) {
         const auto alnum = [](EngineCharCode v) { return IsLetter(v) || JaLookalikeIsDigit(v); };
-        const bool symbolP = P != 0 && P < 256 && !alnum(P);
+        const bool symbolP = P != 0 && P < kJaSingleByteEnd && !alnum(P);
         if ((alnum(P) && alnum(N)) || (symbolP && JaLookalikeIsDigit(N)) ||
-            (JaLookalikeIsDigit(P) && N != 0 && N < 256 && !IsLetter(N)))
+            (JaLookalikeIsDigit(P) && N != 0 && N < kJaSingleByteEnd && !IsLetter(N)))
             return '7';
     }
     if (sc == 0x815B && k > 0) {
         const int kp = JaCodeKind(P);
         const SegmentCell* prev = w.cell(k - 1);
-        if ((kp == 1 || kp == 4 || kp == 8) && prev->cand.count > 0 && prev->cand.distances[0] <= 1999 &&
-            N != 0 && N != E(0x82F1) && !IsTwinKata(N))
+        if ((kp == kJaKindHiragana || kp == kJaKindKanji || kp == kJaKindSingleByte) &&
+            prev->cand.count > 0 && prev->cand.distances[0] <= kConfidentDistance && N != 0 &&
+            N != E(0x82F1) && !IsTwinKata(N))
             return E(0x88EA);
     }
     return 0;
@@ -117,7 +129,7 @@ EngineCharCode LongVowelRules(const JaLookalikeWalk& w, int k, bool* twins) {
     if ((D == 0 && N == n) || (D == 2 && P == n)) return 0;
     const EngineCharCode ahead = D == 0 ? N : D == 2 ? P : 0, behind = D == 0 ? P : D == 2 ? N : 0;
     if (ahead == E(0x8F8F) || ahead == E(0x94D4)) return E(0x88EA);
-    if (IsDoubleByte(behind) && Lead(behind) >= 0x84 && !IsTwinKanji(behind)) return E(0x88EA);
+    if (IsDoubleByte(behind) && Lead(behind) >= kSjisKanaLeadEnd && !IsTwinKanji(behind)) return E(0x88EA);
     const std::uint16_t sb = S(behind);
     if (LeadIn(behind, 0x82, 0x82) && sb != 0x82D6 && sb != 0x82D7 && sb != 0x82D8) return E(0x88EA);
     *twins = true;
@@ -143,7 +155,8 @@ EngineCharCode CommaRule(const JaLookalikeWalk& w, int k, float typical) {
                 return E(0x8176);
             second = true;
         } else if (f == '9') {
-            if ((w.dirKey == 0 || w.dirKey == 2 || w.dirKey == 5) && 10 * h > 15 * wd) {
+            if ((w.dirKey == kDirAcross || w.dirKey == kDirAcrossOther || w.dirKey == kDirQuarterDown) &&
+                10 * h > 15 * wd) {
                 const auto digitish = [](EngineCharCode v) {
                     return JaLookalikeIsDigit(v) || v == 'O' || v == 'l' || v == 'o';
                 };
@@ -153,11 +166,11 @@ EngineCharCode CommaRule(const JaLookalikeWalk& w, int k, float typical) {
             }
         } else if (f == E(0x8D86)) {
             if (w.verticalReading()) {
-                const EngineCharCode v = w.dirKey == 3 ? N : P;
+                const EngineCharCode v = w.dirKey == kDirDownOther ? N : P;
                 if (v == E(0x94D4) || JaIsNumeralLike(v) || v == '-' || v == 'O' || v == 'o')
                     return E(0x8D86);
-            } else if (w.dirKey == 0 || w.dirKey == 2 || w.dirKey == 5) {
-                const EngineCharCode v = w.dirKey == 0 ? P : N;
+            } else if (w.dirKey == kDirAcross || w.dirKey == kDirAcrossOther || w.dirKey == kDirQuarterDown) {
+                const EngineCharCode v = w.dirKey == kDirAcross ? P : N;
                 if (v == E(0x94D4) || JaLookalikeIsDigit(v) || v == 'O' || v == 'l' || v == 'o')
                     return E(0x8D86);
             }
@@ -166,11 +179,11 @@ EngineCharCode CommaRule(const JaLookalikeWalk& w, int k, float typical) {
     }
     if (next != nullptr && 3 * JaLookalikeH(next) > 2 * typical && 10 * h < 6 * JaLookalikeH(next)) {
         const int dt = std::abs(s->box.top - next->box.top), dm = std::abs(s->box.top - Middle(next));
-        if ((w.dirKey == 0 && dt < dm) || (w.dirKey == 2 && dt > dm)) return '\'';
+        if ((w.dirKey == kDirAcross && dt < dm) || (w.dirKey == kDirAcrossOther && dt > dm)) return '\'';
     }
     if (typical > 2 * h && h <= wd + 2) {
-        if (prev != nullptr && P >= 256 && 2 * JaLookalikeH(prev) > typical && w.dirKey == 0 &&
-            s->box.top < prev->box.bottom + JaLookalikeH(prev) / 3)
+        if (prev != nullptr && P >= kJaSingleByteEnd && 2 * JaLookalikeH(prev) > typical &&
+            w.dirKey == kDirAcross && s->box.top < prev->box.bottom + JaLookalikeH(prev) / 3)
             return E(0x8142);
         return '.';
     }
@@ -219,7 +232,7 @@ EngineCharCode BracketRule(const JaLookalikeWalk& w, int k) {
     if (w.c->hanziHeight > 0 && w.c->hanziHeight < limit) limit = 8 * w.c->hanziHeight / 10;
     if (limit == 0) {
         if (NoSizes(w.c))
-            limit = P < 256 && N < 256 ? static_cast<int>(1.3f * typical) : 0;
+            limit = P < kJaSingleByteEnd && N < kJaSingleByteEnd ? static_cast<int>(1.3f * typical) : 0;
         else
             limit = static_cast<int>(typical);
     }
@@ -228,9 +241,10 @@ EngineCharCode BracketRule(const JaLookalikeWalk& w, int k) {
     bool chosen = false;
     if (next != nullptr && (next->box.left - s->box.right) * 10 > 15 * typical) {
         y = prev, chosen = true;
-    } else if (prev != nullptr && ((s->box.left - prev->box.right) * 10 > 15 * typical || P >= 256)) {
+    } else if (prev != nullptr &&
+               ((s->box.left - prev->box.right) * 10 > 15 * typical || P >= kJaSingleByteEnd)) {
         y = next, chosen = true;
-    } else if (N >= 256 || P == 'a' || P == 'e') {
+    } else if (N >= kJaSingleByteEnd || P == 'a' || P == 'e') {
         y = prev, chosen = true;
     } else if (N == 'a' || N == 'e') {
         y = next, chosen = true;
@@ -285,8 +299,8 @@ ContextRuling ContextCell::doubleByteRule() const {
         // 七 after katakana on a vertical line, 十 not following, is セ.
         case 0x8EB5:
             if (walk.verticalReading()) {
-                const EngineCharCode before = walk.dirKey == 1 ? nextCode : prevCode,
-                                     after = walk.dirKey == 1 ? prevCode : nextCode;
+                const EngineCharCode before = walk.dirKey == kDirDown ? nextCode : prevCode,
+                                     after = walk.dirKey == kDirDown ? prevCode : nextCode;
                 const std::uint16_t beforeSjis = S(before);
                 if (beforeSjis >= 0x8341 && beforeSjis <= 0x8394 && beforeSjis != 0x836D &&
                     beforeSjis != 0x836A && beforeSjis != 0x837E && after != E(0x8F5C))
@@ -305,7 +319,7 @@ ContextRuling ContextCell::doubleByteRule() const {
         // 巴 or 己 beside kana, marks or single-byte codes is も when a candidate says so.
         case 0x9462:
         case 0x8CC8:
-            if (Lead(prevCode) < 0x84 || Lead(nextCode) < 0x84) {
+            if (Lead(prevCode) < kSjisKanaLeadEnd || Lead(nextCode) < kSjisKanaLeadEnd) {
                 if (FindCandidate(cell, [](EngineCharCode candidate) { return candidate == E(0x82E0); }) > 0)
                     replacement = E(0x82E0);
             } else {
@@ -350,11 +364,11 @@ ContextRuling ContextCell::doubleByteRule() const {
         // 。 raised beside a tall neighbour on a horizontal line is a double quote.
         case 0x8142:
             if (walk.horizontal()) {
-                const SegmentCell* neighbour = walk.dirKey == 0 ? prev : next;
+                const SegmentCell* neighbour = walk.dirKey == kDirAcross ? prev : next;
                 if (neighbour != nullptr && 2 * JaLookalikeH(neighbour) > heightStat) {
                     const int middle = Middle(neighbour);
-                    if ((walk.dirKey == 0 && cell->box.bottom > middle) ||
-                        (walk.dirKey == 2 && cell->box.top < middle))
+                    if ((walk.dirKey == kDirAcross && cell->box.bottom > middle) ||
+                        (walk.dirKey == kDirAcrossOther && cell->box.top < middle))
                         replacement = '"';
                 }
             } else {
@@ -363,7 +377,8 @@ ContextRuling ContextCell::doubleByteRule() const {
             break;
         // A narrow タ between single-byte codes on a horizontal line is its third candidate.
         case 0x835E:
-            if (walk.horizontal() && 2 * width <= height && prevCode < 256 && nextCode < 256) {
+            if (walk.horizontal() && 2 * width <= height && prevCode < kJaSingleByteEnd &&
+                nextCode < kJaSingleByteEnd) {
                 if (cell->cand.count >= 3) replacement = cell->cand.codes[2];
             } else {
                 general = true;
@@ -394,16 +409,16 @@ ContextRuling ContextCell::singleByteRule() const {
         case '"':
             if (walk.verticalReading())
                 replacement = E(0x8142);
-            else if (prev != nullptr && ((walk.dirKey == 0 && cell->box.bottom < Middle(prev)) ||
-                                         (walk.dirKey == 2 && cell->box.top > Middle(prev))))
+            else if (prev != nullptr && ((walk.dirKey == kDirAcross && cell->box.bottom < Middle(prev)) ||
+                                         (walk.dirKey == kDirAcrossOther && cell->box.top > Middle(prev))))
                 replacement = E(0x8142);
             break;
         // ] on a vertical line is a stroke as its neighbours say; after 番 on a horizontal one it is 1.
         case ']':
             if (walk.verticalReading())
                 replacement = StrokeRule(walk, prevCode, nextCode, '-');
-            else if ((walk.dirKey == 0 && prevCode == E(0x94D4)) ||
-                     (walk.dirKey == 2 && nextCode == E(0x94D4)))
+            else if ((walk.dirKey == kDirAcross && prevCode == E(0x94D4)) ||
+                     (walk.dirKey == kDirAcrossOther && nextCode == E(0x94D4)))
                 replacement = '1';
             break;
         // H before 本 is 日.
@@ -427,18 +442,18 @@ ContextRuling ContextCell::singleByteRule() const {
         case 'I':
         case '1':
             if (walk.horizontal()) {
-                if (next != nullptr && 3 * height < 2 * typical && walk.dirKey == 0 &&
+                if (next != nullptr && 3 * height < 2 * typical && walk.dirKey == kDirAcross &&
                     3 * JaLookalikeH(next) > 2 * typical && 3 * height < 2 * JaLookalikeH(next) &&
                     cell->box.bottom > next->box.bottom + 5)
                     replacement = '\'';
             } else if (walk.verticalReading()) {
-                const EngineCharCode after = walk.dirKey == 1 ? prevCode : nextCode,
-                                     before = walk.dirKey == 1 ? nextCode : prevCode;
+                const EngineCharCode after = walk.dirKey == kDirDown ? prevCode : nextCode,
+                                     before = walk.dirKey == kDirDown ? nextCode : prevCode;
                 const std::uint16_t afterSjis = S(after);
                 if (((afterSjis == 0x82D6 || afterSjis == 0x82D7 || afterSjis == 0x82D8 ||
-                      LeadIn(after, 0x83, 0x83)) &&
+                      LeadIn(after, kSjisKatakanaLead, kSjisKatakanaLead)) &&
                      !JaLookalikeIsDigit(before)) ||
-                    (after == 0 && Lead(before) >= 0x82))
+                    (after == 0 && Lead(before) >= kSjisHiraganaLead))
                     replacement = E(0x815B);
             }
             break;
@@ -457,8 +472,9 @@ ContextRuling ContextCell::singleByteRule() const {
                                                : next != nullptr && 2 * JaLookalikeH(next) > heightStat
                                                    ? next
                                                    : nullptr;
-                if (neighbour != nullptr && ((walk.dirKey == 2 && cell->box.bottom > Middle(neighbour)) ||
-                                             (walk.dirKey == 0 && cell->box.top < Middle(neighbour))))
+                if (neighbour != nullptr &&
+                    ((walk.dirKey == kDirAcrossOther && cell->box.bottom > Middle(neighbour)) ||
+                     (walk.dirKey == kDirAcross && cell->box.top < Middle(neighbour))))
                     replacement = E(0x8142);
             }
             break;
@@ -471,8 +487,8 @@ ContextRuling ContextCell::singleByteRule() const {
             break;
         // 7 beside kana is マ when wide, フ when squat.
         case '7':
-            if (JaCodeKind(prevCode) == 2 || JaCodeKind(prevCode) == 3 || JaCodeKind(nextCode) == 2 ||
-                JaCodeKind(nextCode) == 3) {
+            if (JaCodeKind(prevCode) == kJaKindKatakana || JaCodeKind(prevCode) == kJaKindHeBePe ||
+                JaCodeKind(nextCode) == kJaKindKatakana || JaCodeKind(nextCode) == kJaKindHeBePe) {
                 if (width >= height + 5)
                     replacement = E(0x837D);
                 else if (10 * height < 13 * width)
@@ -505,8 +521,9 @@ ContextRuling ContextCell::singleByteRule() const {
         case '_':
             if (walk.verticalReading() && height > 2 * width)
                 replacement = E(0x88EA);
-            else if (walk.horizontal() && (JaCodeKind(prevCode) == 2 || JaCodeKind(prevCode) == 3) &&
-                     (JaCodeKind(nextCode) == 2 || JaCodeKind(nextCode) == 3))
+            else if (walk.horizontal() &&
+                     (JaCodeKind(prevCode) == kJaKindKatakana || JaCodeKind(prevCode) == kJaKindHeBePe) &&
+                     (JaCodeKind(nextCode) == kJaKindKatakana || JaCodeKind(nextCode) == kJaKindHeBePe))
                 replacement = E(0x815B);
             break;
         // A backquote is 、 on vertical lines, and on horizontal ones when it sits against a tall neighbour
@@ -519,8 +536,9 @@ ContextRuling ContextCell::singleByteRule() const {
                                                : next != nullptr && 2 * JaLookalikeH(next) > heightStat
                                                    ? next
                                                    : nullptr;
-                if (neighbour != nullptr && ((walk.dirKey == 0 && cell->box.bottom < Middle(neighbour)) ||
-                                             (walk.dirKey == 2 && cell->box.top > Middle(neighbour))))
+                if (neighbour != nullptr &&
+                    ((walk.dirKey == kDirAcross && cell->box.bottom < Middle(neighbour)) ||
+                     (walk.dirKey == kDirAcrossOther && cell->box.top > Middle(neighbour))))
                     replacement = E(0x8141);
             }
             break;
@@ -531,10 +549,11 @@ ContextRuling ContextCell::singleByteRule() const {
                 replacement = ',';
             } else if (walk.horizontal() && prev != nullptr) {
                 const int middle = Middle(prev);
-                if ((walk.dirKey == 0 && cell->box.bottom < middle) ||
-                    (walk.dirKey == 2 && cell->box.top > middle))
+                if ((walk.dirKey == kDirAcross && cell->box.bottom < middle) ||
+                    (walk.dirKey == kDirAcrossOther && cell->box.top > middle))
                     replacement = height > width + 2 ? ',' : 0;
-                else if (2 * JaLookalikeH(prev) > typical && prevCode >= 256 && walk.dirKey == 0 &&
+                else if (2 * JaLookalikeH(prev) > typical && prevCode >= kJaSingleByteEnd &&
+                         walk.dirKey == kDirAcross &&
                          cell->box.top < prev->box.bottom + JaLookalikeH(prev) / 3)
                     replacement = E(0x8142);
                 else

@@ -19,7 +19,7 @@ int DistanceAt(const CocrLineContext* c, int k) {
     return s.cand.count > 0 ? s.cand.distances[0] : 65535;
 }
 bool KanjiWidthSingleByte(EngineCharCode code) {
-    return code != 0 && code < 256;
+    return code != 0 && code < kJaSingleByteEnd;
 }
 // max(top) - min(bottom) + 1 over entries a..b.
 int KanjiWidthUnionHeight(const CocrLineContext* c, int a, int b) {
@@ -150,7 +150,8 @@ bool JaCellIsWhole(const SegmentCell* cells, int index, int kW, int n, bool vert
 void JaRuleRegroupByKanjiWidth(CocrLineContext* c) {
     const int kW = c->hanziWidth;
     if (kW == 0) return;
-    const bool vertical = c->orientation == 0 && (c->readingDirection == 1 || c->readingDirection == 3);
+    const bool vertical = c->orientation == kOrientPage &&
+                          (c->readingDirection == kReadDown || c->readingDirection == kReadDownOther);
     const int n = c->segCount;
     const auto whole = [&](int k) { return JaCellIsWhole(c->cells, c->path[k], kW, n, vertical); };
     int runStart = -1;

@@ -101,7 +101,8 @@ int JocrRecogLine(OcrNodeList* list, OcrNode* line, int readingDirection, int or
                      orientation, charsetFlags, page))
         return 0;
     c.variantA = bit16Flag != 0;
-    c.verticalReading = (readingDirection == 1 || readingDirection == 3) && orientation == 0;
+    c.verticalReading =
+        (readingDirection == kReadDown || readingDirection == kReadDownOther) && orientation == kOrientPage;
 
     SegBestPath(&c);  // without memory for the second grouping the first one stands
     SegPathClassify(&c);

@@ -56,7 +56,7 @@ int KanaSizeBias(EngineCharCode c) {
 // The dot-position test of a mark against cell Y.
 EngineCharCode DotPosition(const JaLookalikeWalk& w, const SegmentCell* s, const SegmentCell* y) {
     const int dm = std::abs(s->box.bottom - Middle(y)), db = std::abs(s->box.bottom - y->box.bottom);
-    if ((w.dirKey == 0 && dm < db) || (w.dirKey == 2 && dm > db)) return E(0x8145);
+    if ((w.dirKey == kDirAcross && dm < db) || (w.dirKey == kDirAcrossOther && dm > db)) return E(0x8145);
     return '.';
 }
 
@@ -65,13 +65,13 @@ EngineCharCode DotPosition(const JaLookalikeWalk& w, const SegmentCell* s, const
 
 int JaCodeKind(EngineCharCode code) {
     using namespace jalook;
-    if (code == 0) return 0;
-    if (!IsDoubleByte(code)) return 8;
+    if (code == 0) return kJaKindNone;
+    if (!IsDoubleByte(code)) return kJaKindSingleByte;
     const std::uint16_t s = S(code);
-    if (s == 0x82D6 || s == 0x82D7 || s == 0x82D8) return 3;
-    if (s >= 0x82A0 && s <= 0x82F1) return 1;
-    if ((s >= 0x82F2 && s <= 0x8394) || s == 0x8158 || s == 0x815B || s == 0x81A7) return 2;
-    return 4;
+    if (s == 0x82D6 || s == 0x82D7 || s == 0x82D8) return kJaKindHeBePe;
+    if (s >= 0x82A0 && s <= 0x82F1) return kJaKindHiragana;
+    if ((s >= 0x82F2 && s <= 0x8394) || s == 0x8158 || s == 0x815B || s == 0x81A7) return kJaKindKatakana;
+    return kJaKindKanji;
 }
 
 int JaSmallKanaPartner(EngineCharCode code, EngineCharCode* partner) {
@@ -96,7 +96,8 @@ bool JaSmallKanaPrecedes(EngineCharCode code, int group) {
 
 int JaKanaSizeIndex(EngineCharCode code) {
     using namespace jalook;
-    if (!IsDoubleByte(code) || (Lead(code) != 0x82 && Lead(code) != 0x83)) return -1;
+    if (!IsDoubleByte(code) || (Lead(code) != kSjisHiraganaLead && Lead(code) != kSjisKatakanaLead))
+        return -1;
     return 189 * Lead(code) + (code >> 8) - 24729;
 }
 
@@ -112,7 +113,7 @@ EngineCharCode JaKataKanjiTwin(EngineCharCode code, int toKanji) {
 
 bool JaIsSingleByteSymbol(EngineCharCode code) {
     using namespace jalook;
-    return code != 0 && code < 256 && !IsLetter(code) && !JaLookalikeIsDigit(code);
+    return code != 0 && code < kJaSingleByteEnd && !IsLetter(code) && !JaLookalikeIsDigit(code);
 }
 
 bool JaIsKanaKanji(EngineCharCode code) {
@@ -177,7 +178,7 @@ void JaSizePositionRules(CocrLineContext* context) {
                                        : next != nullptr && 2 * JaLookalikeH(next) > ref ? next
                                                                                          : nullptr;
                 if (y != nullptr && b.top < y->box.bottom + JaLookalikeH(y) / 4) x = '_';
-                if (x == 0 && P < 256 && N < 256) x = 10 * a <= 15 * e ? '.' : '-';
+                if (x == 0 && P < kJaSingleByteEnd && N < kJaSingleByteEnd) x = 10 * a <= 15 * e ? '.' : '-';
             }
         } else if (c == '\'' || c == '-' || c == '.' || c == '_' || c == '~') {
             if (w.verticalReading()) {
@@ -230,18 +231,21 @@ void JaSizePositionRules(CocrLineContext* context) {
                         if (next != nullptr) {
                             const int dt = std::abs(b.top - next->box.top),
                                       dm = std::abs(b.top - Middle(next));
-                            if ((w.dirKey == 0 && dt > dm) || (w.dirKey == 2 && dm > dt)) {
+                            if ((w.dirKey == kDirAcross && dt > dm) ||
+                                (w.dirKey == kDirAcrossOther && dm > dt)) {
                                 if (P != '.' && N != '.') {
                                     const int bm = std::abs(b.bottom - Middle(next));
                                     const int bb = std::abs(b.bottom - next->box.bottom);
-                                    x = (w.dirKey == 0 && bm < bb) || (w.dirKey == 2 && bm > bb) ? E(0x8145)
-                                                                                                 : '.';
+                                    x = (w.dirKey == kDirAcross && bm < bb) ||
+                                                (w.dirKey == kDirAcrossOther && bm > bb)
+                                            ? E(0x8145)
+                                            : '.';
                                 }
                             }
                         }
-                    } else if (prev != nullptr && 2 * JaLookalikeH(prev) > context->charSize && P >= 256 &&
-                               (N == 0 || N >= 256) && w.dirKey == 0 &&
-                               b.top < prev->box.bottom + JaLookalikeH(prev) / 3) {
+                    } else if (prev != nullptr && 2 * JaLookalikeH(prev) > context->charSize &&
+                               P >= kJaSingleByteEnd && (N == 0 || N >= kJaSingleByteEnd) &&
+                               w.dirKey == kDirAcross && b.top < prev->box.bottom + JaLookalikeH(prev) / 3) {
                         x = E(0x8142);
                     } else if (y != nullptr && P != '.' && N != '.') {
                         x = DotPosition(w, s, y);
@@ -251,9 +255,9 @@ void JaSizePositionRules(CocrLineContext* context) {
         } else if (c == '0' || c == 'O' || c == 'o') {
             if (JaLookalikeIsDigit(P) || JaLookalikeIsDigit(N)) {
                 if (2 * e > ref) x = '0';
-            } else if (P < 256 && N < 256) {
+            } else if (P < kJaSingleByteEnd && N < kJaSingleByteEnd) {
                 x = 12 * e > 10 * ref ? 'O' : 'o';
-            } else if (P >= 256 && (N == 0 || N >= 256)) {
+            } else if (P >= kJaSingleByteEnd && (N == 0 || N >= kJaSingleByteEnd)) {
                 if (ref == 0)
                     x = 15 * a < 10 * e ? '0' : 'O';
                 else if (2 * e < ref)
@@ -265,10 +269,10 @@ void JaSizePositionRules(CocrLineContext* context) {
             }
         } else if (c == '5' || c == 'S' || c == 's') {
             const EngineCharCode big = 12 * e > 10 * ref ? 'S' : 's';
-            if (P < 256) {
-                if (!IsLetter(P) && !IsLetter(N) && N < 256) {
+            if (P < kJaSingleByteEnd) {
+                if (!IsLetter(P) && !IsLetter(N) && N < kJaSingleByteEnd) {
                     if (12 * e > 10 * ref) x = '5';
-                } else if (!JaLookalikeIsDigit(P) && !JaLookalikeIsDigit(N) && N < 256) {
+                } else if (!JaLookalikeIsDigit(P) && !JaLookalikeIsDigit(N) && N < kJaSingleByteEnd) {
                     x = big;
                 } else if (c != '5') {
                     x = big;
@@ -281,7 +285,7 @@ void JaSizePositionRules(CocrLineContext* context) {
                 x = '9';
             else if (!JaLookalikeIsDigit(P) && !JaLookalikeIsDigit(N))
                 x = 'g';
-        } else if (std::strchr("CcVvWwXxZz", static_cast<int>(c)) != nullptr && c < 128 && c != 0) {
+        } else if (std::strchr("CcVvWwXxZz", static_cast<int>(c)) != nullptr && c < kJaAsciiEnd && c != 0) {
             x = 12 * e <= 10 * ref ? static_cast<EngineCharCode>(c | 0x20)
                                    : static_cast<EngineCharCode>(c & ~0x20);
         } else if (c == 'P' || c == 'p') {
@@ -320,7 +324,8 @@ void JaScriptFixes(CocrLineContext* context) {
         const EngineCharCode P = w.code(k - 1), N = w.code(k + 1);
         const std::uint16_t sc = S(c);
         EngineCharCode x = 0;
-        if ((c == E(0x815B) || c == E(0x88EA) || c == '-' || c == '~') && P < 128 && N < 128) {
+        if ((c == E(0x815B) || c == E(0x88EA) || c == '-' || c == '~') && P < kJaAsciiEnd &&
+            N < kJaAsciiEnd) {
             x = '-';
         } else if (sc == 0x836A && (P == E(0x91E6) || N == E(0x9594) || N == E(0x8EBA))) {
             x = E(0x93F1);
@@ -329,13 +334,14 @@ void JaScriptFixes(CocrLineContext* context) {
         } else if ((c == 'i' || c == 'l' || c == '|') && P == E(0x91E6)) {
             x = '1';
         } else if (c == '-' || c == '~') {
-            x = (P == 0 || Lead(P) >= 0x88) && Lead(N) >= 0x88 ? E(0x88EA) : E(0x815B);
-        } else if (Lead(c) >= 0x88 && IsTwinKanji(c)) {
+            x = (P == 0 || Lead(P) >= kSjisKanjiLead) && Lead(N) >= kSjisKanjiLead ? E(0x88EA) : E(0x815B);
+        } else if (Lead(c) >= kSjisKanjiLead && IsTwinKanji(c)) {
             const EngineCharCode kata = JaKataKanjiTwin(c, 0);
             if ((P == E(0x8ED0) || LeadIn(P, 0x81, 0x83)) && (N == E(0x8A94) || LeadIn(N, 0x81, 0x83)))
                 x = kata;
-            else if ((LeadIn(P, 0x83, 0x83) || P < 128) &&
-                     (N < 128 || N == E(0x88EA) || IsTwinKanji(N) || LeadIn(N, 0x83, 0x83)))
+            else if ((LeadIn(P, kSjisKatakanaLead, kSjisKatakanaLead) || P < kJaAsciiEnd) &&
+                     (N < kJaAsciiEnd || N == E(0x88EA) || IsTwinKanji(N) ||
+                      LeadIn(N, kSjisKatakanaLead, kSjisKatakanaLead)))
                 x = kata;
         }
         if (x != 0 && x != c) PutFirst(s, x);
@@ -356,12 +362,13 @@ void JaScriptFixes(CocrLineContext* context) {
         const EngineCharCode P = w.code(k - 1), N = w.code(k + 1);
         const bool upperNear = IsUpper(P) || IsUpper(N);
         EngineCharCode x = 0;
-        if (c < 128 && c != 0 && std::strchr("ckopsuvwxz", static_cast<int>(c)) != nullptr) {
+        if (c < kJaAsciiEnd && c != 0 && std::strchr("ckopsuvwxz", static_cast<int>(c)) != nullptr) {
             if (10 * JaLookalikeH(s) > 9 * limit || upperNear) x = static_cast<EngineCharCode>(c & ~0x20);
         } else if (c == 'l' || c == '|') {
             if (upperNear) x = 'I';
         }
-        if (x == 0 && P != 0 && N != 0 && Lead(P) >= 0x88 && Lead(N) >= 0x88 && IsTwinKata(c))
+        if (x == 0 && P != 0 && N != 0 && Lead(P) >= kSjisKanjiLead && Lead(N) >= kSjisKanjiLead &&
+            IsTwinKata(c))
             x = JaKataKanjiTwin(c, 1);
         if (x != 0 && x != c) PutFirst(s, x);
     }
@@ -410,22 +417,23 @@ void JaSmallKanaPass(CocrLineContext* context) {
         const bool afterKana = LeadIn(an, 0x81, 0x83);
         const bool notA = sc != 0x8341;
         bool make = false;
-        if (LeadIn(b, 0x82, 0x83)) {
+        if (LeadIn(b, kSjisHiraganaLead, kSjisKatakanaLead)) {
             const int L1 = std::min(99, T2 + sB);
             make = 100 * e <= L1 * eB || (afterKana && 100 * e < L2 * eA) ||
                    (wasPrevSmall && 100 * e <= 105 * eB && notA);
         }
-        if (!make && (g == 3 || g == 5) && LeadIn(b, 0x83, 0x83)) {
+        if (!make && (g == 3 || g == 5) && LeadIn(b, kSjisKatakanaLead, kSjisKatakanaLead)) {
             const int L3 = std::min(99, T1 + sB);
             make = 100 * e <= L3 * eB || (wasPrevSmall && 100 * e <= 105 * eB && notA);
         }
         if (!make)
             make = (b != 0 && JaSmallKanaPrecedes(b, g) && e < eB) ||
                    (B == nullptr && afterKana && 100 * e < L2 * eA);
-        const bool tsu = sc == 0x82C2 && IsDoubleByte(b) && Lead(b) >= 0x84;
+        const bool tsu = sc == 0x82C2 && IsDoubleByte(b) && Lead(b) >= kSjisKanaLeadEnd;
         if (!make && tsu && afterKana) make = 100 * e < L2 * eA || (an == E(0x82C4) && 100 * e < 80 * eA);
         if (!make && tsu && A == nullptr) make = 100 * e < 60 * eB;
-        if (!make && w.dirKey == 0 && LeadIn(b, 0x82, 0x83) && LeadIn(an, 0x82, 0x83)) {
+        if (!make && w.dirKey == kDirAcross && LeadIn(b, kSjisHiraganaLead, kSjisKatakanaLead) &&
+            LeadIn(an, kSjisHiraganaLead, kSjisKatakanaLead)) {
             const PackedRect p = cell->box;
             make = B->box.top - p.top >= 3 && B->box.bottom - p.bottom >= 1 && A->box.top - p.top >= 3 &&
                    A->box.bottom - p.bottom >= 1;

@@ -57,8 +57,8 @@ struct JaLookalikeWalk {
         const SegmentCell* s = cell(k);
         return s != nullptr && s->cand.count > 0 ? s->cand.codes[0] : 0;
     }
-    bool horizontal() const { return dirKey == 0 || dirKey == 2; }
-    bool verticalReading() const { return dirKey == 1 || dirKey == 3; }
+    bool horizontal() const { return dirKey == kDirAcross || dirKey == kDirAcrossOther; }
+    bool verticalReading() const { return dirKey == kDirDown || dirKey == kDirDownOther; }
 };
 
 inline int JaLookalikeH(const SegmentCell* s) {

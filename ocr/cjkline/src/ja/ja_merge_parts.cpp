@@ -117,16 +117,16 @@ PairScene SceneAt(CocrLineContext* c, int i) {
 // Kana and kanji whose marks or strokes were cut into cells of their own.
 Merge PairScene::kanaMarkRules() const {
     // A raised mark cut off が or カ rejoins it; the merged cell is read again.
-    if (dirKey == 0 && first.is({J(0x82AA), J(0x834A)}) && second.is({ten, kGrave}) &&
+    if (dirKey == kDirAcross && first.is({J(0x82AA), J(0x834A)}) && second.is({ten, kGrave}) &&
         2 * second.H() < first.H() && 2 * second.top() > first.top() + first.bottom() &&
         12 * unionHeight > 10 * pairWidth)
         return pair(0);
     // 田 and 丁 side by side in a near-square box are 町.
-    if (((dirKey == 0 && first.code == J(0x9363) && second.code == J(0x929A)) ||
-         (dirKey == 2 && first.code == J(0x929A) && second.code == J(0x9363))) &&
+    if (((dirKey == kDirAcross && first.code == J(0x9363) && second.code == J(0x929A)) ||
+         (dirKey == kDirAcrossOther && first.code == J(0x929A) && second.code == J(0x9363))) &&
         14 * unionHeight > 10 * pairWidth)
         return pair(J(0x92AC));
-    if (dirKey == 0) {
+    if (dirKey == kDirAcross) {
         // A small mark high beside ソ or y, close and in a square box, is the first stroke of ツ.
         if (first.is({ten, ',', '.', kGrave, '~'}) && second.is({'y', J(0x835C)}) &&
             first.H() <= second.H() / 2 + 2 && gap <= 4 &&
@@ -165,11 +165,11 @@ Merge PairScene::kanaMarkRules() const {
             return pair(J(0x8176));
     }
     // On vertical lines a slant and a mark below it are く.
-    if ((dirKey == 1 && first.is({hetsu, '\''}) && second.is({ten, kGrave})) ||
-        (dirKey == 3 && first.is({ten, kGrave}) && second.is({hetsu, '\''})))
+    if ((dirKey == kDirDown && first.is({hetsu, '\''}) && second.is({ten, kGrave})) ||
+        (dirKey == kDirDownOther && first.is({ten, kGrave}) && second.is({hetsu, '\''})))
         return pair(J(0x82AD));
     // A comma before H or t of about a kanji's width: H makes 用, t a cell read again.
-    if (dirKey == 0 && first.code == ',' && (second.code == 'H' || second.code == 't') &&
+    if (dirKey == kDirAcross && first.code == ',' && (second.code == 'H' || second.code == 't') &&
         3 * second.H() < 4 * first.H() && 10 * pairWidth < 14 * kanjiWidth)
         return pair(second.code == 'H' ? J(0x9770) : 0);
     return {};
@@ -178,7 +178,7 @@ Merge PairScene::kanaMarkRules() const {
 // Latin letters and brackets of horizontal lines.
 Merge PairScene::latinRules() const {
     // Latin letters split in two on horizontal lines: vv is w, rn is m, and an empty bracket pair one cell.
-    if (dirKey == 0 || dirKey == 2) {
+    if (dirKey == kDirAcross || dirKey == kDirAcrossOther) {
         if (first.is({'v', 'V'}) && second.is({'v', 'V'}) && gap < 2) return pair('w');
         if (first.code == 'r' && second.code == 'n' && gap < 2) return pair('m');
         if (first.is({'[', '{'}) && second.is({']', '}'})) return pair(0);
@@ -188,42 +188,45 @@ Merge PairScene::latinRules() const {
 
 // Kanji and kana of vertical lines cut into an upper and a lower part.
 Merge PairScene::verticalRules() const {
-    if (dirKey == 1 || dirKey == 3) {
+    if (dirKey == kDirDown || dirKey == kDirDownOther) {
         // A colon with a short neighbour within a kanji's width is ミ.
         if ((first.code == ':' || second.code == ':') && 10 * first.H() < 6 * kanjiHeight &&
             10 * second.H() < 6 * kanjiHeight && 10 * pairWidth < 14 * kanjiWidth)
             return pair(J(0x837E));
         const EngineCharCode mu = J(0x8380), kuchi = J(0x8CFB), ro = J(0x838D), kai = J(0x8A4C);
         // ム over 口 or ロ is 台.
-        if ((dirKey == 1 && first.code == mu && second.is({ro, kuchi})) ||
-            (dirKey == 3 && second.code == mu && first.is({ro, kuchi})))
+        if ((dirKey == kDirDown && first.code == mu && second.is({ro, kuchi})) ||
+            (dirKey == kDirDownOther && second.code == mu && first.is({ro, kuchi})))
             return pair(J(0x91E4));
         const EngineCharCode ichi = J(0x88EA), fu = J(0x8374);
         // 一 over a shorter フ is ラ.
-        if ((dirKey == 1 && first.is({ichi, '-'}) && second.code == fu && 2 * first.H() > second.H()) ||
-            (dirKey == 3 && first.code == fu && second.is({ichi, '-'}) && first.H() < 2 * second.H()))
+        if ((dirKey == kDirDown && first.is({ichi, '-'}) && second.code == fu &&
+             2 * first.H() > second.H()) ||
+            (dirKey == kDirDownOther && first.code == fu && second.is({ichi, '-'}) &&
+             first.H() < 2 * second.H()))
             return pair(J(0x8389));
         // 口 over 貝 is 員.
-        if ((dirKey == 1 && first.is({ro, kuchi}) && second.code == kai) ||
-            (dirKey == 3 && first.code == kai && second.is({ro, kuchi})))
+        if ((dirKey == kDirDown && first.is({ro, kuchi}) && second.code == kai) ||
+            (dirKey == kDirDownOther && first.code == kai && second.is({ro, kuchi})))
             return pair(J(0x88F5));
         // A bar over T in a near-square box is 〒.
-        if (((dirKey == 1 && first.is({ichi, '-'}) && second.code == 'T') ||
-             (dirKey == 3 && first.code == 'T' && second.is({ichi, '-'}))) &&
+        if (((dirKey == kDirDown && first.is({ichi, '-'}) && second.code == 'T') ||
+             (dirKey == kDirDownOther && first.code == 'T' && second.is({ichi, '-'}))) &&
             10 * pairWidth < 15 * unionHeight)
             return pair(J(0x81A7));
         // A bar over 丁, not in 丁目, is 〒 when the two are of a height, else 号.
         const EngineCharCode cho = J(0x929A), me = J(0x96DA);
         const bool postal =
-            (dirKey == 1 && first.is({',', '-', ichi}) && second.code == cho && third.code != me) ||
-            (dirKey == 3 && first.code == cho && second.is({',', '-', ichi}) && i > 0 && before.code != me);
+            (dirKey == kDirDown && first.is({',', '-', ichi}) && second.code == cho && third.code != me) ||
+            (dirKey == kDirDownOther && first.code == cho && second.is({',', '-', ichi}) && i > 0 &&
+             before.code != me);
         if (postal && 10 * pairWidth < 15 * unionHeight)
             return pair(second.H() <= first.H() + 5 ? J(0x81A7) : J(0x8D86));
         // 二 over 八 in a near-square box is one character, read again.
         const EngineCharCode ni = J(0x93F1), niK = J(0x836A), hachi = J(0x94AA), ha = J(0x836E);
-        const bool two = (dirKey == 1 && first.is({ni, niK}) && second.is({hachi, ha}) &&
+        const bool two = (dirKey == kDirDown && first.is({ni, niK}) && second.is({hachi, ha}) &&
                           !(first.H() <= second.H() + 3 && first.span >= 2)) ||
-                         (dirKey == 3 && first.is({hachi, ha}) && second.is({ni, niK}) &&
+                         (dirKey == kDirDownOther && first.is({hachi, ha}) && second.is({ni, niK}) &&
                           !(second.H() <= first.H() + 3 && second.span >= 2));
         if (two && 10 * pairWidth < 14 * unionHeight) return pair(0);
     }
@@ -232,7 +235,7 @@ Merge PairScene::verticalRules() const {
 
 // Strokes of horizontal lines with a mark or a kana beside them.
 Merge PairScene::strokeRules() const {
-    if (dirKey == 0) {
+    if (dirKey == kDirAcross) {
         // An upright stroke with a mark beside its middle is ト.
         if (first.is({'1', 'I', 'l'}) && second.is({ten, kGrave}) && MarkBesideMiddle(first, second) &&
             gap < 5 && 2 * (second.right() - first.left()) < 10 * first.H())
@@ -247,19 +250,20 @@ Merge PairScene::strokeRules() const {
             JaPartsCodeOf(Probe(c, i)) == J(0x82A2))
             return pair(J(0x82A2));
     }
-    if (dirKey == 0) {
+    if (dirKey == kDirAcross) {
         const Merge m = strokeBesideTwo(first, second, false);
         if (m.last >= 0) return m;
     }
-    if (dirKey == 2) {
+    if (dirKey == kDirAcrossOther) {
         const Merge m = strokeBesideTwo(second, first, true);
         if (m.last >= 0) return m;
     }
     // A thin stroke before よ, 3 or 土 is は when the merged reading is close.
-    if (dirKey == 0 && second.is({J(0x82E6), '3', J(0x9379)}) && 25 * first.W() <= 10 * first.H() &&
+    if (dirKey == kDirAcross && second.is({J(0x82E6), '3', J(0x9379)}) && 25 * first.W() <= 10 * first.H() &&
         2 * second.H() <= 3 * first.H() && 10 * pairWidth <= 12 * unionHeight) {
         const SegmentCell* probe = Probe(c, i);
-        if (JaPartsCodeOf(probe) == J(0x82CD) && JaPartsDistanceOf(probe) < 2000) return pair(J(0x82CD));
+        if (JaPartsCodeOf(probe) == J(0x82CD) && JaPartsDistanceOf(probe) < kAcceptedDistance)
+            return pair(J(0x82CD));
     }
     return {};
 }
@@ -286,11 +290,12 @@ Merge PairScene::probedKanaRules() const {
     // ノ, a comma or a slash before レ or し is ル when the merged reading says so.
     {
         const EngineCharCode re = J(0x838C), shi = J(0x82B5);
-        const bool ruLike = (dirKey == 0 && first.is({no, hetsu, ',', '/'}) && second.is({re, shi})) ||
-                            (dirKey == 2 && first.is({re, shi}) && second.is({no, hetsu, ',', '/'}));
+        const bool ruLike =
+            (dirKey == kDirAcross && first.is({no, hetsu, ',', '/'}) && second.is({re, shi})) ||
+            (dirKey == kDirAcrossOther && first.is({re, shi}) && second.is({no, hetsu, ',', '/'}));
         if (ruLike) {
-            const Part& stroke = dirKey == 0 ? first : second;
-            const Part& kana = dirKey == 0 ? second : first;
+            const Part& stroke = dirKey == kDirAcross ? first : second;
+            const Part& kana = dirKey == kDirAcross ? second : first;
             bool fits;
             if (stroke.code == ',') {
                 fits = stroke.H() <= kana.H() + 3 && 15 * stroke.W() <= 10 * stroke.H();
@@ -301,13 +306,13 @@ Merge PairScene::probedKanaRules() const {
             if (fits && JaPartsCodeOf(Probe(c, i)) == J(0x838B)) return pair(J(0x838B));
         }
     }
-    if (dirKey == 0) {
+    if (dirKey == kDirAcross) {
         // A comma or slash before a taller upright piece is バ or パ when the merged reading is close.
         if (first.is({',', '/'}) && second.H() <= 2 * first.H() && second.W() < second.H() &&
             first.H() < second.H()) {
             const SegmentCell* probe = Probe(c, i);
             const EngineCharCode probed = JaPartsCodeOf(probe);
-            if ((probed == J(0x836F) || probed == J(0x8370)) && JaPartsDistanceOf(probe) < 2000)
+            if ((probed == J(0x836F) || probed == J(0x8370)) && JaPartsDistanceOf(probe) < kAcceptedDistance)
                 return pair(probed);
         }
         // ノ before an upright piece is 八, ハ, バ or パ as the merged reading says.
@@ -327,8 +332,8 @@ Merge PairScene::probedKanaRules() const {
 // Signs and characters of three cells.
 Merge PairScene::symbolRules() const {
     // Small T and M raised above the line's base are the trade mark sign.
-    if ((dirKey == 0 || dirKey == 2) && first.code == 'T' && second.code == 'M' && gap < 4 &&
-        first.H() < typicalSize && second.H() < typicalSize) {
+    if ((dirKey == kDirAcross || dirKey == kDirAcrossOther) && first.code == 'T' && second.code == 'M' &&
+        gap < 4 && first.H() < typicalSize && second.H() < typicalSize) {
         if (before.cell != nullptr && 2 * before.H() > typicalSize) {
             if (std::abs(first.bottom() - before.bottom()) > std::abs(first.bottom() - before.mid()))
                 return pair(kTradeMark);
@@ -341,20 +346,20 @@ Merge PairScene::symbolRules() const {
     {
         const EngineCharCode east = J(0x938C), bundle = J(0x91A9), ni = J(0x93F1), niK = J(0x836A),
                              ho = J(0x837A), show = J(0x8EA6);
-        if (dirKey == 1 && first.is({east, bundle}) && second.is({ni, niK}) && third.cell != nullptr &&
+        if (dirKey == kDirDown && first.is({east, bundle}) && second.is({ni, niK}) && third.cell != nullptr &&
             third.is({ho, show}) && 10 * (third.right() - second.left() + 1) < 12 * second.H())
             return Merge{-2, J(0x8B9E)};  // i + 1..i + 2
-        if (dirKey == 3 && third.cell != nullptr && third.is({east, bundle}) && second.is({ni, niK}) &&
-            first.is({show, ho}) && 10 * pairWidth < 12 * second.H())
+        if (dirKey == kDirDownOther && third.cell != nullptr && third.is({east, bundle}) &&
+            second.is({ni, niK}) && first.is({show, ho}) && 10 * pairWidth < 12 * second.H())
             return pair(J(0x8B9E));
     }
     // A mark, 一 and 八 or ハ stacked in a near-square box are one character of three cells, read again.
     if (third.cell != nullptr) {
         const EngineCharCode ichi = J(0x88EA), hachi = J(0x94AA), ha = J(0x836E), arc = J(0x81DC);
-        const bool d1 =
-            dirKey == 1 && first.is({',', '-', '.'}) && second.code == ichi && third.is({ha, hachi, arc});
-        const bool d3 =
-            dirKey == 3 && first.is({hachi, arc, ha}) && second.code == ichi && third.is({',', '-', '.'});
+        const bool d1 = dirKey == kDirDown && first.is({',', '-', '.'}) && second.code == ichi &&
+                        third.is({ha, hachi, arc});
+        const bool d3 = dirKey == kDirDownOther && first.is({hachi, arc, ha}) && second.code == ichi &&
+                        third.is({',', '-', '.'});
         if (d1 || d3) {
             const Part& upper = d1 ? second : first;
             const Part& lower = d1 ? third : second;
@@ -365,18 +370,18 @@ Merge PairScene::symbolRules() const {
         }
     }
     // A small comma or dot touching a much larger cell on a vertical line belongs to it.
-    if (dirKey == 1 && gap < 3 && first.is({',', '.'}) && second.code != J(0x88EA) &&
+    if (dirKey == kDirDown && gap < 3 && first.is({',', '.'}) && second.code != J(0x88EA) &&
         3 * first.H() < second.H() && 2 * first.W() < second.W())
         return pair(0);
-    if (dirKey == 3 && gap < 3 && first.code != J(0x88EA) && second.is({',', '.'}) &&
+    if (dirKey == kDirDownOther && gap < 3 && first.code != J(0x88EA) && second.is({',', '.'}) &&
         3 * second.H() < first.H() && 2 * second.W() < first.W())
         return pair(0);
     // A colon of two upright pieces beside a long bar is one character with it.
     {
-        const bool d1 = dirKey == 1 && first.code == ':' && first.span == 2 && second.is({J(0x88EA), '-'}) &&
-                        10 * second.H() > 6 * kanjiHeight;
-        const bool d3 = dirKey == 3 && first.is({J(0x88EA), '-'}) && second.code == ':' && second.span == 2 &&
-                        10 * first.H() > 6 * kanjiHeight;
+        const bool d1 = dirKey == kDirDown && first.code == ':' && first.span == 2 &&
+                        second.is({J(0x88EA), '-'}) && 10 * second.H() > 6 * kanjiHeight;
+        const bool d3 = dirKey == kDirDownOther && first.is({J(0x88EA), '-'}) && second.code == ':' &&
+                        second.span == 2 && 10 * first.H() > 6 * kanjiHeight;
         if (d1 || d3) {
             const Part& bar = d1 ? second : first;
             const int colonSeg = CellFirst(c, c->path[d1 ? i : i + 1]);
@@ -387,11 +392,11 @@ Merge PairScene::symbolRules() const {
         }
     }
     // Two thin upright strokes, the second reaching lower, are リ or り when the merged reading is close.
-    if (dirKey == 0 && 25 * first.W() < 10 * first.H() && 25 * second.W() < 10 * second.H() &&
+    if (dirKey == kDirAcross && 25 * first.W() < 10 * first.H() && 25 * second.W() < 10 * second.H() &&
         second.bottom() + 5 < first.bottom()) {
         const SegmentCell* probe = Probe(c, i);
         const EngineCharCode probed = JaPartsCodeOf(probe);
-        if ((probed == J(0x838A) || probed == J(0x82E8)) && JaPartsDistanceOf(probe) < 2000)
+        if ((probed == J(0x838A) || probed == J(0x82E8)) && JaPartsDistanceOf(probe) < kAcceptedDistance)
             return pair(probed);
     }
     return {};

@@ -172,7 +172,7 @@ int JaVoicedMarkFind(CocrLineContext* c, PackedRect box, VoicedMarkRecord* recor
 }
 
 void JaVoicedMarkPass(CocrLineContext* c, std::uint32_t orientation) {
-    if (orientation == 1 || c->line == nullptr) return;
+    if (orientation == kOrientQuarter || c->line == nullptr) return;
     VoicedMarkRecord records[kMaxMarks] = {};
     for (OcrNode* node = c->line->firstChild; node != nullptr; node = node->next) {
         if (node->cand.count == 0) continue;
@@ -213,7 +213,7 @@ void JaVoicedMarkPass(CocrLineContext* c, std::uint32_t orientation) {
 }
 
 void JaKanaScriptPass(CocrLineContext* c, std::uint32_t orientation) {
-    if (orientation == 1 || c->line == nullptr || c->line->firstChild == nullptr) return;
+    if (orientation == kOrientQuarter || c->line == nullptr || c->line->firstChild == nullptr) return;
     for (OcrNode* node = c->line->firstChild->next; node != nullptr && node->next != nullptr;
          node = node->next) {
         const OcrNode* P = node->prev;

@@ -101,7 +101,7 @@ void RepairField(CocrLineContext* c, Field f, int* walk) {
             const int d = static_cast<int>(c->readingDirection + 4 * c->orientation);
             const EngineCharCode open = d == 1 ? J(0x81DC) : J(0x81DD),
                                  close = d == 1 ? J(0x81DD) : J(0x81DC);
-            if (c->readingDirection == 1 && f.last > f.first) {
+            if (c->readingDirection == kReadDown && f.last > f.first) {
                 const SegmentCell &a = CellAt(c, f.first), &b = CellAt(c, f.first + 1);
                 const EngineCharCode ca = CodeAt(c, f.first), cb = CodeAt(c, f.first + 1);
                 const bool pair = ca == open && cb == close;
@@ -232,11 +232,12 @@ void RepairPostalCell(CocrLineContext* c, int* q, int* fieldEnd, int kwH) {
 }  // namespace
 
 void JaRuleNumberField(CocrLineContext* c) {
-    if (c->orientation != 0 || (c->readingDirection != 1 && c->readingDirection != 3) || c->pathLength < 5)
+    if (c->orientation != kOrientPage ||
+        (c->readingDirection != kReadDown && c->readingDirection != kReadDownOther) || c->pathLength < 5)
         return;
     const int L = c->line != nullptr ? c->line->box.left : 0, R = c->line != nullptr ? c->line->box.right : 0;
     const int w = R + 1 - L;
-    const bool forward = c->readingDirection == 1;
+    const bool forward = c->readingDirection == kReadDown;
     const int lo = forward ? L : R - (2 * w) / 3, hi = forward ? L + (2 * w) / 3 : R;
     const EngineCharCode open = forward ? J(0x81DC) : J(0x81DD), close = forward ? J(0x81DD) : J(0x81DC);
     int kw = -1, kwHalf = -1, tel = -1, openPos = -1;
@@ -304,7 +305,7 @@ void JaRuleNumberField(CocrLineContext* c) {
 }
 
 void JaRulePostalCode(CocrLineContext* c) {
-    if (c->readingDirection != 0 || c->orientation != 0) return;
+    if (c->readingDirection != kReadAcross || c->orientation != kOrientPage) return;
     int kw = -1, kwHalf = 0, kwH = 0;
     for (int i = 0; i <= c->pathLength; ++i) {
         const int length = c->pathLength;

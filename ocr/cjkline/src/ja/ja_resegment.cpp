@@ -40,7 +40,7 @@ bool Square(int w, int h) {
 // The rejection test of a merged cell.
 Action Rejection(const CocrLineContext* c, int i, int L) {
     const SegmentCell& cell = PathCell(const_cast<CocrLineContext*>(c), i);
-    if (cell.cand.count > 0 && cell.cand.distances[0] < 2000) return NONE;
+    if (cell.cand.count > 0 && cell.cand.distances[0] < kAcceptedDistance) return NONE;
     const EngineCharCode code = cell.cand.count > 0 ? cell.cand.codes[0] : 0;
     if (code == Dbcs(0x8175) || code == Dbcs(0x8176))
         return c->gaps[CellFirst(c, c->path[i])] > 7 ? SELF : NONE;
@@ -131,7 +131,7 @@ Action JaResegDecide(const CocrLineContext* c, int i, int L) {
             }
         }
     }
-    return d0 >= 2000 ? AROUND : NONE;
+    return d0 >= kAcceptedDistance ? AROUND : NONE;
 }
 
 // The decision of the earlier form of the pass.
@@ -270,9 +270,9 @@ int SegPathSplit(CocrLineContext* c, int p, EngineCharCode code, std::uint16_t m
         if (cell.cand.count == 0) return false;
         const EngineCharCode read = cell.cand.codes[0];
         if (code == 0xFFFF) return true;
-        if (code == 0) return cell.cand.distances[0] < 2000;
+        if (code == 0) return cell.cand.distances[0] < kAcceptedDistance;
         if (code == Dbcs(0x81DC) || code == Dbcs(0x81DD)) return read == code;
-        return read == code && cell.cand.distances[0] < 2000;
+        return read == code && cell.cand.distances[0] < kAcceptedDistance;
     };
     bool found = false;
     for (int k = f; k < f + span && !found; ++k) {

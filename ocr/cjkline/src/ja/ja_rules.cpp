@@ -121,7 +121,8 @@ void JaRuleSplitDoubleWidth(CocrLineContext* c) {
                 const SegmentCell& piece = c->cells[x];
                 if (piece.cand.count == 0) return false;
                 const EngineCharCode pc = piece.cand.codes[0];
-                if (IsDoubleByte(pc) || pc == '1' || pc == 'I' || pc == 'l' || piece.cand.distances[0] > 2000)
+                if (IsDoubleByte(pc) || pc == '1' || pc == 'I' || pc == 'l' ||
+                    piece.cand.distances[0] > kAcceptedDistance)
                     return false;
                 if (pc == ',' && 2 * BoxHeight(piece.box) > c->charSize) return false;
             }
@@ -299,7 +300,7 @@ void JaLineStatsPass(CocrLineContext* c) {
     static const char kShort[] = "aemnr";
     for (int e = 0; e < L; ++e) {
         const SegmentCell& cell = CellAt(c, e);
-        if (cell.cand.count == 0 || cell.cand.distances[0] >= 2000) continue;
+        if (cell.cand.count == 0 || cell.cand.distances[0] >= kAcceptedDistance) continue;
         const EngineCharCode code = cell.cand.codes[0];
         const int w = BoxWidth(cell.box), h = BoxHeight(cell.box);
         if (code == '1' || code == 'I' || code == 'l' || h < least) continue;
@@ -313,9 +314,10 @@ void JaLineStatsPass(CocrLineContext* c) {
                 g = SpanAt(c, e) >= 2 ? MERGED_KANJI : SINGLE_KANJI;
         } else if ((code >= '2' && code <= '9') || (code == '0' && 10 * h >= 15 * w)) {
             g = DIGITS;
-        } else if (code < 128 && code != 0 && std::strchr(kTall, static_cast<int>(code)) != nullptr) {
+        } else if (code < kJaAsciiEnd && code != 0 && std::strchr(kTall, static_cast<int>(code)) != nullptr) {
             g = LETTERS;
-        } else if (code < 128 && code != 0 && std::strchr(kShort, static_cast<int>(code)) != nullptr) {
+        } else if (code < kJaAsciiEnd && code != 0 &&
+                   std::strchr(kShort, static_cast<int>(code)) != nullptr) {
             g = XLETTERS;
         }
         if (g < 0) continue;
@@ -435,7 +437,7 @@ void JaRuleMergeStrokes(CocrLineContext* c) {
             c->marks[x] = SEG_MARK_CLASSIFIED;
         }
         const SegmentCell& merged = c->cells[x];
-        if (merged.cand.count == 0 || merged.cand.distances[0] >= 2000) continue;
+        if (merged.cand.count == 0 || merged.cand.distances[0] >= kAcceptedDistance) continue;
         const std::int16_t cell = static_cast<std::int16_t>(x);
         SegPathReplace(c, k, entries, &cell, 1);
     }
@@ -472,8 +474,10 @@ bool JaIsNarrowExemptCode(EngineCharCode code) {
 
 int JaRuleVerticalBracketRepair(CocrLineContext* c) {
     int lastClose = -1;
-    if (c->orientation != 0 || (c->readingDirection != 1 && c->readingDirection != 3)) return lastClose;
-    const bool forward = c->readingDirection == 1;
+    if (c->orientation != kOrientPage ||
+        (c->readingDirection != kReadDown && c->readingDirection != kReadDownOther))
+        return lastClose;
+    const bool forward = c->readingDirection == kReadDown;
     const EngineCharCode open = forward ? Dbcs(0x81DC) : Dbcs(0x81DD),
                          close = forward ? Dbcs(0x81DD) : Dbcs(0x81DC);
     int pending = -1;
@@ -502,7 +506,7 @@ int JaRuleVerticalBracketRepair(CocrLineContext* c) {
 
 void JaRuleMergeHalves(CocrLineContext* c) {
     if (c->hanziWidth == 0) return;
-    const bool turned = c->orientation == 0 && c->readingDirection == 1;
+    const bool turned = c->orientation == kOrientPage && c->readingDirection == kReadDown;
     const EngineCharCode open = turned ? Dbcs(0x81DC) : '(', close = turned ? Dbcs(0x81DD) : ')';
     const auto kanaSide = [](EngineCharCode code) {
         return IsDoubleByte(code) && (((code & 0xFF) << 8) | (code >> 8)) >= 0x8395;
@@ -512,7 +516,7 @@ void JaRuleMergeHalves(CocrLineContext* c) {
         const EngineCharCode code = CodeAt(c, k), P = CodeAt(c, k - 1), N = CodeAt(c, k + 1);
         const int h = BoxHeight(b), w = BoxWidth(b);
         if (!(3 * h >= 2 * c->charSize && h > 2 * w) || code == open || code == close) continue;
-        if (P != 0 && P < 256 && N != 0 && N < 256) continue;
+        if (P != 0 && P < kJaSingleByteEnd && N != 0 && N < kJaSingleByteEnd) continue;
         const bool prevFits = k > 0 && kanaSide(P) && std::abs(BoxHeight(CellAt(c, k - 1).box) - h) < 5;
         const int dp = prevFits ? b.left - CellAt(c, k - 1).box.right : 1000;
         const int dn = k + 1 < c->pathLength && IsDoubleByte(N) && prevFits &&

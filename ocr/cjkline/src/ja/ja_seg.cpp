@@ -58,7 +58,7 @@ bool CutCell(const CocrLineContext* c, const SegmentCell& cell, OcrImage* out) {
     PackedRect box = cell.box;
     const int pageWidth = c->page.header != nullptr ? c->page.header->biWidth : 0;
     const int pageHeight = c->page.header != nullptr ? std::abs(c->page.header->biHeight) : 0;
-    if (c->orientation == 1) jocr::RectOrient(pageHeight, pageWidth, &box, 1);
+    if (c->orientation == kOrientQuarter) jocr::RectOrient(pageHeight, pageWidth, &box, 1);
     *out = OcrImage{};
     return jocr::CharBitmapCut(box, cell.boxExtra, static_cast<int>(c->readingDirection & 0xFF), out,
                                c->page) >= 0 &&
@@ -138,7 +138,7 @@ std::int16_t JaSegCollectPrimitives(const OcrNode* line, std::uint32_t orientati
         sizes[i] = {BoxWidth(b), BoxHeight(b)};
         if (i + 1 < n) gaps[i] = static_cast<std::int16_t>(boxes[i + 1].left - b.right - 1);
         std::uint16_t flags = JaSegAspectClass(sizes[i].width, sizes[i].height);
-        const int a = orientation == 1 ? i + 1 : i - 1;
+        const int a = orientation == kOrientQuarter ? i + 1 : i - 1;
         if (a >= 0 && a < n) {
             const PackedRect nb = boxes[a];
             const int m = BoxHeight(nb) / 4;
@@ -316,9 +316,9 @@ void JaClassifyCell(CocrLineContext* c, SegmentCell* cellRecord, int sizeLimit, 
     } else if (c0 == '+') {
         p = 150;
     } else if (c0 == '-') {
-        if (c->readingDirection == 0 && !lowInLine) p = std::abs(2000 - d0) + 100;
+        if (c->readingDirection == kReadAcross && !lowInLine) p = std::abs(2000 - d0) + 100;
     } else if (c0 == '.') {
-        if (c->readingDirection == 0 && !lowInLine && hc <= wc + 2) p = std::abs(2000 - d0) + 100;
+        if (c->readingDirection == kReadAcross && !lowInLine && hc <= wc + 2) p = std::abs(2000 - d0) + 100;
     }
     int score = d0 + static_cast<std::int16_t>(p);
     // Poor readings are pushed further away.
@@ -357,8 +357,8 @@ void JaTallCellNumeralCheck(CocrLineContext* c, SegmentCell* cell) {
 }
 
 void JaPathNumeralCheck(CocrLineContext* c) {
-    if (c->orientation != 0 || (c->readingDirection != 1 && c->readingDirection != 3) ||
-        c->bestPathLength <= 5)
+    if (c->orientation != kOrientPage ||
+        (c->readingDirection != kReadDown && c->readingDirection != kReadDownOther) || c->bestPathLength <= 5)
         return;
     for (int k = 0; k < c->bestPathLength; ++k) {
         SegmentCell& cell = c->cells[c->bestPath[k]];

@@ -406,8 +406,10 @@ void JoinOverlappingFragments(CocrLineContext* c, int kanjiWidth) {
 }  // namespace
 
 void JaRuleSplitStrokeCells(CocrLineContext* c) {
-    if (c->orientation != 0 || (c->readingDirection != 1 && c->readingDirection != 3)) return;
-    const bool forward = c->readingDirection == 1;
+    if (c->orientation != kOrientPage ||
+        (c->readingDirection != kReadDown && c->readingDirection != kReadDownOther))
+        return;
+    const bool forward = c->readingDirection == kReadDown;
     for (int k = 0; k < c->pathLength; ++k) {
         const int index = c->path[k];
         const int span = CellSpan(c, index);
@@ -459,8 +461,10 @@ void JaRuleSplitStrokeCells(CocrLineContext* c) {
 }
 
 void JaRuleVerticalStrokes(CocrLineContext* c) {
-    if (c->orientation != 0 || (c->readingDirection != 1 && c->readingDirection != 3)) return;
-    const bool forward = c->readingDirection == 1;
+    if (c->orientation != kOrientPage ||
+        (c->readingDirection != kReadDown && c->readingDirection != kReadDownOther))
+        return;
+    const bool forward = c->readingDirection == kReadDown;
     JaRuleSplitStrokeCells(c);
     // The kanji size of the line, or its digit and letter size where it has no kanji.
     int kanjiWidth = c->hanziWidth, kanjiHeight = c->hanziHeight;

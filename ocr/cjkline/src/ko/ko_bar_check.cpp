@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "ko_bar_scan.h"
+#include "ko_codes.h"
 #include "ocrcjkline/ko_verify.h"
 
 namespace ocr {
@@ -106,7 +107,8 @@ void HangulStrokeRange(const Glyph& g, const std::uint8_t* e, int rowPeak, int m
     const int W = g.W;
     const int m = std::min(static_cast<int>(colPeak * d0), 10);
     const int T = 11 * maxSpan / 20;
-    const bool stemmed = BarCheckOneOf(e[1], {40, 46, 48, 49, 50, 53, 54});
+    const bool stemmed =
+        BarCheckOneOf(e[1], {kGiyeok, kIeung, kJieuj, kChieuch, kKieuk, kHieuh, kSsangGiyeok});
     for (int x = bodyLeft; x < columns; ++x)
         if (stemmed ? g.spanAt(x) > T && g.col(x) >= m : g.col(x) >= colPeak / 2) {
             *strokeLeft = x;
@@ -115,8 +117,9 @@ void HangulStrokeRange(const Glyph& g, const std::uint8_t* e, int rowPeak, int m
     const int k = colPeak < 55 ? colPeak / 5 : 10;
     for (int x = bodyRight; x >= 0; --x)
         if (g.col(x) >= (colPeak + 1) / 2 ||
-            (g.col(x) >= k && (g.spanAt(x) >= (maxSpan + 1) / 2 || (e[0] == 22 && e[1] == 41 && e[2] >= 22 &&
-                                                                    g.spanAt(x) >= 7 * maxSpan / 20)))) {
+            (g.col(x) >= k &&
+             (g.spanAt(x) >= (maxSpan + 1) / 2 || (e[0] == kStructHorizontal && e[1] == kNieun &&
+                                                   e[2] >= kVowelEu && g.spanAt(x) >= 7 * maxSpan / 20)))) {
             *strokeRight = x;
             break;
         }
@@ -125,18 +128,19 @@ void HangulStrokeRange(const Glyph& g, const std::uint8_t* e, int rowPeak, int m
     if (!(rowPeak > 0.9 * W)) return;
     const int D = W - R;
     const bool unbalanced = !(L < 2 * D && D <= 2 * L);
-    if (e[0] == 22) {
-        if (unbalanced && BarCheckOneOf(e[1], {40, 41, 46, 50, 52})) *centre = W / 2;
-    } else if (e[0] == 32 && (e[1] == 47 || e[3] == 47) && (L > 2 * D || D > 2 * L)) {
-        if ((e[3] == 41 || e[1] == 41) && L < W / 5) {
+    if (e[0] == kStructHorizontal) {
+        if (unbalanced && BarCheckOneOf(e[1], {kGiyeok, kNieun, kIeung, kKieuk, kPieup})) *centre = W / 2;
+    } else if (e[0] == kStructHorizontalFinal && (e[1] == kSios || e[3] == kSios) &&
+               (L > 2 * D || D > 2 * L)) {
+        if ((e[3] == kNieun || e[1] == kNieun) && L < W / 5) {
             *centre = W / 2;
-        } else if (e[3] == 40 || e[1] == 40 || e[1] == 48) {
-            if (R > 4 * W / 5 || ((e[1] == 46 || e[1] == 47) && e[3] == 47)) *centre = W / 2;
-        } else if ((e[1] == 46 || e[1] == 47) && e[3] == 47) {
+        } else if (e[3] == kGiyeok || e[1] == kGiyeok || e[1] == kJieuj) {
+            if (R > 4 * W / 5 || ((e[1] == kIeung || e[1] == kSios) && e[3] == kSios)) *centre = W / 2;
+        } else if ((e[1] == kIeung || e[1] == kSios) && e[3] == kSios) {
             *centre = W / 2;
         }
-    } else if (e[0] == 32) {
-        if ((e[1] == 40 || e[1] == 48) && e[3] == 47 &&
+    } else if (e[0] == kStructHorizontalFinal) {
+        if ((e[1] == kGiyeok || e[1] == kJieuj) && e[3] == kSios &&
             (g.spanAt(L) > 1.5 * std::max(g.spanAt(R - 1), g.spanAt(R)) ||
              g.spanAt(R) > 1.5 * std::max(g.spanAt(L), g.spanAt(L + 1))))
             *centre = W / 2;
@@ -154,26 +158,26 @@ void HangulUpperThreshold(const Glyph& g, const std::uint8_t* e, int Q0, int Qa,
         if (big)
             f = W < 51 || H < 51 ? 0.6 : 0.7;
         else
-            f = Q0 == 2 && g.row(Qa + 1) > W / 2 && g.row(Qb - 1) > W / 2 && e[0] == 32 &&
-                        (e[2] == 21 || e[2] == 24)
+            f = Q0 == 2 && g.row(Qa + 1) > W / 2 && g.row(Qb - 1) > W / 2 && e[0] == kStructHorizontalFinal &&
+                        (e[2] == kVowelYo || e[2] == kVowelYu)
                     ? 0.6
                     : 0.5;
     } else if (Q0 == 5 || Q0 == 6) {
-        if (e[0] == 31 && H < 45)
+        if (e[0] == kStructCompound && H < 45)
             f = 0.6;
-        else if (e[0] == 32 && e[1] == 47 && e[2] < 23)
+        else if (e[0] == kStructHorizontalFinal && e[1] == kSios && e[2] < kVowelU)
             f = W < 52 || H < 51 ? 0.4 : 0.5;
         else
             f = W < 61 || H < 61 ? 0.5 : 0.7;
     } else if (Q0 >= 7 && Q0 <= 9) {
-        if (e[0] == 32 && !(W >= 91 && H > 90))
+        if (e[0] == kStructHorizontalFinal && !(W >= 91 && H > 90))
             f = !(W >= 81 && H > 80) ? 0.4 : 0.6;
-        else if (e[0] == 22 && !(W >= 81 && H > 80))
+        else if (e[0] == kStructHorizontal && !(W >= 81 && H > 80))
             f = 0.4;
-        else if (e[0] == 31 && H <= 79)
+        else if (e[0] == kStructCompound && H <= 79)
             f = 0.5;
     } else if (Q0 > 9) {
-        f = Q0 <= std::min(0.4 * H, 12.0) && (e[0] != 31 || H > 79) ? 0.6 : 0.5;
+        f = Q0 <= std::min(0.4 * H, 12.0) && (e[0] != kStructCompound || H > 79) ? 0.6 : 0.5;
     }
     *frac = f;
     if (H > 50 && W > 50)
@@ -184,7 +188,7 @@ void HangulUpperThreshold(const Glyph& g, const std::uint8_t* e, int Q0, int Qa,
         *minWidth = 5;
     else if (W < 21 && H < 21)
         *minWidth = 3;
-    else if (e[0] == 31 && e[2] != 20 && (Q0 > 2 || big))
+    else if (e[0] == kStructCompound && e[2] != kVowelO && (Q0 > 2 || big))
         *minWidth = 5;
     else
         *minWidth = 4;
@@ -193,28 +197,29 @@ void HangulUpperThreshold(const Glyph& g, const std::uint8_t* e, int Q0, int Qa,
 void HangulLowerThreshold(const Glyph& g, const std::uint8_t* e, int Q0, int Qb, int scanRows, double* frac,
                           int* minWidth) {
     const int W = g.W, H = g.H;
-    if (e[0] == 22 && e[2] >= 23 && scanRows * *frac > Qb && W < 20 && H > 1.7 * W)
+    if (e[0] == kStructHorizontal && e[2] >= kVowelU && scanRows * *frac > Qb && W < 20 && H > 1.7 * W)
         *frac = static_cast<double>(Qb) / scanRows;
     const int below = g.row(Qb - 2);
-    if ((H < 55 || W < 55) && e[0] == 32 && e[2] >= 22 && Q0 < 4) {
+    if ((H < 55 || W < 55) && e[0] == kStructHorizontalFinal && e[2] >= kVowelEu && Q0 < 4) {
         *minWidth = 4;
         return;
     }
-    if (H < 50 && W < 50 && e[2] >= 23 && Q0 < 3) {
+    if (H < 50 && W < 50 && e[2] >= kVowelU && Q0 < 3) {
         *minWidth = 4;
         return;
     }
-    if ((H < 36 || W < 36) && e[0] == 32) {
-        if (e[2] >= 23 && Q0 < 5 && below > 0 && below < 4) {
+    if ((H < 36 || W < 36) && e[0] == kStructHorizontalFinal) {
+        if (e[2] >= kVowelU && Q0 < 5 && below > 0 && below < 4) {
             *minWidth = 3;
             return;
         }
-        if (e[2] >= 23 && Q0 <= 5 && below < (W + 1) / 2) {
+        if (e[2] >= kVowelU && Q0 <= 5 && below < (W + 1) / 2) {
             *minWidth = 4;
             return;
         }
     }
-    *minWidth = (H < 40 || W < 40) && e[0] == 32 && Q0 <= 4 && below > 0 && below <= 4 ? 4 : 5;
+    *minWidth =
+        (H < 40 || W < 40) && e[0] == kStructHorizontalFinal && Q0 <= 4 && below > 0 && below <= 4 ? 4 : 5;
 }
 
 // The width of the thinnest ink run between columns from and to of row y; 0 when the row holds none.
@@ -285,30 +290,32 @@ void HangulStrokeScan(const Glyph& g, Strokes* s, int minWidth, int Qa, int Qb, 
 
 bool HangulBarFlag(const Glyph& g, const std::uint8_t* e, int Q0, int w1, int Qb, int centre, int c1,
                    int gapLimit, int rowPeak) {
-    if (e[0] != 32) return false;
+    if (e[0] != kStructHorizontalFinal) return false;
     const int below = g.row(Qb - 2);
     auto rule4 = [&]() {
-        return (e[2] >= 23 && e[3] == 40 && below > 0 && below < rowPeak / 2) ||
-               (e[1] == 46 && e[2] == 23 && e[3] == 41 && Q0 > 10);
+        return (e[2] >= kVowelU && e[3] == kGiyeok && below > 0 && below < rowPeak / 2) ||
+               (e[1] == kIeung && e[2] == kVowelU && e[3] == kNieun && Q0 > 10);
     };
-    if (e[1] == 40 || e[1] == 54) {
-        if (e[2] >= 23 && ((g.W < 30 && Qb > 0.55 * g.H) || (g.W >= 31 && Qb > 0.525 * g.H))) return true;
+    if (e[1] == kGiyeok || e[1] == kSsangGiyeok) {
+        if (e[2] >= kVowelU && ((g.W < 30 && Qb > 0.55 * g.H) || (g.W >= 31 && Qb > 0.525 * g.H)))
+            return true;
         return rule4();
     }
-    if (BarCheckOneOf(e[1], {43, 47, 53}) || (e[1] == 52 && std::abs(c1 - centre) == gapLimit)) {
-        if (e[3] == 41 || e[3] == 43) return true;
-        if (e[2] == 23) return (e[3] == 40 || e[3] == 44) && below < rowPeak / 3;
-        if (e[2] == 24) return e[3] == 40 || e[3] == 47;
+    if (BarCheckOneOf(e[1], {kRieul, kSios, kHieuh}) ||
+        (e[1] == kPieup && std::abs(c1 - centre) == gapLimit)) {
+        if (e[3] == kNieun || e[3] == kRieul) return true;
+        if (e[2] == kVowelU) return (e[3] == kGiyeok || e[3] == kMieum) && below < rowPeak / 3;
+        if (e[2] == kVowelYu) return e[3] == kGiyeok || e[3] == kSios;
         return false;
     }
-    if (e[1] == 44 && e[2] >= 23 && (e[3] == 41 || e[3] == 43) && w1 < 7) return true;
+    if (e[1] == kMieum && e[2] >= kVowelU && (e[3] == kNieun || e[3] == kRieul) && w1 < 7) return true;
     return rule4();
 }
 
 }  // namespace
 
 int HangulBarDecide(const std::uint8_t* e, int A, int B, int R, bool flag) {
-    if (e[0] == 31) {
+    if (e[0] == kStructCompound) {
         if (A == 0 && B == 0) return 22;
         if (A == 1) return 20;
         if (B == 1) return 23;
@@ -338,20 +345,20 @@ void HangulCheckBarStrokes(const std::uint8_t* pixels, const std::uint16_t* colu
     if (s == 31 && *Qb > H / 3)
         for (int y = *Qb - 1; y >= 0; --y)
             if (g.row(y) > 0.9 * rowPeak) return;
-    if (*Q0 > 0.4 * H && *Qb < 0.3 * H && (*Qa + 2 >= H || g.row(*Qa + 2) > W / 3) && e[2] >= 23) {
+    if (*Q0 > 0.4 * H && *Qb < 0.3 * H && (*Qa + 2 >= H || g.row(*Qa + 2) > W / 3) && e[2] >= kVowelU) {
         *R = 22;
         return;
     }
     int t = s;
     bool checkPosition = true;
     if (*Q0 >= H / 5 && s == 32) {
-        if (*Qb > (H + 4) / 5 && g.row(*Qb - 2) > W / 3 && e[2] >= 23) {
-            *R = (*Qb > 0.35 * H && e[1] != 52) || *Qa < 0.55 * H ? e[2] : 22;
+        if (*Qb > (H + 4) / 5 && g.row(*Qb - 2) > W / 3 && e[2] >= kVowelU) {
+            *R = (*Qb > 0.35 * H && e[1] != kPieup) || *Qa < 0.55 * H ? e[2] : 22;
             return;
         }
         t = 32;
     } else if (s == 22) {
-        if (2 * *Qa >= H && e[2] <= 22) return;
+        if (2 * *Qa >= H && e[2] <= kVowelEu) return;
         t = 22;
         checkPosition = false;
     }
@@ -359,11 +366,11 @@ void HangulCheckBarStrokes(const std::uint8_t* pixels, const std::uint16_t* colu
         if (s != 31) return;
         t = 31;
     }
-    const int cap = t == 32 && e[1] != 45 && e[2] == 20 ? 5 : 6;
+    const int cap = t == 32 && e[1] != kBieup && e[2] == kVowelO ? 5 : 6;
     const int scanRows = 2 * std::min(std::max(*Q0, 3), cap);
     const int maxWidth = W >= 21 ? W / 3 : 6;
     const int n = W >= 10 ? W / 5 : 2;
-    const double d0 = e[1] == 40 ? 0.15 : 0.2;
+    const double d0 = e[1] == kGiyeok ? 0.15 : 0.2;
 
     int spanLow = 0, spanHigh = H - 1, maxSpan = 0;
     HangulColumnSpans(g, columns, &spanLow, &spanHigh, &maxSpan);

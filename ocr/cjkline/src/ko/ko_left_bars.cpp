@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "ko_codes.h"
 #include "ko_vowel_scan.h"
 
 namespace ocr {
@@ -79,7 +80,8 @@ void HangulScanLeftBars(VowelScan& v, LeftScan& ls) {
             }
             if (W < 31 && !ls.gapJumped && bars.run <= 2 && x >= 1 &&
                 (g.ink(x - 1, y) || g.ink(x - 1, y - 1) || (y + 1 < H && g.ink(x - 1, y + 1)))) {
-                if (!(structure == 33 || (structure == 21 && y < 3 * H / 4))) break;
+                if (!(structure == kStructVerticalFinal || (structure == kStructVertical && y < 3 * H / 4)))
+                    break;
                 const int e = std::max(vowel - 2, 1);
                 auto heavy = [&](int c) {
                     return g.col(c) > e * wa && (!g.ink(c, H - 1) || g.col(c) > (e + 1) * wa);
@@ -89,7 +91,7 @@ void HangulScanLeftBars(VowelScan& v, LeftScan& ls) {
                 ++length;
                 continue;
             }
-            if (W >= 51 && OneOf(initial, {40, 44, 47})) {
+            if (W >= 51 && OneOf(initial, {kGiyeok, kMieum, kSios})) {
                 auto near = [&](int c) {
                     return g.ink(c, y) || g.ink(c, y - 1) || (y + 1 < H && g.ink(c, y + 1));
                 };
@@ -98,16 +100,17 @@ void HangulScanLeftBars(VowelScan& v, LeftScan& ls) {
                     continue;
                 }
             }
-            if (structure == 21 && length >= 1 && mainWidth < (W < 40 ? W / 5 : 8) &&
+            if (structure == kStructVertical && length >= 1 && mainWidth < (W < 40 ? W / 5 : 8) &&
                 (g.col(x) == 0 || g.col(x - 1) == 0) && g.ink(x - 3, y) &&
-                (ls.gapJumped || (vowel == 4 && g.col(x - 3) <= std::max(2 * mainWidth, 3)) ||
-                 (vowel == 3 && g.col(x - 3) <= (3 * mainWidth < 6 ? 3 : 3 * mainWidth / 2)))) {
+                (ls.gapJumped || (vowel == kVowelYeo && g.col(x - 3) <= std::max(2 * mainWidth, 3)) ||
+                 (vowel == kVowelEo && g.col(x - 3) <= (3 * mainWidth < 6 ? 3 : 3 * mainWidth / 2)))) {
                 ls.gapJumped = true;
                 moveLimit();
                 continue;
             }
-            if (structure == 33 && (vowel == 3 || vowel == 4) && length >= 1 && mainWidth <= 7 &&
-                g.col(x) == 0 && g.ink(x - 3, y) && (g.col(x - 3) <= 2 * mainWidth || ls.gapJumped)) {
+            if (structure == kStructVerticalFinal && (vowel == kVowelEo || vowel == kVowelYeo) &&
+                length >= 1 && mainWidth <= 7 && g.col(x) == 0 && g.ink(x - 3, y) &&
+                (g.col(x - 3) <= 2 * mainWidth || ls.gapJumped)) {
                 if (g.inkInColumn(x, 0, Z) != 0) break;
                 ls.gapJumped = true;
                 moveLimit();
@@ -120,8 +123,8 @@ void HangulScanLeftBars(VowelScan& v, LeftScan& ls) {
         for (int x = mainLeft; x > lim && lim < mainLeft; --x) {
             if (g.ink(x, y) && (g.col(x) < tall || x == mainLeft)) {
                 ++thin;
-            } else if (vowel == 3 && bars.count == 0 && !g.ink(x, y) && g.ink(x - 1, y) && g.ink(x - 2, y) &&
-                       g.ink(x - 3, y) && g.ink(x - 4, y)) {
+            } else if (vowel == kVowelEo && bars.count == 0 && !g.ink(x, y) && g.ink(x - 1, y) &&
+                       g.ink(x - 2, y) && g.ink(x - 3, y) && g.ink(x - 4, y)) {
                 ++thin;
             } else {
                 break;
@@ -144,7 +147,8 @@ void HangulScanLeftBars(VowelScan& v, LeftScan& ls) {
         // 4. The accepted length.
         int acc = 0;
         if (twin <= dblMax &&
-            !(twin >= 2 && bars.run >= 3 && (initial == 48 || initial == 49) && (vowel == 3 || vowel == 4)) &&
+            !(twin >= 2 && bars.run >= 3 && (initial == kJieuj || initial == kChieuch) &&
+              (vowel == kVowelEo || vowel == kVowelYeo)) &&
             (inkCount > 0 || bars.run <= 0) && twin < std::max(length - thin - 1, 3))
             acc = length;
         // 5, 6. The slant guard.
@@ -189,7 +193,7 @@ void HangulScanLeftBars(VowelScan& v, LeftScan& ls) {
                              bars.count == vowel - 3 && y + 1 == H && g.ink(mid, y);
                     else
                         dd = y + 1 == H && g.ink(mid, y);
-                    const bool e = thin <= 1 && bars.count == 1 && y + 1 >= H - 1 && vowel == 4 &&
+                    const bool e = thin <= 1 && bars.count == 1 && y + 1 >= H - 1 && vowel == kVowelYeo &&
                                    mainLeft + 2 < W && g.ink(mainLeft + 1, y) && g.ink(mainLeft + 2, y);
                     if (a || b || c || dd || e) ls.accepting = true, ls.firstPhase = false;
                 }
@@ -271,7 +275,7 @@ class LeftBarRules {
         const Exit route = routeFirst();
         scan.V = route == Exit::MAIN ? mainClass() : exitClass(route);
         // A thin stroke with long bars beside a flat column edge keeps the class the layout gives.
-        if (3 * barRows < B.run && structure == 33 && mainWidth <= H / 15 &&
+        if (3 * barRows < B.run && structure == kStructVerticalFinal && mainWidth <= H / 15 &&
             std::abs(g.col(mainLeft - 1) - g.col(mainLeft)) <= 9)
             scan.V = vowel;
     }
@@ -330,13 +334,13 @@ Exit LeftBarRules::routeFirst() {
     Exit route = Exit::NONE;
     HangulMergeCloseBars(scan);
     // Ink that thickens leftward from the stroke is a slanting consonant stroke: the slant exit at once.
-    if (structure == 21 && initial == 47 && vowel == 2 && mainWidth >= 7 &&
+    if (structure == kStructVertical && initial == kSios && vowel == kVowelI && mainWidth >= 7 &&
         g.col(mainLeft - 4) > 3 * g.col(mainLeft - 1))
         route = Exit::SLANT;
     // Three bars whose last two touch in the upper half count as one; three bars or more go to the main
     // rules.
     if (route == Exit::NONE && count == 3) {
-        if (vowel == 3 && c[2] - c[1] - t[1] / 2 - t[2] / 2 <= 2) {
+        if (vowel == kVowelEo && c[2] - c[1] - t[1] / 2 - t[2] / 2 <= 2) {
             if (c[2] > 9 * H / 20) count = 1;
         }
         route = Exit::MAIN;
@@ -363,8 +367,9 @@ Exit LeftBarRules::routeTwoBars() {
     }
     // A low first and a higher second bar of a large glyph beside these initials are the slanting
     // consonant's.
-    if (stage == 1 && structure == 21 && OneOf(initial, {41, 42, 43, 51, 52}) && c[0] < H / 2 &&
-        c[1] > 9 * H / 20 && std::max(W, H) > 100) {
+    if (stage == 1 && structure == kStructVertical &&
+        OneOf(initial, {kNieun, kDigeut, kRieul, kTieut, kPieup}) && c[0] < H / 2 && c[1] > 9 * H / 20 &&
+        std::max(W, H) > 100) {
         route = Exit::SLANT;
         stage = 99;
     }
@@ -373,9 +378,9 @@ Exit LeftBarRules::routeTwoBars() {
     if (stage == 1) {
         stage = 4;
         if (std::max(W, H) >= 101) {
-            const bool toSix = vowel == 4 ? (t[0] + t[1] >= mainWidth || gap >= 3)
-                                          : ((t[1] / 2 <= t[0] && t[0] <= 2 * t[1]) || gap >= 3);
-            if (toSix && vowel == 4) {
+            const bool toSix = vowel == kVowelYeo ? (t[0] + t[1] >= mainWidth || gap >= 3)
+                                                  : ((t[1] / 2 <= t[0] && t[0] <= 2 * t[1]) || gap >= 3);
+            if (toSix && vowel == kVowelYeo) {
                 stage = 6;
             } else if (!toSix) {
                 count = 1;
@@ -387,19 +392,19 @@ Exit LeftBarRules::routeTwoBars() {
     // bar.
     if (stage == 4) {
         stage = 5;
-        if (vowel == 3 && accepting && firstPhase && c[1] > 9 * H / 20 && c[0] != 0) {
+        if (vowel == kVowelEo && accepting && firstPhase && c[1] > 9 * H / 20 && c[0] != 0) {
             count = 1;
-            if (structure == 21 || std::abs(len[0] - len[1]) > 3 ||
-                ((initial == 40 || initial == 48) && g.row(c[0]) > 5 * len[0] / 2 &&
+            if (structure == kStructVertical || std::abs(len[0] - len[1]) > 3 ||
+                ((initial == kGiyeok || initial == kJieuj) && g.row(c[0]) > 5 * len[0] / 2 &&
                  g.col(mainLeft - 1 - len[0]) > 3))
                 stage = -1;
         }
     }
     // Beside a final consonant, bars far unlike in thickness leave one; close ones go to the main rules.
     if (stage == 5) {
-        thick = vowel == 3;
+        thick = vowel == kVowelEo;
         stage = 6;
-        if (vowel == 3 && !(t[1] / 3 <= t[0] && t[0] <= 3 * t[1])) {
+        if (vowel == kVowelEo && !(t[1] / 3 <= t[0] && t[0] <= 3 * t[1])) {
             count = 1;
             if (!(gap >= (mainWidth - 1) / 2)) stage = -1;
         }
@@ -412,8 +417,8 @@ Exit LeftBarRules::routeTwoBars() {
             mergeTwo();
         } else {
             count = 2;
-            if ((structure == 21 || structure == 33) && accepting && !firstPhase && 0.4 * d + Z < c[0] &&
-                c[0] < 0.6 * d + Z &&
+            if ((structure == kStructVertical || structure == kStructVerticalFinal) && accepting &&
+                !firstPhase && 0.4 * d + Z < c[0] && c[0] < 0.6 * d + Z &&
                 ((c[1] > 9 * H / 20 && H > 100) || (c[1] > 0.85 * H && H >= 71 && thick)))
                 count = 1;
         }
@@ -430,44 +435,48 @@ Exit LeftBarRules::routeOneBar() {
     readBars();
     // A thin bar the scan accepted in a large glyph, level with the peak column, is no bar of the vowel.
     bool toThree = true;
-    if (vowel <= 2 || vowel == 4) {
+    if (vowel <= kVowelI || vowel == kVowelYeo) {
         const int lim6 = 6 * mainWidth < 30 ? 6 : 6 * mainWidth < 50 ? 6 * mainWidth / 5 : 10;
         toThree = !((t1 <= lim6 || g.row(c1) <= 2 * mainWidth) && accepting);
-    } else if (vowel == 3) {
+    } else if (vowel == kVowelEo) {
         toThree = !(t1 <= 6 * mainWidth / 5 && accepting);
     }
     if (!toThree && !(firstPhase && std::abs(c1 - Z - g.col(M)) > 2) &&
-        (H > 100 || (H >= 71 && vowel < 5 && vowel != 3)))
+        (H > 100 || (H >= 71 && vowel < kVowelAe && vowel != kVowelEo)))
         route = Exit::NOBAR;
     // Otherwise the bar's height against the initial decides between the main rules and the exits.
     if (route == Exit::NONE) {
         count = 1;
         route = Exit::MAIN;
-        if (structure == 33 && (OneOf(initial, {41, 42, 43, 51, 52, 57}) || (initial == 58 && H >= 41))) {
+        if (structure == kStructVerticalFinal &&
+            (OneOf(initial, {kNieun, kDigeut, kRieul, kTieut, kPieup, 57}) || (initial == 58 && H >= 41))) {
             if (c1 + 1 <= 0.41 * d + Z) {
                 bool test = false;
-                if (initial == 41 && std::abs(W - g.row(c1)) < 3 && g.row(Z) == 0)
-                    test = !(c1 < (d + 3) / 4 + Z || (vowel != 3 && vowel != 4));
+                if (initial == kNieun && std::abs(W - g.row(c1)) < 3 && g.row(Z) == 0)
+                    test = !(c1 < (d + 3) / 4 + Z || (vowel != kVowelEo && vowel != kVowelYeo));
                 else
-                    test = vowel == 3 || vowel == 4;
+                    test = vowel == kVowelEo || vowel == kVowelYeo;
                 route = Exit::CLASS4;
-                if (test && (firstFinal == 40 || firstFinal == 43) && Z > 2 * H / 5 &&
-                    g.row(c1) > (initial == 42 ? 0.6 : 0.8) * W && c1 >= std::max(3 * H / 5, d / 5 + Z))
+                if (test && (firstFinal == kGiyeok || firstFinal == kRieul) && Z > 2 * H / 5 &&
+                    g.row(c1) > (initial == kDigeut ? 0.6 : 0.8) * W && c1 >= std::max(3 * H / 5, d / 5 + Z))
                     route = Exit::MAIN;
             } else {
                 route = upperRules();
             }
-        } else if (structure == 33) {
+        } else if (structure == kStructVerticalFinal) {
             route = upperRules();
-        } else if (structure == 21 && OneOf(initial, {41, 42, 43, 46, 48, 49, 51, 52, 55, 57})) {
+        } else if (structure == kStructVertical &&
+                   OneOf(initial, {kNieun, kDigeut, kRieul, kIeung, kJieuj, kChieuch, kTieut, kPieup,
+                                   kSsangDigeut, 57})) {
             if (c1 >= H / 2) {
-                if ((initial == 41 || initial == 42 || (initial == 43 && g.row(c1) > 9 * W / 20)) &&
-                    vowel == 2 && c1 < 11 * H / 20 &&
+                if ((initial == kNieun || initial == kDigeut ||
+                     (initial == kRieul && g.row(c1) > 9 * W / 20)) &&
+                    vowel == kVowelI && c1 < 11 * H / 20 &&
                     ((mainWidth >= 6 && H > 40) || (mainWidth >= 4 && H < 46)))
                     route = Exit::SLANT;
             } else {
                 route = Exit::NONE;
-                if (initial == 51) {
+                if (initial == kTieut) {
                     if (c1 - (t1 + 1) / 2 < 0.35 * H && g.row(c1) > 0.825 * W) route = Exit::SLANT;
                     if (route == Exit::NONE && c1 - t1 / 2 > 0 && g.row(c1 - t1 / 2 - 1) < 3 * mainWidth)
                         route = Exit::MAIN;
@@ -475,12 +484,12 @@ Exit LeftBarRules::routeOneBar() {
                 if (route == Exit::NONE && W > 1.65 * H && H < 31 && g.row(c1) < 3 * W / 4 &&
                     g.row(c1 / 2) > 3 * W / 4)
                     route = Exit::MAIN;
-                if (route == Exit::NONE && g.col(M) < 4 * H / 5 && vowel == 3 &&
+                if (route == Exit::NONE && g.col(M) < 4 * H / 5 && vowel == kVowelEo &&
                     g.row(H / 10 + g.col(M)) == 0)
                     route = Exit::MAIN;
                 if (route == Exit::NONE)
-                    route = !OneOf(initial, {46, 48, 49}) || len1 - 1 > gapLeft || c1 <= H / 3 ||
-                                    g.col(mainLeft - 1) >= H / 2
+                    route = !OneOf(initial, {kIeung, kJieuj, kChieuch}) || len1 - 1 > gapLeft ||
+                                    c1 <= H / 3 || g.col(mainLeft - 1) >= H / 2
                                 ? Exit::SLANT
                                 : Exit::MAIN;
             }
@@ -492,28 +501,33 @@ Exit LeftBarRules::routeOneBar() {
 // A single bar in a syllable of structure 33: the class-4 exit when it sits low enough for the lower of two
 // bars.
 Exit LeftBarRules::upperRules() {
-    if (OneOf(initial, {41, 42, 51}) && vowel != 3 && c1 + 1 < 0.475 * d + Z) return Exit::CLASS4;
+    if (OneOf(initial, {kNieun, kDigeut, kTieut}) && vowel != kVowelEo && c1 + 1 < 0.475 * d + Z)
+        return Exit::CLASS4;
     bool skip = false;
-    if (initial >= 41 && initial <= 43 && firstFinal == 41) {
-        if (vowel == 3 && !leftScan.smallBridge)
+    if (initial >= kNieun && initial <= kRieul && firstFinal == kNieun) {
+        if (vowel == kVowelEo && !leftScan.smallBridge)
             skip = true;
         else if (c1 + 1 < 0.54 * d + Z && g.row(c1) < 4 * W / 5)
             return Exit::CLASS4;
     }
-    if (!skip && vowel != 3 && initial == 48 && H < 50 && c1 + 1 <= 0.35 * d + Z) return Exit::CLASS4;
-    if (initial == 48 && firstFinal == 41 && c1 <= 0.4 * d + Z) return Exit::CLASS4;
-    if (vowel == 2 && t1 < mainWidth / 3) count = mainWidth < 11 || len1 >= mainWidth / 2 ? 1 : 0;
+    if (!skip && vowel != kVowelEo && initial == kJieuj && H < 50 && c1 + 1 <= 0.35 * d + Z)
+        return Exit::CLASS4;
+    if (initial == kJieuj && firstFinal == kNieun && c1 <= 0.4 * d + Z) return Exit::CLASS4;
+    if (vowel == kVowelI && t1 < mainWidth / 3) count = mainWidth < 11 || len1 >= mainWidth / 2 ? 1 : 0;
     return Exit::MAIN;
 }
 
 // The class an exit gives: the no-bar exit goes by the initial; a slant or class-4 exit may keep a long run.
 int LeftBarRules::exitClass(Exit x) const {
-    if (x == Exit::NOBAR) x = structure == 21 ? Exit::SLANT : structure == 33 ? Exit::CLASS4 : Exit::NONE;
-    if (x == Exit::SLANT && initial == 46 && vowel == 3 && W >= 70 &&
+    if (x == Exit::NOBAR)
+        x = structure == kStructVertical        ? Exit::SLANT
+            : structure == kStructVerticalFinal ? Exit::CLASS4
+                                                : Exit::NONE;
+    if (x == Exit::SLANT && initial == kIeung && vowel == kVowelEo && W >= 70 &&
         g.col(mainLeft - minBarLength) > 0.8 * mainWidth && mainWidth >= 8 && B.run == 0)
         return 3;
-    if (x == Exit::CLASS4 && vowel == 4 && B.run > barRows && H >= 60) return 4;
-    return vowel == 3 && 2 * barRows < B.run && mainWidth <= 3 && H >= 101 ? 3 : 2;
+    if (x == Exit::CLASS4 && vowel == kVowelYeo && B.run > barRows && H >= 60) return 4;
+    return vowel == kVowelEo && 2 * barRows < B.run && mainWidth <= 3 && H >= 101 ? 3 : 2;
 }
 
 // The main rules, by the number of bars.
@@ -528,28 +542,30 @@ int LeftBarRules::mainClass() {
 
 // Four bars or more: class 4 only where the layout has room for two bars.
 int LeftBarRules::manyBarsClass() const {
-    const bool four = (vowel == 4 && Z <= H / 8 && firstFinal != 41) ||
-                      (structure == 33 && initial == 53 && vowel == 4 && W < 30) ||
-                      (count == 4 && structure == 33 && initial == 52 && firstFinal == 47 && W <= 30 &&
-                       std::abs(c1 - (t1 + 1) / 2 - Z) <= 1 && g.row(c2) > 0.9 * W);
+    const bool four =
+        (vowel == kVowelYeo && Z <= H / 8 && firstFinal != kNieun) ||
+        (structure == kStructVerticalFinal && initial == kHieuh && vowel == kVowelYeo && W < 30) ||
+        (count == 4 && structure == kStructVerticalFinal && initial == kPieup && firstFinal == kSios &&
+         W <= 30 && std::abs(c1 - (t1 + 1) / 2 - Z) <= 1 && g.row(c2) > 0.9 * W);
     return four ? 4 : 2;
 }
 
 // Three bars: class 4 when the third reaches the upper half or the initial's strokes explain it.
 int LeftBarRules::threeBarsClass() const {
-    if ((vowel == 3 || vowel == 4) && c3 > 9 * H / 20) return 4;
-    if (structure == 21) {
-        if (initial == 43 && c1 < (H + 1) / 2 && rowWide(c1, 0.9)) return 4;
-        if (c1 != 0 && (initial == 46 || initial == 48) && vowel == 4 && 2 * gapLeft < len1 && len1 >= 1)
+    if ((vowel == kVowelEo || vowel == kVowelYeo) && c3 > 9 * H / 20) return 4;
+    if (structure == kStructVertical) {
+        if (initial == kRieul && c1 < (H + 1) / 2 && rowWide(c1, 0.9)) return 4;
+        if (c1 != 0 && (initial == kIeung || initial == kJieuj) && vowel == kVowelYeo && 2 * gapLeft < len1 &&
+            len1 >= 1)
             return 4;
         return 2;
     }
-    if (structure == 33) {
-        if (initial == 41 && H >= 111 && mainWidth >= 11) return 4;
-        if ((vowel == 3 || vowel == 4 || vowel == 6) && c1 - t1 / 2 < (d + 4) / 5 + Z &&
-            OneOf(firstFinal, {43, 45, 47, 52}))
+    if (structure == kStructVerticalFinal) {
+        if (initial == kNieun && H >= 111 && mainWidth >= 11) return 4;
+        if ((vowel == kVowelEo || vowel == kVowelYeo || vowel == kVowelYae) &&
+            c1 - t1 / 2 < (d + 4) / 5 + Z && OneOf(firstFinal, {kRieul, kBieup, kSios, kPieup}))
             return 4;
-        if (vowel == 4 && 4 * (mainLeft - lim) / 5 < gapLeft) return 4;
+        if (vowel == kVowelYeo && 4 * (mainLeft - lim) / 5 < gapLeft) return 4;
         if (7 * t1 / 4 < t3 && 7 * t2 / 4 < t3 && c2 < d / 3 + Z && mainWidth >= 16) return 3;
         if (t1 > t2 / 3 || t1 > t3 / 3 || gap >= 5) return 2;
         return 4;
@@ -559,20 +575,21 @@ int LeftBarRules::threeBarsClass() const {
 
 // Two bars: wide paired rows and a thin upper bar first, then by the initial.
 int LeftBarRules::twoBarsClass() const {
-    if (initial == 52 && rowWide(c1, 0.9) && rowWide(c2, 0.9) && t1 < 2 * mainWidth && t2 < 2 * mainWidth)
+    if (initial == kPieup && rowWide(c1, 0.9) && rowWide(c2, 0.9) && t1 < 2 * mainWidth && t2 < 2 * mainWidth)
         return 2;
     if (accepting && c1 != 0 && !firstPhase && c1 < d / 6 + Z && c2 >= d / 2 + Z &&
-        std::abs(t2 - mainWidth) < 4 && mainWidth >= 3 && (t2 > 4 || (vowel == 3 && t2 >= 4)))
+        std::abs(t2 - mainWidth) < 4 && mainWidth >= 3 && (t2 > 4 || (vowel == kVowelEo && t2 >= 4)))
         return 3;
-    if (t1 == 3 && vowel == 3 && c1 >= 1 && c1 + 1 < H) {
+    if (t1 == 3 && vowel == kVowelEo && c1 >= 1 && c1 + 1 < H) {
         bool blank = true;
         for (int x = mainLeft - 3; x <= mainLeft - 1; ++x)
             blank = blank && !g.ink(x, c1 + 1) && !g.ink(x, c1 - 1);
         if (blank) return 3;
     }
-    if (structure == 41) return secondFinal == 46 && vowel == 3 && 0.6 * len2 > len1 && Z <= H / 3 ? 3 : 4;
-    if (structure == 33) return twoBarsStructure33();
-    if (structure == 21) return twoBarsStructure21();
+    if (structure == kStructVerticalDoubleFinal)
+        return secondFinal == kIeung && vowel == kVowelEo && 0.6 * len2 > len1 && Z <= H / 3 ? 3 : 4;
+    if (structure == kStructVerticalFinal) return twoBarsStructure33();
+    if (structure == kStructVertical) return twoBarsStructure21();
     return 4;
 }
 
@@ -580,77 +597,80 @@ int LeftBarRules::twoBarsClass() const {
 // lengths.
 int LeftBarRules::twoBarsStructure33() const {
     if (c1 != 0) {
-        if (OneOf(initial, {43, 51, 52}) && c1 < d / 2 + Z && 5 * len2 / 2 < len1 && rowWide(c1, 0.875))
+        if (OneOf(initial, {kRieul, kTieut, kPieup}) && c1 < d / 2 + Z && 5 * len2 / 2 < len1 &&
+            rowWide(c1, 0.875))
             return 3;
-        if (initial == 48 || (initial == 46 && gap >= 6)) {
+        if (initial == kJieuj || (initial == kIeung && gap >= 6)) {
             if (t1 <= t2 / 2 && 1.25 * t2 > gap) return 3;
             if (0.7 * t2 > t1 && gap < t1) return 3;
         }
     }
-    if (initial == 48 && vowel == 3 && c1 == 0 && c2 == H) return 3;
-    if (c1 != 0 && (initial == 48 || initial == 57 || (initial == 46 && len2 != gapLeft)) && vowel == 3 &&
-        2 * gapLeft < len1 && len1 > 0)
+    if (initial == kJieuj && vowel == kVowelEo && c1 == 0 && c2 == H) return 3;
+    if (c1 != 0 && (initial == kJieuj || initial == 57 || (initial == kIeung && len2 != gapLeft)) &&
+        vowel == kVowelEo && 2 * gapLeft < len1 && len1 > 0)
         return 3;
-    const bool bottom =
-        (firstFinal == 43 || firstFinal == 51 ||
-         (firstFinal == 47 && g.row(Z) > 3 * mainWidth / 2 && (2 * gapLeft < len1 || vowel == 3))) &&
-        c1 != 0 && c1 - Z - t1 / 2 < (d + 1) / 9;
+    const bool bottom = (firstFinal == kRieul || firstFinal == kTieut ||
+                         (firstFinal == kSios && g.row(Z) > 3 * mainWidth / 2 &&
+                          (2 * gapLeft < len1 || vowel == kVowelEo))) &&
+                        c1 != 0 && c1 - Z - t1 / 2 < (d + 1) / 9;
     if (bottom) {
         bool close = false;
-        if (W < 30 && 7 * d / 20 + Z <= (t1 + 1) / 2 + c1 && vowel == 4) return 4;
-        if (initial == 42 && c2 + 1 <= 0.4 * d + Z) return 2;
-        if (firstFinal == 43) {
+        if (W < 30 && 7 * d / 20 + Z <= (t1 + 1) / 2 + c1 && vowel == kVowelYeo) return 4;
+        if (initial == kDigeut && c2 + 1 <= 0.4 * d + Z) return 2;
+        if (firstFinal == kRieul) {
             if (std::abs(len1 - len2) < 3 && len1 < 4 * (mainLeft - lim) / 5) return 4;
-            if (vowel == 4 && std::abs(Z - H / 2) < H / 20) return 4;
+            if (vowel == kVowelYeo && std::abs(Z - H / 2) < H / 20) return 4;
         }
-        if (initial == 53) {
-            if (vowel != 4)
+        if (initial == kHieuh) {
+            if (vowel != kVowelYeo)
                 close = true;
-            else if (firstFinal == 47 && c1 <= H / 2 && minBarLength >= 4)
+            else if (firstFinal == kSios && c1 <= H / 2 && minBarLength >= 4)
                 return 4;
         }
-        if (!close && initial == 47 && (vowel == 3 || vowel == 4) && firstFinal == 47 && W <= 29) {
+        if (!close && initial == kSios && (vowel == kVowelEo || vowel == kVowelYeo) && firstFinal == kSios &&
+            W <= 29) {
             if (c1 <= (H + 1) / 2 && minBarLength == 3) return 4;
-            if (H > 1.65 * W && vowel == 4) return 4;
+            if (H > 1.65 * W && vowel == kVowelYeo) return 4;
         }
-        if (!close && initial == 40 && firstFinal == 47 && c1 >= H / 2 && minBarLength >= 4 &&
+        if (!close && initial == kGiyeok && firstFinal == kSios && c1 >= H / 2 && minBarLength >= 4 &&
             std::abs(t1 - t2) <= 1 && std::abs(t1 - mainWidth) <= 1 && gap >= 3)
             return 4;
-        if (!close && initial == 53 && vowel == 4 && firstFinal == 47 && W <= 24) return 4;
+        if (!close && initial == kHieuh && vowel == kVowelYeo && firstFinal == kSios && W <= 24) return 4;
         if (c2 <= 7 * d / 20 + Z) return 2;
-        if (std::abs(t1 - t2) > 1 || len1 - len2 > 3 || vowel != 4) return 3;
+        if (std::abs(t1 - t2) > 1 || len1 - len2 > 3 || vowel != kVowelYeo) return 3;
         return 4;
     }
     bool pairHeight = false;
     if (g.row(Z) != 0)
-        pairHeight =
-            mainWidth < 3 || !((vowel != 3 && 3 * len1 > len2) || (firstFinal != 41 && firstFinal != 45));
+        pairHeight = mainWidth < 3 || !((vowel != kVowelEo && 3 * len1 > len2) ||
+                                        (firstFinal != kNieun && firstFinal != kBieup));
     else
-        pairHeight =
-            vowel != 4 || mainWidth < 3 || !(3 * len1 > len2 || (firstFinal != 41 && firstFinal != 45));
+        pairHeight = vowel != kVowelYeo || mainWidth < 3 ||
+                     !(3 * len1 > len2 || (firstFinal != kNieun && firstFinal != kBieup));
     if (pairHeight && len1 >= mainWidth && c1 != 0 && c1 - Z - t1 / 2 < (d + 1) / 9 &&
         std::abs(c2 - Z - d / 2) <= 2 * t2 / 3) {
-        if (!(initial == 43 && std::abs(t1 - t2) <= 2 && mainWidth >= 11)) return 3;
+        if (!(initial == kRieul && std::abs(t1 - t2) <= 2 && mainWidth >= 11)) return 3;
         return g.row(c1 - 1) <= 0.85 * W && g.row(c1 - 2) <= 0.85 * W ? 3 : 4;
     }
-    if ((initial == 42 || initial == 48) && vowel == 2 &&
+    if ((initial == kDigeut || initial == kJieuj) && vowel == kVowelI &&
         ((accepting && c2 >= 4 * d / 5 + Z) || (!accepting && c1 <= d / 5 + Z)))
         return 2;
-    if (initial != 47 && ((vowel == 3 && accepting) || (vowel == 4 && mainWidth <= 11 && accepting)) &&
+    if (initial != kSios &&
+        ((vowel == kVowelEo && accepting) || (vowel == kVowelYeo && mainWidth <= 11 && accepting)) &&
         !firstPhase && c2 > 3 * d / 4 + Z && len1 >= 1 && len2 > 0 && 2 * len2 - 2 <= len1 &&
         (mainWidth > len2 || 3 * mainWidth / 5 >= t2))
         return 3;
-    if ((initial == 41 || initial == 42) && vowel == 2 && firstFinal == 47 && g.row(c2) > 9 * W / 20 &&
-        H > 1.35 * W)
+    if ((initial == kNieun || initial == kDigeut) && vowel == kVowelI && firstFinal == kSios &&
+        g.row(c2) > 9 * W / 20 && H > 1.35 * W)
         return 2;
     if (accepting && mainWidth >= 17 && !firstPhase && mainWidth - len2 >= 6 &&
         std::abs(g.col(mainLeft - mainWidth) - t1) < 2)
         return 3;
-    if (vowel == 3) {
-        if (firstFinal == 41 && W < 21 && 3 * len2 < len1) {
+    if (vowel == kVowelEo) {
+        if (firstFinal == kNieun && W < 21 && 3 * len2 < len1) {
             if (c1 < 3 * d / 20 + Z && c2 >= d / 2 + Z) return 3;
-        } else if (firstFinal == 43 && H > 3.5 * Z) {
-            return initial == 52 && (c2 - t2 / 2) - c1 - (t1 + 1) / 2 < (H - c1) / 5 ? 2 : 3;
+        } else if (firstFinal == kRieul && H > 3.5 * Z) {
+            return initial == kPieup && (c2 - t2 / 2) - c1 - (t1 + 1) / 2 < (H - c1) / 5 ? 2 : 3;
         }
         if (std::abs(c1 - (t1 + 1) / 2 - Z) <= 1 && t1 == 3) return 3;
         if (firstFinal == 57 && 0.6 * len2 > len1 && Z <= H / 3) return 3;
@@ -663,36 +683,37 @@ int LeftBarRules::twoBarsStructure33() const {
 // second bar is the initial's; long first bars and low second bars likewise.
 int LeftBarRules::twoBarsStructure21() const {
     if (c1 != 0 && c1 < H / 4) {
-        if (W > 1.75 * H && vowel == 4) return 4;
-        if (initial == 49 && g.row(c2) > 9 * W / 20) return 2;
+        if (W > 1.75 * H && vowel == kVowelYeo) return 4;
+        if (initial == kChieuch && g.row(c2) > 9 * W / 20) return 2;
         return 3;
     }
-    if (c1 != 0 && initial < 53) {
-        if (initial == 46 && 2 * gapLeft < len1 && len1 >= 1 && len1 > len2 && H > 1.3 * W && W < 26)
+    if (c1 != 0 && initial < kHieuh) {
+        if (initial == kIeung && 2 * gapLeft < len1 && len1 >= 1 && len1 > len2 && H > 1.3 * W && W < 26)
             return 3;
-        if (OneOf(initial, {41, 42, 43, 51, 52}) && c1 < H / 2 && rowWide(c1, 0.85)) {
+        if (OneOf(initial, {kNieun, kDigeut, kRieul, kTieut, kPieup}) && c1 < H / 2 && rowWide(c1, 0.85)) {
             if (c2 > 7 * H / 8 && mainWidth - 1 > len2) return 2;
-            if (initial != 41 || vowel != 4 || W < H) return 3;
+            if (initial != kNieun || vowel != kVowelYeo || W < H) return 3;
             return 4;
         }
         if (c2 >= highBarRow && 2 * len2 < len1 && minBarLength < 4) return 3;
     }
-    if (accepting && firstPhase && vowel == 3 && t2 / 2 + c2 > 0.9 * H && mainWidth - 1 > len2) return 3;
-    if (initial == 46 && vowel == 3 && 2 * t1 <= t2) return 3;
-    if (vowel == 3 && minBarLength < 3 && t1 == 3 && len1 == 3 && !g.ink(mainLeft - 2, c1 + 1) &&
+    if (accepting && firstPhase && vowel == kVowelEo && t2 / 2 + c2 > 0.9 * H && mainWidth - 1 > len2)
+        return 3;
+    if (initial == kIeung && vowel == kVowelEo && 2 * t1 <= t2) return 3;
+    if (vowel == kVowelEo && minBarLength < 3 && t1 == 3 && len1 == 3 && !g.ink(mainLeft - 2, c1 + 1) &&
         !g.ink(mainLeft - 2, c1 - 1))
         return 3;
-    if ((initial == 43 || initial == 52) && vowel == 2 &&
+    if ((initial == kRieul || initial == kPieup) && vowel == kVowelI &&
         !(mainWidth <= len2 && mainWidth != 2 && t1 > mainWidth) && c1 < (H + 1) / 2 && t2 / 2 + c2 > 0.9 * H)
         return 2;
-    if (initial == 49 && c1 < H / 3 && g.row(c2) > 9 * W / 20) return 2;
-    if (initial == 42 && vowel == 2 && W <= 19 && H > 1.5 * W && g.row(c1) > 9 * W / 20 &&
+    if (initial == kChieuch && c1 < H / 3 && g.row(c2) > 9 * W / 20) return 2;
+    if (initial == kDigeut && vowel == kVowelI && W <= 19 && H > 1.5 * W && g.row(c1) > 9 * W / 20 &&
         g.row(c2) > 9 * W / 20)
         return 2;
-    if (initial == 48 && vowel == 2 && W <= 19 && H > 1.5 * W && 2 * mainWidth - 2 < len1 &&
+    if (initial == kJieuj && vowel == kVowelI && W <= 19 && H > 1.5 * W && 2 * mainWidth - 2 < len1 &&
         g.row(c2) > 9 * W / 20)
         return 2;
-    return initial == 46 && c1 == 0 && mainWidth >= 8 && W >= 40 && barRows >= 20 ? 2 : 4;
+    return initial == kIeung && c1 == 0 && mainWidth >= 8 && W >= 40 && barRows >= 20 ? 2 : 4;
 }
 
 // One bar: a bar in the middle band gives class 3 unless the initial's strokes explain it; a low thick bar or
@@ -701,7 +722,7 @@ int LeftBarRules::oneBarClass() const {
     // A bar in the middle band.
     if (d / 5 + Z <= c1 && c1 <= highBarRow) {
         // A long bar beside initial 46 with little paper left of the stroke is the initial's stroke.
-        if (initial == 46 && 2 * gapLeft < len1) {
+        if (initial == kIeung && 2 * gapLeft < len1) {
             const bool thinBar = t1 == 3 && 3 <= mainWidth / 3;
             if (c1 + 1 > 0.4 * d + Z && !thinBar) {
                 if (t1 >= H / 3 && W < 100) return 2;
@@ -711,25 +732,25 @@ int LeftBarRules::oneBarClass() const {
         }
         // In structure 21 the bar is the vowel's unless the stroke is wide against it or the columns by the
         // stroke are empty.
-        if (structure == 21) {
-            if ((initial == 43 && c1 < 0.55 * H) || (initial == 51 && c1 < 0.51 * H)) {
+        if (structure == kStructVertical) {
+            if ((initial == kRieul && c1 < 0.55 * H) || (initial == kTieut && c1 < 0.51 * H)) {
                 if ((mainWidth >= 11 && mainWidth > 2.5 * t1) ||
                     (mainWidth > 10 && mainWidth <= 2.5 * t1 && g.row(c1) > 0.9 * W))
                     return 2;
             }
-            if (vowel == 3) return 3;
-            if (vowel == 2 && g.col(M) > 0.9 * H && c1 < 0.35 * H) return 2;
+            if (vowel == kVowelEo) return 3;
+            if (vowel == kVowelI && g.col(M) > 0.9 * H && c1 < 0.35 * H) return 2;
             if (3 * g.col(mainLeft - 1) < mainWidth && mainWidth >= 10) return 2;
-            if (vowel == 2) {
-                if (initial == 49 && W < 31 && c1 > 7 * H / 20 && g.row(c1) > 9 * W / 20) return 2;
+            if (vowel == kVowelI) {
+                if (initial == kChieuch && W < 31 && c1 > 7 * H / 20 && g.row(c1) > 9 * W / 20) return 2;
                 if (g.col(mainLeft - 1) == 0 || g.col(mainLeft - 2) == 0 || 5 * t1 / 2 < mainWidth) return 2;
             }
             return 3;
         }
         // In structure 33 a thick bar may be two bars run together (class 4) and a wide low one is the
         // initial's.
-        if (structure == 33) {
-            if ((initial == 43 || initial == 51) && c1 < 2 * d / 5 + Z && Z < H / 2 && W >= 26 &&
+        if (structure == kStructVerticalFinal) {
+            if ((initial == kRieul || initial == kTieut) && c1 < 2 * d / 5 + Z && Z < H / 2 && W >= 26 &&
                 rowWide(c1, 0.9) && len1 > 0.9 * (mainLeft - lim))
                 return 2;
             const int slack = mainWidth <= 9 ? mainWidth / 5 : 1;
@@ -739,18 +760,19 @@ int LeftBarRules::oneBarClass() const {
                         (H <= 40 && mainWidth >= 8 && t1 >= 5 * mainWidth / 4));
             };
             auto layoutFourClass = [&]() {
-                const bool keepThree = (OneOf(initial, {44, 47}) && W <= 30 && mainWidth >= 4 && accepting) ||
-                                       (initial == 53 && mainWidth >= 4 && W <= 30 && accepting);
+                const bool keepThree =
+                    (OneOf(initial, {kMieum, kSios}) && W <= 30 && mainWidth >= 4 && accepting) ||
+                    (initial == kHieuh && mainWidth >= 4 && W <= 30 && accepting);
                 if (!keepThree) return 3;
                 if (g.col(mainLeft - W / 12) < 3 * t1 / 2) return 3;
                 return 4;
             };
-            if (vowel == 3) return thickFour() ? 4 : 3;
-            if (vowel == 4) {
+            if (vowel == kVowelEo) return thickFour() ? 4 : 3;
+            if (vowel == kVowelYeo) {
                 if (mainWidth >= 4 && thickFour()) return 4;
                 return layoutFourClass();
             }
-            if (vowel == 2) {
+            if (vowel == kVowelI) {
                 if (g.col(mainLeft - 2) != 0) return 3;
                 return g.col(M) <= 3 * d / 4 ? 2 : 3;
             }
@@ -760,13 +782,13 @@ int LeftBarRules::oneBarClass() const {
     }
     // A low thick bar of a wide stroke that does not fill the row is the vowel's.
     if (c1 <= d / 5 + Z && t1 >= 9 && mainWidth >= 11 &&
-        (g.row(c1) < 0.75 * W || (structure == 33 && initial == 49 && W > 1.15 * H)))
+        (g.row(c1) < 0.75 * W || (structure == kStructVerticalFinal && initial == kChieuch && W > 1.15 * H)))
         return 3;
     // A high bar of about the stroke's thickness is the vowel's, unless it is a full row or shorter than a
     // bar.
     bool low = true;
     if (c1 >= highBarRow && std::abs(t1 - mainWidth) < 4 && mainWidth >= 3 &&
-        !(t1 < 5 && (vowel != 3 || t1 < 4))) {
+        !(t1 < 5 && (vowel != kVowelEo || t1 < 4))) {
         low = false;
         if (g.row(c1) > 0.75 * W && g.row(c1 - 1) > 0.75 * W) {
             if (!((gapLeft >= 2 && leftScan.topRun) || mainLeft - lim >= len1)) low = true;
@@ -775,13 +797,13 @@ int LeftBarRules::oneBarClass() const {
         if (!low) {
             if (accepting && firstPhase) {
                 const bool narrowing = g.row(c1) - g.row(c1 - 1) == 1 && g.row(c1 - 1) - g.row(c1 - 2) == 1;
-                if ((vowel == 2 && len1 - 1 <= mainWidth) ||
-                    (initial == 48 && narrowing && g.row(c1) <= 9 * W / 20) ||
-                    (initial == 48 && g.row(c1) > 9 * W / 20)) {
+                if ((vowel == kVowelI && len1 - 1 <= mainWidth) ||
+                    (initial == kJieuj && narrowing && g.row(c1) <= 9 * W / 20) ||
+                    (initial == kJieuj && g.row(c1) > 9 * W / 20)) {
                     if (mainWidth <= 5 && c1 > 4 * H / 5) return 2;
                 }
             }
-            if (accepting && !firstPhase && vowel == 2) {
+            if (accepting && !firstPhase && vowel == kVowelI) {
                 if (c1 <= 9 * H / 20) return 3;
                 if (mainWidth < 11 && len1 - 1 <= 2 * mainWidth / 3) return 2;
                 if (W <= 34 && mainWidth <= 4 && len1 - 1 <= mainWidth) return 2;
@@ -791,9 +813,10 @@ int LeftBarRules::oneBarClass() const {
     }
     // Other bars are no vowel bar, but in structure 33 a thick long one by a tall peak column in a glyph
     // not much taller than wide.
-    if (structure != 33) return 2;
-    if (!(((firstFinal == 41 && initial != 46) || (firstFinal != 41 && initial == 50)) && t1 >= 6) &&
-        !(vowel == 3 && firstFinal == 44 && t1 >= 6))
+    if (structure != kStructVerticalFinal) return 2;
+    if (!(((firstFinal == kNieun && initial != kIeung) || (firstFinal != kNieun && initial == kKieuk)) &&
+          t1 >= 6) &&
+        !(vowel == kVowelEo && firstFinal == kMieum && t1 >= 6))
         return 2;
     if (g.col(M) <= 9 * d / 20 || g.row(c1) >= 9 * W / 20 || mainWidth < 10 || len1 <= mainWidth ||
         H >= 1.5 * W)
@@ -809,8 +832,8 @@ void HangulClassifyLeftBars(VowelScan& v, LeftScan& ls, double f) {
 
 void HangulMergeCloseBars(VowelScan& v) {
     HangulBars& B = v.bars;
-    if (v.structure != 21 || B.count != 2) return;
-    if (1 + B.c[1] - B.c[0] < (v.mainWidth < 10 ? 1.5 : 1.2) * v.mainWidth && v.vowel != 4) {
+    if (v.structure != kStructVertical || B.count != 2) return;
+    if (1 + B.c[1] - B.c[0] < (v.mainWidth < 10 ? 1.5 : 1.2) * v.mainWidth && v.vowel != kVowelYeo) {
         B.c[0] = (B.c[0] + B.c[1]) / 2;
         B.t[0] = B.t[0] + B.t[1];
         B.count = 1;
@@ -823,18 +846,20 @@ void HangulMergeCloseBars(VowelScan& v) {
 double HangulLeftBarFactor(const VowelScan& v) {
     const int W = v.g.W, mainWidth = v.mainWidth, vowel = v.vowel;
     const float ratio = static_cast<float>(W) / static_cast<float>(v.g.H);
-    auto three = [&]() { return vowel >= 2 ? 0.95 : 1.5; };
+    auto three = [&]() { return vowel >= kVowelI ? 0.95 : 1.5; };
     if (W <= 20) return mainWidth <= 2 ? 1.5 : mainWidth == 3 ? three() : mainWidth == 4 ? 0.7 : 0.5;
     if (W <= 29) {
         if (mainWidth <= 2) return 1.5;
         if (mainWidth == 3) return three();
-        if (mainWidth == 4) return v.structure == 33 && v.initial == 53 && vowel == 4 ? 0.5 : 0.8;
+        if (mainWidth == 4)
+            return v.structure == kStructVerticalFinal && v.initial == kHieuh && vowel == kVowelYeo ? 0.5
+                                                                                                    : 0.8;
         return mainWidth <= 6 ? 0.7 : 0.5;
     }
     if (W <= 39) {
         if (mainWidth <= 3) return 1.5;
         if (mainWidth == 4) return 0.95;
-        if (mainWidth == 5) return vowel == 3 ? 0.7 : 0.95;
+        if (mainWidth == 5) return vowel == kVowelEo ? 0.7 : 0.95;
         return mainWidth == 6 ? 0.8 : mainWidth == 7 ? 0.7 : 0.6;
     }
     if (W == 40) return mainWidth <= 3 ? 1.5 : mainWidth <= 6 ? 0.95 : mainWidth == 7 ? 0.7 : 0.6;
@@ -867,7 +892,7 @@ double HangulLeftBarFactor(const VowelScan& v) {
     if (W <= 80) {
         if (mainWidth <= 8) return 1.5;
         if (mainWidth == 9) return 0.8;
-        if (mainWidth == 10) return vowel == 3 || vowel == 4 ? 0.7 : 0.8;
+        if (mainWidth == 10) return vowel == kVowelEo || vowel == kVowelYeo ? 0.7 : 0.8;
         return mainWidth <= 13 ? 0.6 : mainWidth == 14 ? 0.5 : 0.39;
     }
     if (W <= 89)
@@ -883,7 +908,7 @@ double HangulLeftBarFactor(const VowelScan& v) {
                : mainWidth <= 20 ? 0.6
                                  : 0.5;
     if (mainWidth <= 12) return 1.5;
-    if (mainWidth == 13) return vowel == 3 || vowel == 4 ? 0.95 : 1.5;
+    if (mainWidth == 13) return vowel == kVowelEo || vowel == kVowelYeo ? 0.95 : 1.5;
     if (W <= 119) return mainWidth <= 17 ? 0.95 : mainWidth <= 20 ? 0.6 : 0.45;
     return mainWidth <= 20 ? 1.5 : 0.5;
 }

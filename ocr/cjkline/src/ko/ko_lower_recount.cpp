@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "ko_bar_scan.h"
+#include "ko_codes.h"
 
 namespace ocr {
 
@@ -28,10 +29,10 @@ int LowerStubTest(const BarScan& s, int B) {
     const int p1 = s.count(Qb - 1, s.c1 - 2 - h, s.c1 + h + 2),
               p2 = s.count(Qb - 2, s.c1 - 2 - h, s.c1 + h + 2);
     if (p2 - p1 >= 3)
-        return e[2] == 23 && Q0 < 5 && p1 > 2 * Q0 && s.row(Qb - 3) - p2 > 2 * (p2 - p1) ? 1 : 0;
+        return e[2] == kVowelU && Q0 < 5 && p1 > 2 * Q0 && s.row(Qb - 3) - p2 > 2 * (p2 - p1) ? 1 : 0;
     if (p1 != p2) {
         if (p1 <= 2 && p2 < 3) return 0;
-        if (e[2] == 23) return 1;
+        if (e[2] == kVowelU) return 1;
         const bool leftGap = !s.ink(s.c1 - 1 - h, Qb) || !s.ink(s.c1 - h, Qb);
         const bool rightGap = !s.ink(s.c1 + h + 1, Qb) || !s.ink(s.c1 + h, Qb);
         if (leftGap && rightGap) return 1;
@@ -44,7 +45,7 @@ int LowerStubTest(const BarScan& s, int B) {
     if (p1 == 3 && Q0 < 5 && s.row(s.Qa + 1) == 0) return 1;
     if (p1 > Q0 && Q0 > 4) return 1;
     if (p1 > Q0 / 2) {
-        if (p1 > Q0 || p1 > 5 || (e[2] != 20 && e[2] != 22) || s.row(Qb - 1) <= 2 * p1) return B;
+        if (p1 > Q0 || p1 > 5 || (e[2] != kVowelO && e[2] != kVowelEu) || s.row(Qb - 1) <= 2 * p1) return B;
         return 0;
     }
     return B;
@@ -61,22 +62,22 @@ int LowerPairTest(const BarScan& s, int* A, int B) {
     const int d = p1 - p2, t = s.w1 + s.w2;
     const bool near = d < 6 || (d <= 8 && s.Q0 <= 9);
     if (d >= -1 && near && 0.65 * s.rowPeak > s.row(Qb - 1) && 0.85 * p1 > t - 2 &&
-        (p1 > 0.6 * s.row(Qb - 1) || e[2] == 22))
+        (p1 > 0.6 * s.row(Qb - 1) || e[2] == kVowelEu))
         return 0;
     if (d >= -2 && 0.8 * p2 >= t) {
-        if (e[2] == 24 && std::min(s.W, s.H) >= 101) {
+        if (e[2] == kVowelYu && std::min(s.W, s.H) >= 101) {
             *A = 2;
             return B;
         }
         return 0;
     }
-    if (p1 == p2 || e[2] < 23) {
+    if (p1 == p2 || e[2] < kVowelU) {
         if (s.c2 - s.c1 > 0.6 * s.W) return 0;
-        if (p1 == p2 && e[2] == 22 && s.Q0 >= 5) return 0;
+        if (p1 == p2 && e[2] == kVowelEu && s.Q0 >= 5) return 0;
     }
     const int k = s.W < 60 ? s.W / 10 : 5;
-    if (s.c2 - s.c1 - s.w1 / 2 - s.w2 / 2 <= k && e[2] != 24) return 0;
-    if (e[1] == 49 && e[2] <= 22) return 0;
+    if (s.c2 - s.c1 - s.w1 / 2 - s.w2 / 2 <= k && e[2] != kVowelYu) return 0;
+    if (e[1] == kChieuch && e[2] <= kVowelEu) return 0;
     return B;
 }
 
@@ -94,7 +95,7 @@ int CentreTest(const BarScan& s, int B) {
             if (n > std::min(s.Q0 - 2, 6)) B = 1;
         }
     }
-    if (B == 0 && e[2] == 23 && e[3] == 45 && s.Qb - 1 > lim)
+    if (B == 0 && e[2] == kVowelU && e[3] == kBieup && s.Qb - 1 > lim)
         for (int y = s.Qb - 1; y > lim; --y)
             if (s.row(y) < s.W / 4 && s.count(y, from, to) > 7) B = 1;
     return B;
@@ -106,8 +107,9 @@ int LowerStructure31(const BarScan& s, int B) {
     const int g = s.gapLimit, d1 = std::abs(s.c1 - s.centre), d2 = std::abs(s.c2 - s.centre);
     if (B == 1) return d1 > g ? 0 : 1;
     if (B == 2) {
-        if (d1 < g && s.col(s.c1) > s.col(s.c2) && s.e[2] == 23) return 1;
-        if (d1 < g && s.col(s.c1) <= s.col(s.c2) && d2 < g && s.col(s.c2) > s.w1 && s.e[2] == 23) return 1;
+        if (d1 < g && s.col(s.c1) > s.col(s.c2) && s.e[2] == kVowelU) return 1;
+        if (d1 < g && s.col(s.c1) <= s.col(s.c2) && d2 < g && s.col(s.c2) > s.w1 && s.e[2] == kVowelU)
+            return 1;
     }
     return B >= 2 ? 0 : B;
 }
@@ -119,18 +121,18 @@ int LowerOneStroke(const BarScan& s, bool flag) {
     const int g = s.gapLimit, W = s.W, Qb = s.Qb, Q0 = s.Q0, c1 = s.c1, w1 = s.w1;
     const int d1 = std::abs(c1 - s.centre);
     if (d1 <= g && !(w1 == s.minWidth && d1 == g)) {
-        if (e[0] == 32 && e[3] == 47 && Qb >= 4 && s.row(Qb + 1) - s.row(Qb) < W / 5) {
+        if (e[0] == kStructHorizontalFinal && e[3] == kSios && Qb >= 4 && s.row(Qb + 1) - s.row(Qb) < W / 5) {
             const int r3 = s.row(Qb - 3), r2 = s.row(Qb - 2);
             if (r3 - r2 > 2 || r2 < 3 || (r2 - r3 >= 3 && r2 > W / 4)) return LowerStubTest(s, 1);
         }
         if (2 * Q0 < w1 && Q0 >= 4 && Qb >= 2) {
-            if (Q0 >= 10 && e[2] < 23) return 0;
+            if (Q0 >= 10 && e[2] < kVowelU) return 0;
             if (!s.ink(c1 + 1, Qb - 1) || !s.ink(c1 + 1, Qb - 2)) return 0;
         }
-        if (e[2] < 23 && s.row(Qb) - s.row(Qb - 1) > 2 * w1 && s.row(Qb - 1) - s.row(Qb - 2) > 7 * w1 / 4 &&
-            w1 <= Q0)
+        if (e[2] < kVowelU && s.row(Qb) - s.row(Qb - 1) > 2 * w1 &&
+            s.row(Qb - 1) - s.row(Qb - 2) > 7 * w1 / 4 && w1 <= Q0)
             return 0;
-        if (e[0] == 32 && e[2] != 23 && w1 <= 4 && Q0 >= 4) {
+        if (e[0] == kStructHorizontalFinal && e[2] != kVowelU && w1 <= 4 && Q0 >= 4) {
             const int h = w1 / 2;
             const int a = c1 - 2 - h, b = c1 + h + 2;
             if (a >= b) return 0;
@@ -139,11 +141,12 @@ int LowerOneStroke(const BarScan& s, bool flag) {
         }
         return 1;
     }
-    if (flag && e[2] == 23 && d1 < 2 * g) return 1;
-    if (e[0] == 22 && e[2] == 23 && (std::abs(c1 - s.colPeakX) < g || std::abs(s.c2 - s.colPeakX) < g))
+    if (flag && e[2] == kVowelU && d1 < 2 * g) return 1;
+    if (e[0] == kStructHorizontal && e[2] == kVowelU &&
+        (std::abs(c1 - s.colPeakX) < g || std::abs(s.c2 - s.colPeakX) < g))
         return 1;
     if (s.colPeakX <= s.centre || (s.Qa - Qb) / 2 >= w1 || std::abs(c1 - s.colPeakX) > g) return 0;
-    if (e[2] != 23 && !(e[2] == 22 && W >= 31 && s.colPeak > 0.7 * s.H)) return 0;
+    if (e[2] != kVowelU && !(e[2] == kVowelEu && W >= 31 && s.colPeak > 0.7 * s.H)) return 0;
     if (!InP(e[3]) || std::abs(c1 - W + w1 / 2) <= W / 10) return 0;
     return 1;
 }
@@ -155,14 +158,14 @@ int LowerNoStroke(const BarScan& s) {
     const std::uint8_t* e = s.e;
     const int g = s.gapLimit, W = s.W, H = s.H, Qb = s.Qb, Q0 = s.Q0, c1 = s.c1, w1 = s.w1, ctr = s.centre;
     const int span = s.strokeRight - s.strokeLeft, d1 = std::abs(c1 - ctr);
-    if (0.4 * span < w1 && w1 < 0.62 * span && e[2] == 23) return d1 < 4 ? 1 : s.c2 < 1 ? 0 : 1;
-    if (w1 > span / 2 && w1 < 0.95 * span && e[2] == 24 && Qb >= 2) {
+    if (0.4 * span < w1 && w1 < 0.62 * span && e[2] == kVowelU) return d1 < 4 ? 1 : s.c2 < 1 ? 0 : 1;
+    if (w1 > span / 2 && w1 < 0.95 * span && e[2] == kVowelYu && Qb >= 2) {
         const int k = std::max(g, 2);
         for (int x = ctr - k; x <= ctr + k; ++x)
             for (int y : {Qb - 1, Qb - 2})
                 if (s.ink(x, y) && !s.ink(x + 1, y) && !s.ink(x + 2, y)) return 2;
     }
-    if (w1 == 0 && Qb >= 4 && (e[2] == 23 || (e[2] == 22 && Q0 >= 8))) {
+    if (w1 == 0 && Qb >= 4 && (e[2] == kVowelU || (e[2] == kVowelEu && Q0 >= 8))) {
         const int r1 = s.row(Qb - 1), r2 = s.row(Qb - 2), r3 = s.row(Qb - 3), r4 = s.row(Qb - 4), f = W / 5;
         auto centreInk = [&](int y) { return s.ink(ctr - 1, y) || s.ink(ctr, y) || s.ink(ctr + 1, y); };
         if (H < 35) {
@@ -172,22 +175,23 @@ int LowerNoStroke(const BarScan& s) {
                 if (r4 >= 3 && r4 < f && centreInk(Qb - 4)) return 1;
             }
         }
-        if (e[0] == 32 && Q0 >= 5) return CentreTest(s, 0);
-        if (e[0] == 32 && Q0 <= 3 && r1 == 0 && r2 == 0 && W >= 30)
+        if (e[0] == kStructHorizontalFinal && Q0 >= 5) return CentreTest(s, 0);
+        if (e[0] == kStructHorizontalFinal && Q0 <= 3 && r1 == 0 && r2 == 0 && W >= 30)
             for (int y = Qb - 3; y >= Qb - W / 10 && y >= 0; --y)
                 if (s.row(y) > 0 && s.row(y) < W / 4 && s.col(ctr) > s.colPeak / 2 && s.ink(ctr, y)) return 1;
         return 0;
     }
     if (w1 >= 1 && Q0 >= 4 && Qb >= 2) {
-        if (d1 <= 2 * g && e[2] == 23 && s.row(Qb - 3) >= s.minWidth && s.row(Qb - 2) >= s.minWidth) return 1;
+        if (d1 <= 2 * g && e[2] == kVowelU && s.row(Qb - 3) >= s.minWidth && s.row(Qb - 2) >= s.minWidth)
+            return 1;
         if (d1 > g || w1 != 4) return 0;
         const int y = s.row(Qb - 1) > s.row(Qb - 2) ? Qb - 1 : Qb - 2;
         const int h = w1 / 2;
         const int a = c1 - 1 - h, b = c1 + h + 1;
         if (a >= b || s.count(y, a, b) < 3) return 0;
-        return e[2] > 22 || s.row(Qb - 2) < 17 ? 1 : 0;
+        return e[2] > kVowelEu || s.row(Qb - 2) < 17 ? 1 : 0;
     }
-    if (w1 >= 1 && e[2] == 23 && Q0 <= 3 && d1 <= g && Qb >= 1) {
+    if (w1 >= 1 && e[2] == kVowelU && Q0 <= 3 && d1 <= g && Qb >= 1) {
         const int h = w1 / 2, y = Qb - 1;
         if ((s.ink(c1 - 1 - h, y) && s.ink(c1 - h, y)) || (s.ink(c1 + h + 1, y) && s.ink(c1 + h, y)))
             return 0;
@@ -205,28 +209,31 @@ int LowerTwoStrokes(const BarScan& s, int* A) {
     const int d1 = std::abs(s.c1 - ctr), d2 = std::abs(s.c2 - ctr);
     const int span = s.strokeRight - s.strokeLeft;
     if (std::abs((s.c1 + s.c2) / 2 - ctr) >= std::min(g, 10)) {
-        if (e[0] == 32 && e[2] == 24 && e[3] == 41 && d1 < g) return 2;
-        if (e[0] == 22 && e[2] == 24 && Qb > (H + 3) / 4) return 2;
+        if (e[0] == kStructHorizontalFinal && e[2] == kVowelYu && e[3] == kNieun && d1 < g) return 2;
+        if (e[0] == kStructHorizontal && e[2] == kVowelYu && Qb > (H + 3) / 4) return 2;
         if (d1 < g || d2 < g) return 1;
-        if (e[2] == 23 && (d1 < g + 2 || d2 < g + 2)) return 1;
-        if (e[2] != 23 && !(e[2] == 22 && W >= 31 && s.colPeak > 0.7 * H)) return 0;
+        if (e[2] == kVowelU && (d1 < g + 2 || d2 < g + 2)) return 1;
+        if (e[2] != kVowelU && !(e[2] == kVowelEu && W >= 31 && s.colPeak > 0.7 * H)) return 0;
         if (std::abs(s.c1 - cpx) <= g || std::abs(s.c2 - cpx) <= g) return InP(e[3]) && cpx > ctr ? 1 : 0;
         return 0;
     }
-    if (s.c2 - s.c1 > 0.75 * span && e[0] == 32)
-        return (e[3] == 47 && (e[1] == 47 || e[2] == 24)) || (e[1] == 47 && e[2] == 24 && e[3] == 40) ? 2 : 0;
+    if (s.c2 - s.c1 > 0.75 * span && e[0] == kStructHorizontalFinal)
+        return (e[3] == kSios && (e[1] == kSios || e[2] == kVowelYu)) ||
+                       (e[1] == kSios && e[2] == kVowelYu && e[3] == kGiyeok)
+                   ? 2
+                   : 0;
     if (s.w1 > 1.7 * s.w2 || s.w2 > 1.7 * s.w1) return 0;
     if (0.67 * Qb > Qb - 4 && 0.85 * s.row(Qb - 2) > s.w1 + s.w2) return 0;
-    if (H / 4 > Qb - s.scanRows * s.frac && e[3] == 44) return 0;
+    if (H / 4 > Qb - s.scanRows * s.frac && e[3] == kMieum) return 0;
     if (Qb >= 6 && std::min(W, H) <= 99 &&
         0.85 * std::min({s.row(Qb - 6), s.row(Qb - 2), s.row(Qb - 4)}) > s.w1 + s.w2)
         return 0;
-    if (e[2] == 22 && e[3] == 45) return 0;
-    if (e[0] == 22 && e[2] == 23 && std::abs(s.col(s.c1) - s.col(s.c2)) > s.rowPeak / 3 &&
+    if (e[2] == kVowelEu && e[3] == kBieup) return 0;
+    if (e[0] == kStructHorizontal && e[2] == kVowelU && std::abs(s.col(s.c1) - s.col(s.c2)) > s.rowPeak / 3 &&
         (std::abs(s.c1 - cpx) < g || std::abs(s.c2 - cpx) < g))
         return 1;
-    if (e[3] == 47 && Qb >= 2) return LowerPairTest(s, A, 2);
-    if (LowerOneOf(e[1], {42, 43, 47}) && e[3] == 43 && s.runs >= 3) return 0;
+    if (e[3] == kSios && Qb >= 2) return LowerPairTest(s, A, 2);
+    if (LowerOneOf(e[1], {kDigeut, kRieul, kSios}) && e[3] == kRieul && s.runs >= 3) return 0;
     return 2;
 }
 
@@ -236,8 +243,8 @@ int ThreeStrokes(const BarScan& s, int A) {
     const std::uint8_t* e = s.e;
     const int g = s.gapLimit, ctr = s.centre, span = s.strokeRight - s.strokeLeft;
     const int d1 = std::abs(s.c1 - ctr), d2 = std::abs(s.c2 - ctr), d3 = std::abs(s.c3 - ctr);
-    if (e[3] == 45 && d2 <= g) return 1;
-    if (e[2] == 23 && (d1 <= g || d2 <= g || d3 <= g)) return A == 0 ? 1 : 0;
+    if (e[3] == kBieup && d2 <= g) return 1;
+    if (e[2] == kVowelU && (d1 <= g || d2 <= g || d3 <= g)) return A == 0 ? 1 : 0;
     const int mk = std::min(g, 10);
     const bool pair = (std::abs((s.c1 + s.c2) / 2 - ctr) <= mk && std::abs(s.w1 - s.w2) < 4) ||
                       (std::abs((s.c2 + s.c3) / 2 - ctr) <= mk && std::abs(s.w2 - s.w3) < 4) ||
@@ -252,7 +259,7 @@ int ThreeStrokes(const BarScan& s, int A) {
 
 // The lower count goes by the number of strokes the scan found.
 void HangulLowerRecount(const BarScan& s, bool flag, int* A, int* B) {
-    if (s.e[0] == 31) {
+    if (s.e[0] == kStructCompound) {
         *B = LowerStructure31(s, *B);
         return;
     }

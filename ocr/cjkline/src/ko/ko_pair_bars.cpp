@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "ko_codes.h"
 #include "ko_vowel_scan.h"
 
 namespace ocr {
@@ -24,16 +25,17 @@ void HangulScanInnerBars(VowelScan& v, InnerScan& in) {
     // (seven tenths for the wide ㅐ of structure 21); a run thicker than maxThick is not a bar.
     int sp = (4 * gap + 4) / 5;
     const int ll = std::max(H / 3, 7 * (gap + 1) / 4);
-    const int m0 = structure == 33 && W <= 29 ? std::max(2 * d / 3, H / 5) : (H < 75 ? 15 : H / 5);
+    const int m0 =
+        structure == kStructVerticalFinal && W <= 29 ? std::max(2 * d / 3, H / 5) : (H < 75 ? 15 : H / 5);
     in.maxThick = std::max(m0, 7 * mainWidth / 4);
     // Strokes closer than 8 columns are scanned below the top tenth (ㅐ and ㅒ from 6 columns on to the top),
     // wider ones to the top.
     in.top = v.top;
     if (gap < 8) {
-        if ((vowel == 5 || vowel == 6) && gap >= 6) in.top = H;
+        if ((vowel == kVowelAe || vowel == kVowelYae) && gap >= 6) in.top = H;
     } else {
         in.top = H;
-        if (structure == 21 && vowel == 5) sp = 7 * gap / 10;
+        if (structure == kStructVertical && vowel == kVowelAe) sp = 7 * gap / 10;
     }
     int heavy = 0;
     auto record = [&](int row) {
@@ -51,9 +53,9 @@ void HangulScanInnerBars(VowelScan& v, InnerScan& in) {
                 continue;
             }
             const bool nextInk = g.ink(x + 1, y - 1) || (y + 1 < H && g.ink(x + 1, y + 1));
-            if (structure == 21 && nextInk &&
-                ((std::abs(y - H / 2) < 4 && vowel == 5 && W <= 29 && k >= 2) ||
-                 (vowel >= 5 && W <= 34 && k >= 4 && y > H / 2))) {
+            if (structure == kStructVertical && nextInk &&
+                ((std::abs(y - H / 2) < 4 && vowel == kVowelAe && W <= 29 && k >= 2) ||
+                 (vowel >= kVowelAe && W <= 34 && k >= 4 && y > H / 2))) {
                 ++bridges;
                 continue;
             }
@@ -77,7 +79,8 @@ void HangulScanInnerBars(VowelScan& v, InnerScan& in) {
         } else if (bars.run >= 5 && bars.run < ll) {
             record(y);
         } else if (bars.run >= 4 || (bars.run == 3 && W < 25)) {
-            if ((vowel == 5 || g.col(secondLeft - 1) == 0) && std::abs(y - bars.run / 2 - (H + 1) / 2) <= 3)
+            if ((vowel == kVowelAe || g.col(secondLeft - 1) == 0) &&
+                std::abs(y - bars.run / 2 - (H + 1) / 2) <= 3)
                 record(y);
             bars.run = 0;
             heavy = 0;
@@ -102,7 +105,8 @@ void HangulClassifyInnerBars(VowelScan& v, const InnerScan& in) {
     // No bar, but a thick run that does not fill the rows: the strokes are joined by one thick bar (class 5)
     // when the second stands right of the middle and the strokes are thin or unequal.
     if (gap > 3 && count == 0 && run > maxThick && 0.85 * (top - b - 1) > run &&
-        !((vowel != 5 && secondLeft >= 11 * W / 20) || (W / 10 < secondLeft - W / 2 && initial != 52)) &&
+        !((vowel != kVowelAe && secondLeft >= 11 * W / 20) ||
+          (W / 10 < secondLeft - W / 2 && initial != kPieup)) &&
         secondLeft > W / 2 && (std::max(mainWidth, secondWidth) < 9 || 5 * secondWidth / 2 < mainWidth)) {
         count = 1;
         give(5);
@@ -113,46 +117,47 @@ void HangulClassifyInnerBars(VowelScan& v, const InnerScan& in) {
     // consonants' strokes explain them.
     if (gap <= 3) {
         if (count == 0 && run > maxThick) {
-            const bool on = (run >= top - b && !(structure == 21 && run == top - b)) ||
-                            (vowel != 5 && (3 * secondWidth / 2 > mainWidth || mainWidth < 20)) ||
-                            (W / 10 < secondLeft - W / 2 && initial != 52);
+            const bool on = (run >= top - b && !(structure == kStructVertical && run == top - b)) ||
+                            (vowel != kVowelAe && (3 * secondWidth / 2 > mainWidth || mainWidth < 20)) ||
+                            (W / 10 < secondLeft - W / 2 && initial != kPieup);
             if (!on && secondLeft > W / 2) {
                 count = 1;
                 return give(5);
             }
         }
-        if (structure == 21 && initial == 40 && mainWidth >= 6 && secondWidth >= 6 && secondLeft > W / 2 &&
-            g.col(secondLeft - 1) >= 4)
+        if (structure == kStructVertical && initial == kGiyeok && mainWidth >= 6 && secondWidth >= 6 &&
+            secondLeft > W / 2 && g.col(secondLeft - 1) >= 4)
             return drop();
         if (count == 1) {
             const bool outside = c1 - t1 / 2 <= 0.32 * H || c1 > 0.7 * H;
-            if (structure == 21 && outside) {
-                if (vowel == 5 && H >= 2) {
+            if (structure == kStructVertical && outside) {
+                if (vowel == kVowelAe && H >= 2) {
                     bool wide = false;
                     for (int y = 0; y < H / 2; ++y)
                         wide = wide || g.row(y) >= W / 2;
                     if (!wide) return give(5);
                 }
-                if (vowel >= 7 && W <= 29 && c1 > 0.7 * H) return drop();
-                if (vowel == 5) {
+                if (vowel >= kVowelYe && W <= 29 && c1 > 0.7 * H) return drop();
+                if (vowel == kVowelAe) {
                     const int a = g.col(secondRight + 1);
                     if (std::abs(a - g.col(secondRight + 2)) <= t1 / 2 && std::abs(a - t1) < t1 / 2)
                         return give(5);
                     if (W < 30 && c1 > 0.7 * H && a < 2 * t1) return give(5);
                 }
-                if (vowel == 8 && W <= 64 && c1 > 0.7 * H && initial == 42 &&
+                if (vowel == kVowelE && W <= 64 && c1 > 0.7 * H && initial == kDigeut &&
                     t1 + 1 >= std::max(mainWidth, secondWidth) && t1 >= 9 && gap == 3)
                     return give(5);
                 return drop();
             }
-            if (structure == 33 && (vowel >= 7 || (gap == 2 && g.col(secondLeft - 2) < 2 * d / 3))) {
+            if (structure == kStructVerticalFinal &&
+                (vowel >= kVowelYe || (gap == 2 && g.col(secondLeft - 2) < 2 * d / 3))) {
                 if (c1 < (d + 4) / 5 + Z) return drop();
                 if ((t1 + 1) / 2 + c1 > 0.775 * d + Z) return drop();
                 if (std::abs(g.col(secondRight + 1) - g.col(secondRight + 2)) > 0.4 * d) return drop();
                 if (c1 < Z + 0.35 * d && t1 >= d / 3) return drop();
             }
-            if (structure != 21) return give(5);
-            if (vowel >= 7) {
+            if (structure != kStructVertical) return give(5);
+            if (vowel >= kVowelYe) {
                 if (g.col(secondRight + 1) > 3 * H / 5 && g.col(mainLeft - 1) > 3 * H / 5) return drop();
                 if (g.col(secondRight + 1) > 3 * t1 || g.col(mainLeft - 1) > 3 * t1) return drop();
                 if (gap != 2) return give(5);
@@ -165,21 +170,23 @@ void HangulClassifyInnerBars(VowelScan& v, const InnerScan& in) {
             return drop();
         }
         if (count == 2) {
-            if (structure == 21) {
-                if (vowel == 5 && initial == 51 && g.row(c1) > 3 * W / 4 && c1 > 0.4 * H) return give(5);
+            if (structure == kStructVertical) {
+                if (vowel == kVowelAe && initial == kTieut && g.row(c1) > 3 * W / 4 && c1 > 0.4 * H)
+                    return give(5);
                 if (c1 < (H + 4) / 5 && std::abs(c2 - H / 2) < 2) return give(5);
-                if (vowel == 5) {
+                if (vowel == kVowelAe) {
                     if (std::abs(c1 - H / 2) < 2 && c2 > 0.775 * H) return give(5);
                     if (!g.ink(secondRight + 1, c1) || !g.ink(secondRight + 2, c1)) return give(5);
                 }
                 if (c2 < (H + 1) / 2) return drop();
                 if (c1 > 0.4 * H) return drop();
             }
-            if (structure == 33 && vowel != 6 && (c2 - t2 / 2) - c1 - t1 / 2 <= gap - 1) {
-                if (firstFinal == 41 && t1 / 2 + c1 > d / 2 + Z) return drop();
+            if (structure == kStructVerticalFinal && vowel != kVowelYae &&
+                (c2 - t2 / 2) - c1 - t1 / 2 <= gap - 1) {
+                if (firstFinal == kNieun && t1 / 2 + c1 > d / 2 + Z) return drop();
                 if (t1 > 2 * t2) return drop();
             }
-            if (structure != 21 || vowel < 7 || gap != 2) return give(6);
+            if (structure != kStructVertical || vowel < kVowelYe || gap != 2) return give(6);
             if (std::abs(t1 - t2) > std::min(t1, t2) / 3) return drop();
             if (c1 >= H / 5) return give(6);
             if (c2 > 4 * H / 5) return drop();
@@ -190,12 +197,13 @@ void HangulClassifyInnerBars(VowelScan& v, const InnerScan& in) {
     // Three bars or more: when the lowest sits on the zone of a ㅅ final (or, in a ㅐ of structure 21, a low
     // bar lies below two high ones), the bars are one join of class 5.
     if (count >= 3) {
-        if (firstFinal == 47 && std::abs(c1 - (t1 + 1) / 2 - Z) <= 1 && c3 > 9 * H / 20 &&
+        if (firstFinal == kSios && std::abs(c1 - (t1 + 1) / 2 - Z) <= 1 && c3 > 9 * H / 20 &&
             std::abs(c2 - (Z + H) / 2) < 5) {
             count = 1;
             return give(5);
         }
-        if (count == 3 && structure == 21 && vowel == 5 && c1 < H / 10 && c2 > H / 2 && c3 > 9 * H / 20) {
+        if (count == 3 && structure == kStructVertical && vowel == kVowelAe && c1 < H / 10 && c2 > H / 2 &&
+            c3 > 9 * H / 20) {
             count = 1;
             return give(5);
         }
@@ -204,64 +212,65 @@ void HangulClassifyInnerBars(VowelScan& v, const InnerScan& in) {
     // One bar across a wide gap: dropped where the final's, the initial's or the glyph's edge strokes lie
     // (just above the final zone, at the foot, at the top), else class 5.
     if (count == 1) {
-        if (structure == 33) {
+        if (structure == kStructVerticalFinal) {
             if (c1 < (H + 9) / 10 + Z) return drop();
-            if (((vowel >= 6 && g.col(secondLeft - 1) != 0) || g.col(secondLeft - 2) > secondWidth) &&
+            if (((vowel >= kVowelYae && g.col(secondLeft - 1) != 0) || g.col(secondLeft - 2) > secondWidth) &&
                 t1 / 2 + c1 > 0.9 * d + Z)
                 return drop();
         }
-        if (structure == 21) {
+        if (structure == kStructVertical) {
             if (c1 < (H + 3) / 4) return drop();
-            if (vowel >= 6) {
+            if (vowel >= kVowelYae) {
                 const bool high = c1 > 0.78 * H && 1.6 * H > W && g.col(secondLeft - 1) != 0 &&
                                   g.col(secondLeft - 2) < H / 2;
                 if (high) return drop();
                 if (c1 < 0.375 * H) return drop();
             }
-            if (c1 > 0.8 * H && vowel == 5) {
+            if (c1 > 0.8 * H && vowel == kVowelAe) {
                 if (g.row(c1) < 9 * (mainRight - secondLeft) / 20) return drop();
                 if (t1 < (mainWidth - 1) / 2 && mainWidth >= 10) return drop();
             }
-            if (gap == 4 && vowel >= 7) {
+            if (gap == 4 && vowel >= kVowelYe) {
                 const int m = g.col((secondRight + mainLeft) / 2);
                 if (m >= 3 * t1) return drop();
                 if (m <= t1 / 2 && c1 > 3 * H / 4) return drop();
             }
         }
-        if (structure == 33 && vowel >= 7 && g.col(secondLeft - 1) != 0 && W <= 99 &&
+        if (structure == kStructVerticalFinal && vowel >= kVowelYe && g.col(secondLeft - 1) != 0 && W <= 99 &&
             g.row(9 * H / 20) > W / 10) {
             if (c1 < 0.325 * d + Z) return drop();
             if (t1 / 2 + c1 > Z + 0.8 * d || t1 == 3) return drop();
         }
-        if (structure == 21 && (initial == 44 || initial == 47) && vowel == 5) {
+        if (structure == kStructVertical && (initial == kMieum || initial == kSios) && vowel == kVowelAe) {
             const bool test = (gap == 4 && g.col(secondRight + 2) == 1) ||
                               (mainLeft - secondRight >= 6 && t1 <= 3 * mainWidth / 5);
             if (test && secondWidth < g.col(secondLeft - 2) && g.col(secondLeft - 2) < 2 * secondWidth)
                 return drop();
         }
-        if (structure == 33 && c1 > 9 * H / 20 && !g.ink((secondLeft + secondRight) / 2, c1) &&
-            !g.ink((secondLeft + secondRight) / 2, c1 - 1))
+        if (structure == kStructVerticalFinal && c1 > 9 * H / 20 &&
+            !g.ink((secondLeft + secondRight) / 2, c1) && !g.ink((secondLeft + secondRight) / 2, c1 - 1))
             return drop();
-        if (structure != 21 || vowel < 7) return give(5);
+        if (structure != kStructVertical || vowel < kVowelYe) return give(5);
         if (2 * secondWidth <= mainWidth) return W > 39 || mainWidth + secondWidth < gap ? give(5) : drop();
         return W > 39 || 2 * mainWidth > secondWidth || mainWidth + secondWidth < gap ? give(5) : drop();
     }
     // Two bars across a wide gap: class 6, unless a low and a middle bar, or a second bar that misses the
     // second stroke, make them one join of class 5, or they lie too far apart for one vowel.
     if (count == 2) {
-        if (structure == 33 && c1 < d / 4 + Z && std::abs(c2 - Z - d / 2) < 4) return give(5);
-        if (structure == 21) {
+        if (structure == kStructVerticalFinal && c1 < d / 4 + Z && std::abs(c2 - Z - d / 2) < 4)
+            return give(5);
+        if (structure == kStructVertical) {
             if (c2 < 0.4 * H) return drop();
             if (c1 < H / 8 && t2 > 2 * t1) return give(5);
-            if (vowel <= 5 && c2 > 9 * H / 20) {
+            if (vowel <= kVowelAe && c2 > 9 * H / 20) {
                 if (std::abs(c1 - H / 2) <= mainWidth) return give(5);
                 if (t1 > 2 * t2) return give(5);
             }
-            if (vowel >= 6 && c2 - c1 > H / 2 && c1 < H / 8) return drop();
+            if (vowel >= kVowelYae && c2 - c1 > H / 2 && c1 < H / 8) return drop();
         }
-        if (structure == 33) {
-            if (vowel >= 7 && W <= 29 && c1 - Z - t1 / 2 < 2) return drop();
-            if (vowel >= 5 && c2 > 9 * H / 20 && !g.ink((secondLeft + secondRight) / 2, c2) &&
+        if (structure == kStructVerticalFinal) {
+            if (vowel >= kVowelYe && W <= 29 && c1 - Z - t1 / 2 < 2) return drop();
+            if (vowel >= kVowelAe && c2 > 9 * H / 20 && !g.ink((secondLeft + secondRight) / 2, c2) &&
                 !g.ink((secondLeft + secondRight) / 2, c2 - 1))
                 return give(5);
         }
@@ -281,10 +290,10 @@ int PairMinLength(const VowelScan& v) {
     if (secondWidth >= 11) return W >= 101 ? static_cast<int>(0.65 * secondWidth) : secondWidth / 2;
     if (secondWidth >= 9)
         return H >= 101 ? static_cast<int>(0.7 * secondWidth) : static_cast<int>(0.6 * secondWidth);
-    const int seven =
-        v.vowel < 6 || H > 79 ? static_cast<int>(0.8 * secondWidth) : static_cast<int>(0.7 * secondWidth);
+    const int seven = v.vowel < kVowelYae || H > 79 ? static_cast<int>(0.8 * secondWidth)
+                                                    : static_cast<int>(0.7 * secondWidth);
     if (secondWidth >= 7) return seven;
-    if (secondWidth == 6) return v.initial == 40 ? seven : static_cast<int>(0.9 * secondWidth + 0.5);
+    if (secondWidth == 6) return v.initial == kGiyeok ? seven : static_cast<int>(0.9 * secondWidth + 0.5);
     if (secondWidth == 5)
         return mainWidth >= 6 ? static_cast<int>(0.9 * secondWidth + 0.5)
                               : static_cast<int>(1.2 * secondWidth);
@@ -323,9 +332,9 @@ void HangulScanPairLeftBars(VowelScan& v, PairLeftScan& ps) {
                 ++length;
                 continue;
             }
-            if (W <= 30 && vowel >= 7 && structure == 21 && y < 3 * H / 4 &&
+            if (W <= 30 && vowel >= kVowelYe && structure == kStructVertical && y < 3 * H / 4 &&
                 (g.ink(x - 1, y) || g.ink(x - 1, y - 1) || g.ink(x - 1, y + 1))) {
-                const int e = vowel == 7 ? 2 : 1;
+                const int e = vowel == kVowelYe ? 2 : 1;
                 auto heavy = [&](int c) {
                     return g.col(c) > e * mainWidth && (!g.ink(c, H - 1) || g.col(c) > (e + 1) * mainWidth);
                 };
@@ -346,7 +355,8 @@ void HangulScanPairLeftBars(VowelScan& v, PairLeftScan& ps) {
         }
         int acc = 0;
         if (twin <= std::max(secondWidth - 1, 3) &&
-            !(twin >= 2 && bars.run >= 3 && (initial == 48 || initial == 49) && (vowel == 3 || vowel == 4)))
+            !(twin >= 2 && bars.run >= 3 && (initial == kJieuj || initial == kChieuch) &&
+              (vowel == kVowelEo || vowel == kVowelYeo)))
             acc = length;
         int thin = 0;
         for (int x = secondLeft; x > limit; --x) {
@@ -429,88 +439,96 @@ void HangulClassifyPairLeftBars(VowelScan& v, const PairLeftScan& ps) {
               len2 = B.len[1];
     auto rowOver = [&](int y, double limit) { return g.row(y) > limit || g.row(y - 1) > limit; };
     if (count == 3) {
-        if (structure == 33) {
+        if (structure == kStructVerticalFinal) {
             if (c1 - t1 / 2 >= (d + 3) / 4 + Z) return;
             if (std::abs(c2 - Z - d / 2) < t2 / 2 && H <= 99) return give(8);
             return;
         }
-        if (structure != 21) return;
-        if (OneOf(initial, {42, 48, 49, 51, 52}) && c1 < 2 * H / 5 && std::abs(c2 - H / 2) <= 2 * t2 / 3)
+        if (structure != kStructVertical) return;
+        if (OneOf(initial, {kDigeut, kJieuj, kChieuch, kTieut, kPieup}) && c1 < 2 * H / 5 &&
+            std::abs(c2 - H / 2) <= 2 * t2 / 3)
             return give(8);
         if (c3 == 0 && t2 > 3 * t1 && H / 4 < c2 && c2 < 3 * H / 4 && c1 < H / 4 && H >= 101) return give(8);
         if (c1 < H / 5 && c2 > 2 * H / 5) return give(7);
-        if (initial != 48 && accepting && !firstPhase && c1 < H / 2 && c2 > H / 2) return give(7);
+        if (initial != kJieuj && accepting && !firstPhase && c1 < H / 2 && c2 > H / 2) return give(7);
         return;
     }
     if (count == 2) {
-        if (initial == 41 && 0.4 * W > secondLeft - std::max(len1, len2) &&
+        if (initial == kNieun && 0.4 * W > secondLeft - std::max(len1, len2) &&
             g.row(c1 - t1 / 2 - 1) > 4 * mainWidth)
             return give(8);
-        if (structure == 21) {
+        if (structure == kStructVertical) {
             if (std::min(1.5 * std::min(mainWidth, secondWidth), 8.0) > c2 - c1 + 1) return give(8);
-            if (c1 - t1 / 2 < (H + 4) / 5 && (t1 < 11 || vowel == 8)) return give(8);
-            if ((initial == 50 || initial == 53) && t1 > 2 * t2 && c2 > 0.8 * H && g.row(c2) > 0.8 * W)
+            if (c1 - t1 / 2 < (H + 4) / 5 && (t1 < 11 || vowel == kVowelE)) return give(8);
+            if ((initial == kKieuk || initial == kHieuh) && t1 > 2 * t2 && c2 > 0.8 * H &&
+                g.row(c2) > 0.8 * W)
                 return give(8);
-            if (H <= 119 && initial <= 52 &&
-                (OneOf(initial, {41, 42, 46, 48, 49, 51, 52}) || (initial == 43 && 0.6 * H > c2)) &&
+            if (H <= 119 && initial <= kPieup &&
+                (OneOf(initial, {kNieun, kDigeut, kIeung, kJieuj, kChieuch, kTieut, kPieup}) ||
+                 (initial == kRieul && 0.6 * H > c2)) &&
                 0.45 * H > c1) {
-                if (!(initial == 52 && vowel == 7 && t1 == t2)) return give(8);
+                if (!(initial == kPieup && vowel == kVowelYe && t1 == t2)) return give(8);
                 return give(W < 35 ? 7 : 8);
             }
             bool late = false;
-            if (c1 != 0 && initial <= 51) {
-                if ((initial == 51 || initial == 41 || initial == 43) && 0.55 * H > c1 &&
+            if (c1 != 0 && initial <= kTieut) {
+                if ((initial == kTieut || initial == kNieun || initial == kRieul) && 0.55 * H > c1 &&
                     rowOver(c1, 0.8 * W))
                     return give(8);
-                if (initial == 46) {
-                    if (vowel == 8 && g.row(c1 - 2 - t1) < mainRight - secondLeft) return give(8);
+                if (initial == kIeung) {
+                    if (vowel == kVowelE && g.row(c1 - 2 - t1) < mainRight - secondLeft) return give(8);
                     late = true;
                 }
             }
-            if (!late && (initial == 48 || initial == 50 || (initial == 54 && vowel == 8)) &&
+            if (!late &&
+                (initial == kJieuj || initial == kKieuk || (initial == kSsangGiyeok && vowel == kVowelE)) &&
                 rowOver(c2, secondRight))
                 return give(8);
             if (c2 > 9 * H / 20 && len2 + 1 < secondWidth && len2 < 3 * len1 / 4) return give(8);
-            if (vowel == 8 && t1 > 3 * t2 && c2 > 0.9 * H) return give(8);
+            if (vowel == kVowelE && t1 > 3 * t2 && c2 > 0.9 * H) return give(8);
             if (t2 > 2 * t1 && std::abs(c2 - H / 2) <= 3 * t2 / 4) return give(8);
-            if (vowel == 8 && initial != 40 && accepting && !firstPhase && c2 < 0.9 * H &&
+            if (vowel == kVowelE && initial != kGiyeok && accepting && !firstPhase && c2 < 0.9 * H &&
                 (c2 - c1 > t1 + t2 || std::abs(t1 - t2) > std::min(t1, t2) / 2))
                 return give(8);
             if (H >= 101 && std::abs(c1 - H / 2) < (t1 + t2) / 2 && t1 + t2 < (mainWidth + secondWidth) / 2)
                 return give(8);
-            if (vowel == 8 && secondWidth / 2 >= mainWidth && t2 / 2 + c2 > 0.9 * H) return give(8);
-            if (vowel == 8 && mainWidth <= 3 && secondWidth <= 3 && H <= 49 &&
+            if (vowel == kVowelE && secondWidth / 2 >= mainWidth && t2 / 2 + c2 > 0.9 * H) return give(8);
+            if (vowel == kVowelE && mainWidth <= 3 && secondWidth <= 3 && H <= 49 &&
                 std::abs(c1 - (H + 1) / 2) <= H / 9 && t2 / 2 + c2 > 0.9 * H)
                 return give(8);
             return give(7);
         }
-        if (structure != 33) return give(7);
-        if (H <= 119 && OneOf(initial, {46, 52, 57}) && 0.43 * d + Z > c1) return give(8);
-        if (W < 110 && (firstFinal == 41 || firstFinal == 43 || (firstFinal == 46 && initial != 47)) &&
+        if (structure != kStructVerticalFinal) return give(7);
+        if (H <= 119 && OneOf(initial, {kIeung, kPieup, 57}) && 0.43 * d + Z > c1) return give(8);
+        if (W < 110 &&
+            (firstFinal == kNieun || firstFinal == kRieul || (firstFinal == kIeung && initial != kSios)) &&
             c1 < (d + 4) / 5 + Z)
             return give(8);
-        if (vowel != 7 && c1 < (d + 9) / 10 + Z) return give(8);
-        if (c1 != 0 && (OneOf(initial, {41, 42, 43, 51}) || (initial == 45 && vowel == 2))) {
+        if (vowel != kVowelYe && c1 < (d + 9) / 10 + Z) return give(8);
+        if (c1 != 0 &&
+            (OneOf(initial, {kNieun, kDigeut, kRieul, kTieut}) || (initial == kBieup && vowel == kVowelI))) {
             const int u = c1 - t1 / 2;
-            if ((u <= (d + 3) / 4 + Z || (firstFinal == 41 && 0.35 * d + Z >= u)) && rowOver(c1, secondRight))
+            if ((u <= (d + 3) / 4 + Z || (firstFinal == kNieun && 0.35 * d + Z >= u)) &&
+                rowOver(c1, secondRight))
                 return give(8);
         }
-        if (vowel < 3 && (initial == 45 || initial == 56) && len1 > 2 * len2 && g.row(c1) > 17 * W / 20)
+        if (vowel < kVowelEo && (initial == kBieup || initial == kSsangSios) && len1 > 2 * len2 &&
+            g.row(c1) > 17 * W / 20)
             return give(8);
-        if (vowel != 8) return give(7);
-        if (initial == 53 && W <= 29 && g.row(c2) > secondRight) return give(8);
-        if (initial != 46) return give(7);
+        if (vowel != kVowelE) return give(7);
+        if (initial == kHieuh && W <= 29 && g.row(c2) > secondRight) return give(8);
+        if (initial != kIeung) return give(7);
         if (H > 1.5 * W && c2 - c1 < t1 + t2) return give(8);
         return give(7);
     }
     if (count == 1) {
-        if (structure != 21) return give(8);
-        if (vowel == 7 && t1 > 2.5 * mainWidth && W >= 101 && t1 > H / 3 && c1 > H / 2) return give(7);
+        if (structure != kStructVertical) return give(8);
+        if (vowel == kVowelYe && t1 > 2.5 * mainWidth && W >= 101 && t1 > H / 3 && c1 > H / 2) return give(7);
         if (t1 > 2 * mainWidth && W <= 34 && c1 > H / 2 && g.col(secondLeft - 1) > t1 / 2 &&
             ((!g.ink(secondLeft - 1, c1) && !g.ink(secondLeft - 2, c1)) ||
              (!g.ink(secondLeft - 1, c1 + 1) && !g.ink(secondLeft - 2, c1 + 1))))
             return give(7);
-        if (vowel == 5 && c1 > 7 * H / 20 && g.row(c1) == W) return give(5);
+        if (vowel == kVowelAe && c1 > 7 * H / 20 && g.row(c1) == W) return give(5);
         return give(8);
     }
 }

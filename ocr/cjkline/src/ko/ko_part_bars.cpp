@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "ko_codes.h"
 #include "ko_part_tests.h"
 
 namespace ocr {
@@ -56,7 +57,7 @@ void HangulPartTest40To48(PartScan& p) {
     if (p.strokes != 1 || !(g.row(F + 1) < W / 2)) return;
     int climb = 0, drop = 0, highest = F, previous = H;
     for (int x = p.mainLeft - W / 10; x >= 1; --x) {
-        const int t = HangulLowestInkStart(p, x, p.e[3] == 47 && climb == 0 && drop == 0);
+        const int t = HangulLowestInkStart(p, x, p.e[3] == kSios && climb == 0 && drop == 0);
         if (t > highest) {
             if (climb == 0)
                 climb = t - F < (H - F) / 3 ? 1 : 0;
@@ -70,7 +71,7 @@ void HangulPartTest40To48(PartScan& p) {
         if (climb > 0) highest = t;
     }
     const int n = W + 4 >= 28 ? (W + 4) / 7 : 4;
-    if ((climb >= n && W >= 26) || (W <= 25 && climb >= (p.e[2] == 3 ? 4 : 5))) p.verdict = 48;
+    if ((climb >= n && W >= 26) || (W <= 25 && climb >= (p.e[2] == kVowelEo ? 4 : 5))) p.verdict = 48;
 }
 
 void HangulPartTest40To50(PartScan& p) {
@@ -269,7 +270,7 @@ void HangulPartTest43To44(PartScan& p) {
 void HangulPartTestTo41(PartScan& p) {
     const HangulReads& g = p.g;
     const int W = g.W, H = g.H, F = p.F;
-    const int lim = p.e[1] == 53 && H < W ? 7 * H / 20 : std::max(9 * H / 20, F);
+    const int lim = p.e[1] == kHieuh && H < W ? 7 * H / 20 : std::max(9 * H / 20, F);
     if (p.colPeak < 9 * H / 10) return;
     const int x = p.colPeakX;
     auto inked = [&](int y) { return g.ink(x - 1, y) || g.ink(x, y) || (x + 1 < W && g.ink(x + 1, y)); };
@@ -307,7 +308,7 @@ void HangulPartTest42Or44(PartScan& p) {
     const HangulReads& g = p.g;
     const int W = g.W, H = g.H, F = p.F, s = p.e[0], E2 = p.e[2];
     if (s == 21) {
-        const int c = E2 < 5 ? p.mainLeft - 1 : (W > 100 ? p.secondLeft - 6 : p.secondLeft - 1);
+        const int c = E2 < kVowelAe ? p.mainLeft - 1 : (W > 100 ? p.secondLeft - 6 : p.secondLeft - 1);
         int m = 0;
         for (int x = 0; x < c / 2; ++x)
             m = std::max(m, g.col(x));
@@ -325,7 +326,7 @@ void HangulPartTest42Or44(PartScan& p) {
         return;
     }
     if (s == 33) {
-        const int c = E2 < 3 ? p.mainLeft - 1 : (E2 <= 4 ? 63 * W / 100 : p.secondLeft - 1);
+        const int c = E2 < kVowelEo ? p.mainLeft - 1 : (E2 <= kVowelYeo ? 63 * W / 100 : p.secondLeft - 1);
         int m = 0;
         for (int x = 0; x < W / 4; ++x)
             m = std::max(m, g.col(x));
@@ -342,7 +343,7 @@ void HangulPartTest42Or44(PartScan& p) {
             }
             const bool inRange = 0.69 * m <= n && n < m / 0.7 && 0.69 * m <= previous && previous < m / 0.7;
             if (inRange) {
-                p.verdict = E2 == 8 && H >= 101 && H > 1.5 * W ? 42 : 44;
+                p.verdict = E2 == kVowelE && H >= 101 && H > 1.5 * W ? 42 : 44;
                 return;
             }
             previous = n;

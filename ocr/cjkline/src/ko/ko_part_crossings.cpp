@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "ko_codes.h"
 #include "ko_part_tests.h"
 
 namespace ocr {
@@ -50,7 +51,7 @@ void FindBar(const PartScan& p, int from, int to, int* b, int* y0) {
 bool RowFails(const PartScan& p, const Run& run, int need) {
     const int W = p.g.W;
     return run.length < need || run.end < W / 2 ||
-           (run.start > W / 2 && !(p.e[1] == 49 && run.start < 3 * W / 5));
+           (run.start > W / 2 && !(p.e[1] == kChieuch && run.start < 3 * W / 5));
 }
 
 // Structure 21: rows above the initial's bar whose run crosses the middle are counted; enough of them are
@@ -60,9 +61,11 @@ void Code21Bars(PartScan& p) {
     const int W = g.W, H = g.H, E2 = p.e[2];
     int t = 5 * W / 7;
     const int jump = H >= 50 ? H / 25 : 2, ylow = 3 * H / 5 - 1;
-    const double ratio = E2 < 5 ? (W < 27 ? 1.5 : 1.85) : 1.5;
-    const int limit = E2 < 5 ? p.mainLeft : p.secondLeft;
-    if ((W < 40 || (W < 45 && E2 < 5)) && (W - p.mainLeft < W / 5 || !(E2 >= 2 && E2 <= 4))) t = 3 * W / 5;
+    const double ratio = E2 < kVowelAe ? (W < 27 ? 1.5 : 1.85) : 1.5;
+    const int limit = E2 < kVowelAe ? p.mainLeft : p.secondLeft;
+    if ((W < 40 || (W < 45 && E2 < kVowelAe)) &&
+        (W - p.mainLeft < W / 5 || !(E2 >= kVowelI && E2 <= kVowelYeo)))
+        t = 3 * W / 5;
     int b = 0, y0 = 0, px = limit, sx = 0;
     for (int r = H - 2; r > ylow; --r) {
         if (!(g.row(r) >= t && g.row(r) - g.row(b) >= (W > 29 ? 2 : 1))) continue;
@@ -104,7 +107,7 @@ void Code21Bars(PartScan& p) {
         bool hit = false;
         if (p.strokes < 2 && y1 > 0) {
             hit = (n >= need && s <= q) ||
-                  (count == 1 && s <= q && p.e[1] == 49 && W < 30 && 1 < n && n < need);
+                  (count == 1 && s <= q && p.e[1] == kChieuch && W < 30 && 1 < n && n < need);
             if (hit && s <= W / 5 && n <= W / 6) hit = false;
         } else if (p.strokes == 2 && y1 > 0) {
             hit = n >= need && s < p.secondLeft / 2 && (s >= W / 5 || n >= gq);
@@ -128,7 +131,7 @@ void WideBars(PartScan& p) {
     int ylow = 2 * H / 3, xl = 0;
     if (s == 33) {
         ylow = H >= 1.3 * W ? 2 * H / 3 : (p.F + H) / 2;
-        const int mark = p.e[2] < 5 ? p.mainLeft : p.secondLeft;
+        const int mark = p.e[2] < kVowelAe ? p.mainLeft : p.secondLeft;
         xl = mark > 0 ? mark - 1 : p.colPeakX - W / 10;
     } else {
         xl = p.colPeakX <= W / 2 ? 4 * W / 5 : p.colPeakX - W / 10;
@@ -199,7 +202,7 @@ void WideBars(PartScan& p) {
         }
         bool fails = false;
         if (length < need)
-            fails = !(p.e[1] == 49 && 1 < length && length <= lenMax &&
+            fails = !(p.e[1] == kChieuch && 1 < length && length <= lenMax &&
                       ((count == 2 && W > 50) || (count == 1 && W < 30)));
         else if (length > lenMax)
             fails = true;
@@ -235,7 +238,8 @@ void TopBars(PartScan& p) {
         const Run run = CrossingRun(g, y);
         length = run.length;
         bool fails = RowFails(p, run, need);
-        if (fails && p.e[0] == 32 && H >= 101 && p.bandTop - p.bandBottom >= 11 && run.length >= 10)
+        if (fails && p.e[0] == kStructHorizontalFinal && H >= 101 && p.bandTop - p.bandBottom >= 11 &&
+            run.length >= 10)
             fails = false;
         if (fails) {
             p.verdict = 48;
@@ -246,7 +250,7 @@ void TopBars(PartScan& p) {
             return;
         }
     }
-    if (y0 == H - 1 && passed == 1 && p.e[1] == 49 && length > 0 && g.row(H - 1) / length < 3 &&
+    if (y0 == H - 1 && passed == 1 && p.e[1] == kChieuch && length > 0 && g.row(H - 1) / length < 3 &&
         length < g.row(b) / 2)
         p.verdict = 49;
     else if (passed != 2)
@@ -343,7 +347,7 @@ void HangulPartTest42Or51(PartScan& p) {
         if (tops != 2 || bottoms != 2) return;
         const int v = g.col(c);
         p.verdict = v < 1.75 * (a[0] - b[0]) || v < 1.75 * (a[1] - b[1]) ||
-                            (p.e[1] == 51 && F > H / 2 && b[0] > 3 * H / 5)
+                            (p.e[1] == kTieut && F > H / 2 && b[0] > 3 * H / 5)
                         ? 51
                         : 42;
         return;
@@ -362,7 +366,7 @@ void HangulPartTest42Or51(PartScan& p) {
     if (edge < 0) return;
     const int d1 = H >= 20 ? H / 20 : 1, d2 = W > 75 ? (W - 85) / 10 + 3 : 3;
     const int c = edge + std::min(d1, d2);
-    const int first = s == 21 ? 0 : (p.e[2] < 22 ? p.bandTop + H / 6 : p.bandTop + H / 10);
+    const int first = s == 21 ? 0 : (p.e[2] < kVowelEu ? p.bandTop + H / 6 : p.bandTop + H / 10);
     if (first >= H) return;
     const int q = s == 21 ? W / 4 : 2 * W / 5;
     const bool mid = 20 < W && W < wn;
@@ -389,7 +393,7 @@ void HangulPartTest42Or51(PartScan& p) {
     if (tops == 3) {
         if ((s == 22 &&
              (t[2] - t[1] <= p.bandTop - p.bandBottom + 1 || t[1] - t[0] <= p.bandTop - p.bandBottom + 1)) ||
-            (s == 21 && p.e[1] == 42 && t[1] - t[0] <= H / 8)) {
+            (s == 21 && p.e[1] == kDigeut && t[1] - t[0] <= H / 8)) {
             p.verdict = 42;
         } else if (!(m <= t[2] - t[0])) {
             p.verdict = 51;
@@ -409,11 +413,11 @@ void HangulPartTest42Or51(PartScan& p) {
 void HangulPartTest48Or40(PartScan& p) {
     const HangulReads& g = p.g;
     const int W = g.W, H = g.H, F = p.F;
-    if (p.e[0] == 33) {
+    if (p.e[0] == kStructVerticalFinal) {
         if (p.strokes != 1 || !(g.row(F + 1) < W / 2)) return;
         int rises = 0, drops = 0, previous = H;
         for (int x = p.mainLeft - W / 10; x >= 1; --x) {
-            const int t = HangulLowestInkStart(p, x, p.e[3] == 47 && rises == 0 && drops == 0);
+            const int t = HangulLowestInkStart(p, x, p.e[3] == kSios && rises == 0 && drops == 0);
             if (t > previous)
                 ++rises;
             else if (t < previous && t != F)
@@ -424,7 +428,7 @@ void HangulPartTest48Or40(PartScan& p) {
         if ((rises < 3 && W > 20) || (rises < 2 && W <= 20)) p.verdict = 40;
         return;
     }
-    if (p.e[0] != 21 || p.strokes != 2 || p.e[2] == 7) return;
+    if (p.e[0] != kStructVertical || p.strokes != 2 || p.e[2] == kVowelYe) return;
     const int X0 = p.secondLeft;
     int rises = 0, sum = 0, deviation = 0, lastRise = 0, f = -1, l = -1, tall = 0, below = 0, previous = H;
     bool first = true;
@@ -459,7 +463,7 @@ void HangulPartTest48Or40(PartScan& p) {
         previous = y;
     }
     const int q = W < 40 ? W / 10 : 3;
-    const bool forty = (rises < q && (tall < 2 || p.e[1] == 40)) ||
+    const bool forty = (rises < q && (tall < 2 || p.e[1] == kGiyeok)) ||
                        (f - l + 1 == rises && sum < 1.5 * rises && rises - 1 < deviation) ||
                        (rises == 0 && tall > 3);
     p.verdict = forty ? 40 : 48;
@@ -474,7 +478,7 @@ void HangulPartTest48Or46(PartScan& p) {
     int ys = 0, q1 = 0, q2 = 0, L = W;
     if (s == 21 || s == 33) {
         ys = 9 * (p.F + H) / 20, q1 = W / 4, q2 = (W + 2) / 3;
-        const int mark = p.e[2] < 5 ? p.mainLeft : p.secondLeft;
+        const int mark = p.e[2] < kVowelAe ? p.mainLeft : p.secondLeft;
         L = mark > 0 ? mark : W;
     } else if (s == 32) {
         ys = (p.bandTop + H) / 2, q1 = W / 3, q2 = W / 2;
@@ -510,7 +514,7 @@ void HangulPartTest48Or46(PartScan& p) {
             }
             if (q2 < count && count < L) {
                 found = true;
-                if (!(p.e[1] == 46 && count <= q2 + 2)) break;
+                if (!(p.e[1] == kIeung && count <= q2 + 2)) break;
                 int ink = 0;
                 for (int x = 0, gaps2 = 0; x < L && gaps2 < gapLimit; ++x)
                     g.ink(x, y) ? ++ink : ++gaps2;
@@ -523,7 +527,7 @@ void HangulPartTest48Or46(PartScan& p) {
         if (e < 0 && ref > 0) break;
     }
     if (!lastEdge) return;
-    if (found && p.e[1] == 46)
+    if (found && p.e[1] == kIeung)
         p.verdict = 48;
     else if (!found)
         p.verdict = 46;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "ko_codes.h"
 #include "ko_part_tests.h"
 
 namespace ocr {
@@ -95,7 +96,7 @@ void HangulPartTest50To40(PartScan& p) {
         return;
     }
     if (s == 22 || s == 32) {
-        const int start = s == 22 && p.e[2] < 23 ? H / 2 : p.bandTop + 2;
+        const int start = s == 22 && p.e[2] < kVowelU ? H / 2 : p.bandTop + 2;
         int yb = 0;
         for (int r = H - 2; r > p.bandTop; --r)
             if (g.row(r + 1) >= W / 2 && g.row(r) < W / 2) {
@@ -124,7 +125,7 @@ void HangulPartTest50To45(PartScan& p) {
 void HangulPartTest51To43(PartScan& p) {
     const HangulReads& g = p.g;
     const int W = g.W, skip = PatternSkipOf(W);
-    const int limit = p.e[0] == 33 ? p.F : p.bandBottom;
+    const int limit = p.e[0] == kStructVerticalFinal ? p.F : p.bandBottom;
     if (limit <= 0) return;
     const int t = W / 2 - 1;
     int bars = 0, third = -1;
@@ -335,7 +336,7 @@ void HangulPartTest55To44(PartScan& p) {
     const HangulReads& g = p.g;
     const int W = g.W, H = g.H, F = p.F, s = p.e[0];
     int lim = 3 * W / 4;
-    if (p.e[2] > 4 && p.secondLeft < lim) lim = p.secondLeft;
+    if (p.e[2] > kVowelYeo && p.secondLeft < lim) lim = p.secondLeft;
     if (s == 33) g.recount(static_cast<int>(0.6 * W + 0.99), F, H);
     if (s == 21) {
         // The row limit that the test for 44 or 52 reads next.
@@ -346,7 +347,7 @@ void HangulPartTest55To44(PartScan& p) {
     const int tall = (H - F) / 3;
     for (int x = W / 3; x < lim; ++x) {
         if (g.col(x) > tall) {
-            if (p.e[3] == 41 && W > 100 && (g.ink(x, F) || g.ink(x - 1, F))) continue;
+            if (p.e[3] == kNieun && W > 100 && (g.ink(x, F) || g.ink(x - 1, F))) continue;
             start = x;
         } else if (start >= 0) {
             break;
@@ -380,7 +381,7 @@ void HangulPartTest55To44(PartScan& p) {
     auto side = [&](int y) { return g.ink(m, y) || g.ink(m - 1, y) || g.ink(m + 1, y); };
     for (int y = 0; y < ye; ++y) {
         const bool plain = g.ink(m, y) && g.ink(m, y + 1) && g.ink(m, y + 2) && !g.ink(m, y + 3);
-        const bool loose = p.e[2] < 6 && W < 45 && !g.ink(m, y + 2) && side(y) && side(y + 1) &&
+        const bool loose = p.e[2] < kVowelYae && W < 45 && !g.ink(m, y + 2) && side(y) && side(y + 1) &&
                            (g.ink(m, y) || g.ink(m, y + 1));
         if (plain || loose) return;
     }

@@ -1,6 +1,7 @@
 // The Hangul verifier's third check: for round r it picks, by the structure code, which shape tests run on
 // the part of byte r of the entry and in what order; the verdict starts as that part and the last test that
 // writes decides.
+#include "ko_codes.h"
 #include "ko_part_tests.h"
 #include "ocrcjkline/ko_verify.h"
 
@@ -12,14 +13,14 @@ void Code21(PartScan& p, int e) {
     const std::uint8_t* E = p.e;
     const int W = p.g.W, H = p.g.H;
     int& v = p.verdict;
-    if (E[1] == 50) HangulPartTest50To40(p);
-    if (E[1] == 40 && v == e) HangulPartTest40To50(p);
+    if (E[1] == kKieuk) HangulPartTest50To40(p);
+    if (E[1] == kGiyeok && v == e) HangulPartTest40To50(p);
     if (e == 40 && v == 40 && W < 50) HangulPartTest48Or40(p);
-    if (E[1] == 44) {
+    if (E[1] == kMieum) {
         if (v == e) HangulPartTest44Or45(p);
         if (v == e && W < 100) HangulPartTest44Or47(p);
         if (v == e) HangulPartTest42Or44(p);
-    } else if (E[1] == 45 && v == e) {
+    } else if (E[1] == kBieup && v == e) {
         HangulPartTest45Or44(p);
     }
     if (e == 48) {
@@ -29,9 +30,9 @@ void Code21(PartScan& p, int e) {
     } else if (e == 49) {
         HangulPartTest48Or49(p);
     }
-    if (E[1] == 42 || E[1] == 51) HangulPartTest42Or51(p);
+    if (E[1] == kDigeut || E[1] == kTieut) HangulPartTest42Or51(p);
     if (e == 53 && W < 50) HangulPartTest53Or47(p);
-    if (E[1] == 54 && W < 50) HangulPartTest54To40(p);
+    if (E[1] == kSsangGiyeok && W < 50) HangulPartTest54To40(p);
     if (e == 55) HangulPartTest55To44(p);
     if (e == 44) {
         if (v != 44) return;
@@ -39,32 +40,32 @@ void Code21(PartScan& p, int e) {
     } else if (e == 55 && v == 44) {
         HangulPartTest44Or52(p);
     }
-    if (e == 56 && E[2] == 5 && H > 100) HangulPartTest56(p);
+    if (e == 56 && E[2] == kVowelAe && H > 100) HangulPartTest56(p);
 }
 
 void Code22(PartScan& p, int e) {
     const std::uint8_t* E = p.e;
     const int W = p.g.W, H = p.g.H;
     int& v = p.verdict;
-    if (E[1] == 50) HangulPartTest50To40(p);
+    if (E[1] == kKieuk) HangulPartTest50To40(p);
     if (e == 54 && W < 50) HangulPartTest54To44(p);
-    if (E[1] == 54) HangulPartTest54To40(p);
-    if (E[1] == 51) HangulPartTest42Or51(p);
-    if (E[1] == 44) {
-        if (E[2] == 22 && H <= 19 && v == e) HangulPartTest42Or44(p);
+    if (E[1] == kSsangGiyeok) HangulPartTest54To40(p);
+    if (E[1] == kTieut) HangulPartTest42Or51(p);
+    if (E[1] == kMieum) {
+        if (E[2] == kVowelEu && H <= 19 && v == e) HangulPartTest42Or44(p);
         if (v == e) HangulPartTest44Or47(p);
     }
     if (e == 49) HangulPartTest48Or49(p);
-    if (E[1] == 55) HangulPartTest55To42(p);
+    if (E[1] == kSsangDigeut) HangulPartTest55To42(p);
     if ((e == 44 || e == 52) && v == e && H >= 21) HangulPartTest44Or52(p);
 }
 
 void Code31(PartScan& p, int e) {
     const std::uint8_t* E = p.e;
     const int W = p.g.W;
-    if (E[1] == 50 && E[2] == 20 && E[3] == 1) HangulPartTest50To40(p);
+    if (E[1] == kKieuk && E[2] == kVowelO && E[3] == kVowelA) HangulPartTest50To40(p);
     if (e == 44 && W < 40) HangulPartTest44Or47(p);
-    if (E[1] == 54) HangulPartTest54To42(p);
+    if (E[1] == kSsangGiyeok) HangulPartTest54To42(p);
     if (e == 55 && W > 75) HangulPartTest55To42(p);
     if (e == 49) HangulPartTest48Or49(p);
 }
@@ -74,7 +75,7 @@ void Code32(PartScan& p, int e) {
     const int W = p.g.W, H = p.g.H;
     int& v = p.verdict;
     if (p.r == 1) {
-        if (e == 40 && E[2] != 20) HangulPartTest40To54(p);
+        if (e == 40 && E[2] != kVowelO) HangulPartTest40To54(p);
         if (e == 48 && v == 48) HangulPartTest48Or46(p);
         if (e == 49 && v == 49) HangulPartTest48Or49(p);
         if (e == 50) HangulPartTest50To40(p);
@@ -107,7 +108,7 @@ void Code33(PartScan& p, int e) {
     int& v = p.verdict;
     if (p.r == 3) {
         if (e == 42) {
-            if (E[2] < 5 && W < 50) HangulPartTest42To43(p);
+            if (E[2] < kVowelAe && W < 50) HangulPartTest42To43(p);
             if (v == 42) HangulPartTest42To41(p);
         } else {
             if (e == 43) HangulPartTest43To44(p);
@@ -144,12 +145,12 @@ void Code33(PartScan& p, int e) {
     if (e == 40) HangulPartTest40To48(p);
     if (e == 50) HangulPartTest50To40(p);
     if (e == 44 && W < 40) HangulPartTest44Or47(p);
-    if ((e == 44 || (e == 45 && H <= 44 && E[3] == 47)) && v == e) HangulPartTest44Or45(p);
+    if ((e == 44 || (e == 45 && H <= 44 && E[3] == kSios)) && v == e) HangulPartTest44Or45(p);
     if ((e == 42 || e == 44) && v == e) HangulPartTest42Or44(p);
     switch (e) {
         case 42:
             if (v == 44 && W < 45) HangulPartTest44Or47(p);
-            if (W <= 99 && E[3] != 41) HangulPartTest42To51(p);
+            if (W <= 99 && E[3] != kNieun) HangulPartTest42To51(p);
             break;
         case 46:
             if (v == 46) HangulPartTest48Or46(p);
@@ -158,7 +159,7 @@ void Code33(PartScan& p, int e) {
         case 48:
             if (v == 48) HangulPartTest48Or46(p);
             if (v == 48) HangulPartTest48Or49(p);
-            if (v == 48 && E[2] <= 2 && W <= 84) HangulPartTest48Or40(p);
+            if (v == 48 && E[2] <= kVowelI && W <= 84) HangulPartTest48Or40(p);
             break;
         case 49:
             if (v == 49) HangulPartTest48Or46(p);
@@ -183,7 +184,7 @@ void Code33(PartScan& p, int e) {
 void Code42(PartScan& p, int e) {
     const std::uint8_t* E = p.e;
     int& v = p.verdict;
-    if (p.r == 1 && E[1] == 50 && E[2] == 20 && E[3] == 1) HangulPartTest50To40(p);
+    if (p.r == 1 && E[1] == kKieuk && E[2] == kVowelO && E[3] == kVowelA) HangulPartTest50To40(p);
     if (e == 44) {
         if (v != 44) return;
         HangulPartTest44Or47(p);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "ko_codes.h"
 #include "ko_part_tests.h"
 
 namespace ocr {
@@ -29,8 +30,8 @@ bool StemColumns(PartScan& p) {
     const HangulReads& g = p.g;
     const int W = g.W, H = g.H;
     const int goal = W / 30 + 3;
-    int xe =
-        p.e[2] >= 5 && p.secondLeft >= 1 ? p.secondLeft / 2 : (p.mainLeft > 0 ? 2 * p.mainLeft / 3 : W / 3);
+    int xe = p.e[2] >= kVowelAe && p.secondLeft >= 1 ? p.secondLeft / 2
+                                                     : (p.mainLeft > 0 ? 2 * p.mainLeft / 3 : W / 3);
     int x0 = 0, m = 0;
     for (int x = 0; x < W / 4; ++x) {
         if (x0 == 0 && g.col(x) > H / 5) x0 = x;
@@ -78,7 +79,7 @@ bool StemColumns(PartScan& p) {
         }
         prevLo = lo, prevHi = hi;
     }
-    if (p.e[1] == 44 && W < 30 && s.flag && 2 * s.growth <= s.steady) {
+    if (p.e[1] == kMieum && W < 30 && s.flag && 2 * s.growth <= s.steady) {
         s.flag = false;
     } else if (W < 30) {
         if (s.steady < goal && s.growth < goal && s.other >= xe / 2) s.flag = true;
@@ -139,7 +140,7 @@ bool FinalZoneColumns(PartScan& p) {
         }
         prevHi = hi;
     }
-    if (p.e[3] == 44) {
+    if (p.e[3] == kMieum) {
         if (s.flag && s.steady >= 5 * s.growth / 2 && pending == 0)
             s.flag = false;
         else if (stopped < W / 2 && s.growth >= W / 30 + 3 && s.steady + 1 < s.growth)
@@ -158,7 +159,7 @@ int InitialRowLimit(const PartScan& p) {
         case 32:
             return g.W;
         case 31: {
-            if (p.e[3] < 5) return p.colPeakX - 3;
+            if (p.e[3] < kVowelAe) return p.colPeakX - 3;
             bool low = false;
             for (int x = p.colPeakX - 3; x >= 0; --x) {
                 if (g.col(x) < H / 2) {
@@ -169,8 +170,8 @@ int InitialRowLimit(const PartScan& p) {
             return 0;
         }
         case 33:
-            if (p.e[2] <= 2) return p.mainLeft;
-            if (p.e[2] <= 4) return p.mainLeft - 3;
+            if (p.e[2] <= kVowelI) return p.mainLeft;
+            if (p.e[2] <= kVowelYeo) return p.mainLeft - 3;
             return p.secondLeft > 0 ? p.secondLeft - 2 : p.mainLeft - 3;
         case 42:
             return p.colPeakX - 3;
@@ -189,7 +190,7 @@ bool InitialRows(PartScan& p) {
     const int xs = banded ? W : W / 3, xl = InitialRowLimit(p);
     const int yl = banded ? std::min(H / 2, p.bandTop) : std::min(H / 2, p.F);
     const int su = banded ? H / 30 : H / 50;
-    const bool em = E1 == 44 || p.verdict == 44;
+    const bool em = E1 == kMieum || p.verdict == 44;
     int growth = 0, steady = 0, pending = 0, lastD = 0, ye = yl;
     bool half = false;
     for (int y = H - 1; y > yl; --y) {
@@ -204,13 +205,13 @@ bool InitialRows(PartScan& p) {
             if (left == W && x > xs) break;
             if (right + 3 < x && x + 2 < W && g.ink(x, y) && g.ink(x + 1, y) && !g.ink(x + 2, y)) {
                 right = x + 1;
-                if (s == 33 && em && (E2 == 3 || E2 == 4) && xl - x < 5) right = xl;
+                if (s == 33 && em && (E2 == kVowelEo || E2 == kVowelYeo) && xl - x < 5) right = xl;
             }
         }
         const bool evaluate = right > 2 * minStep / 3 && (((s == 31 || s == 33 || s == 42) && right < xl) ||
                                                           (banded && right > 2 * W / 5));
         if (right == 0) {
-            if (s == 33 && em && (E2 == 4 || E2 == 8)) {
+            if (s == 33 && em && (E2 == kVowelYeo || E2 == kVowelE)) {
                 if (g.row(y) > W / 2) ++steady;
             } else if (growth > 0 && lastD <= 2 * H / 3 && g.row(y) == 0) {
                 break;
@@ -223,8 +224,8 @@ bool InitialRows(PartScan& p) {
         if (d < 1) {
             if (minStep < 3 || d < -1) {
                 if (growth == 0 || d > -3) {
-                    if (s == 33 && em && E2 == 4) ++steady;
-                } else if (!(E1 == 44 && E2 == 4 && width >= minStep - 3)) {
+                    if (s == 33 && em && E2 == kVowelYeo) ++steady;
+                } else if (!(E1 == kMieum && E2 == kVowelYeo && width >= minStep - 3)) {
                     break;
                 }
             } else if (steady > 0) {
@@ -240,13 +241,14 @@ bool InitialRows(PartScan& p) {
         if (s == 33) {
             if (left < 2 * xl / 5 && growth == 0) {
                 growth = 1;
-            } else if (d >= 2 && steady >= 1 && steady <= 3 && !(E1 == 44 && (E2 == 3 || E2 == 4))) {
+            } else if (d >= 2 && steady >= 1 && steady <= 3 &&
+                       !(E1 == kMieum && (E2 == kVowelEo || E2 == kVowelYeo))) {
                 growth += steady;
                 steady = 0;
             } else {
                 ++growth;
             }
-        } else if (s == 32 && E1 == 44) {
+        } else if (s == 32 && E1 == kMieum) {
             if (d == 1) {
                 if (half) growth += 1 + pending, pending = 0;
                 half = !half;
@@ -266,21 +268,22 @@ bool InitialRows(PartScan& p) {
         }
     }
     const int mn = std::min(W, H);
-    if (s == 22 && ((ye > 11 * (p.bandTop + H) / 20 && E2 > 21) || (ye > 4 * H / 5 && E2 < 22))) return false;
+    if (s == 22 && ((ye > 11 * (p.bandTop + H) / 20 && E2 > kVowelYo) || (ye > 4 * H / 5 && E2 < kVowelEu)))
+        return false;
     if ((steady <= growth && growth >= su + 4) ||
         ((s == 31 || s == 32 || s == 33) && mn < 21 && steady - 2 <= growth && growth > 2))
         return true;
     if ((s == 31 || s == 32 || s == 33 || (s == 42 && mn < 41)) && mn < 41 && steady - 2 <= growth &&
         growth >= H / 40 + 4)
         return true;
-    if (s == 33 && E2 == 4 && mn <= 30 && steady - 3 <= growth && growth > 3) return true;
-    if ((s == 32 || s == 22) && mn > 24 && E2 > 21) {
+    if (s == 33 && E2 == kVowelYeo && mn <= 30 && steady - 3 <= growth && growth > 3) return true;
+    if ((s == 32 || s == 22) && mn > 24 && E2 > kVowelYo) {
         const int q = H - p.bandTop > 18 ? (H - p.bandTop + 1) / 4 : 4;
         if (growth >= q)
-            return !((g.row(ye - 2) == 0 || g.row(ye - 3) == 0) && 3 * growth / 2 <= steady && E1 == 44);
+            return !((g.row(ye - 2) == 0 || g.row(ye - 3) == 0) && 3 * growth / 2 <= steady && E1 == kMieum);
     }
-    if (W < 25 && growth > 4) return !(s == 33 && E2 == 4 && 6 * growth / 5 < steady);
-    return growth <= 2 && steady <= 3 && E1 == 47;
+    if (W < 25 && growth > 4) return !(s == 33 && E2 == kVowelYeo && 6 * growth / 5 < steady);
+    return growth <= 2 && steady <= 3 && E1 == kSios;
 }
 
 // Structure 33, the final: the row trace over the final's rows.
@@ -327,7 +330,7 @@ bool FinalZoneRows(PartScan& p) {
         }
         pe = extent, prevLeft = left, prevRight = right;
     }
-    if (growth - steady < 3 && (growth < F / 3 || (p.e[3] == 44 && growth < (F + 1) / 2))) {
+    if (growth - steady < 3 && (growth < F / 3 || (p.e[3] == kMieum && growth < (F + 1) / 2))) {
         for (int r = F - 1; r >= 2; --r) {
             if (!(g.row(r) >= W / 2 || (g.row(r) >= W / 3 && 2 * g.row(r + 1) < g.row(r)))) continue;
             if (std::abs(g.row(r) - g.row(r - 1)) < 3 && std::abs(g.row(r) - g.row(r - 2)) < 4 &&
@@ -345,8 +348,9 @@ bool FinalZoneRows(PartScan& p) {
             3 * b / 2 <= a || 1.5 * growth < steady || reference <= W / 2 || W > 119)
             return false;
     }
-    if (rows == F - 2 && ((g.row(rows) - g.row(rows + 1) < 3) ||
-                          (p.e[3] == 44 && (growth < steady - 1 || (steady >= (F + 1) / 2 && growth < 5)))))
+    if (rows == F - 2 &&
+        ((g.row(rows) - g.row(rows + 1) < 3) ||
+         (p.e[3] == kMieum && (growth < steady - 1 || (steady >= (F + 1) / 2 && growth < 5)))))
         return false;
     return true;
 }
@@ -401,8 +405,8 @@ void HangulPartTest44Or52(PartScan& p) {
     int ys = 0, wr = 0, t = 0;
     if (s == 21 || s == 33) {
         ys = s == 21 ? 1 : H / 10 + p.F;
-        wr = p.e[2] < 5 ? p.mainLeft : p.secondLeft;
-        t = p.e[2] < 5 ? 3 * W / 5 : 3 * W / 4;
+        wr = p.e[2] < kVowelAe ? p.mainLeft : p.secondLeft;
+        t = p.e[2] < kVowelAe ? 3 * W / 5 : 3 * W / 4;
     } else if (s == 22 || s == 32) {
         ys = H / 10 + p.bandTop;
         t = W / 2;
@@ -445,7 +449,7 @@ void HangulPartTest44Or52(PartScan& p) {
     FindRunStart(g, 0, W, gRow, &xg, 1);
     if (s == 22 || s == 32) {
         const int d = W / 30 + 2;
-        p.verdict = (xg - x1 >= d || p.e[1] == 52) && xg - x2 >= d ? 52 : 44;
+        p.verdict = (xg - x1 >= d || p.e[1] == kPieup) && xg - x2 >= d ? 52 : 44;
     } else {
         const int d = wr / 20 + 2;
         p.verdict = xg - x1 < d || xg - x2 < d ? 44 : 52;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "ko_codes.h"
 #include "ko_part_tests.h"
 
 namespace ocr {
@@ -27,7 +28,7 @@ bool RowJoins(const HangulReads& g, int y, int a, int b) {
 void StemsJoinedLow(PartScan& p) {
     const HangulReads& g = p.g;
     const int W = g.W, H = g.H;
-    const int lim = p.e[2] < 5 ? 63 * W / 100 : p.secondLeft;
+    const int lim = p.e[2] < kVowelAe ? 63 * W / 100 : p.secondLeft;
     int runs = 0, a = -1, b = -1;
     bool in = false;
     for (int x = 0; x < lim; ++x) {
@@ -96,8 +97,8 @@ void TwoBarTops(PartScan& p) {
 void StemsJoinedOverFinal(PartScan& p) {
     const HangulReads& g = p.g;
     const int W = g.W, H = g.H, F = p.F, d = H - F;
-    const int skip = StemSkipOf(W, 30), lim = p.e[2] < 5 ? 63 * W / 100 : p.secondLeft;
-    const int t = p.e[3] == 41 ? d / 2 : 7 * d / 10;
+    const int skip = StemSkipOf(W, 30), lim = p.e[2] < kVowelAe ? 63 * W / 100 : p.secondLeft;
+    const int t = p.e[3] == kNieun ? d / 2 : 7 * d / 10;
     int hits = 0, a = -1, b = -1;
     for (int x = 0; x < lim; ++x)
         if (g.col(x) >= t) {
@@ -106,7 +107,7 @@ void StemsJoinedOverFinal(PartScan& p) {
             x += skip;
         }
     if (hits != 2) {
-        if (p.e[1] == 45 && p.e[2] < 5 && (hits == 0 || (hits == 1 && a < 10))) p.verdict = 44;
+        if (p.e[1] == kBieup && p.e[2] < kVowelAe && (hits == 0 || (hits == 1 && a < 10))) p.verdict = 44;
         return;
     }
     int ya = 0;
@@ -199,7 +200,7 @@ void StackedRightEnds(PartScan& p) {
     int n = 0, s = Y;
     for (int y = b2; y < Y; ++y) {
         const bool takes = g.row(y) >= m / 8 && ((g.row(y) <= t9 && g.row(y + 1) <= t9) ||
-                                                 (E1 == 40 && g.ink(0, y) && g.ink(1, y)));
+                                                 (E1 == kGiyeok && g.ink(0, y) && g.ink(1, y)));
         if (!takes) continue;
         int found = -1;
         for (int x = std::max(e - 5, 0); x + 2 < W + 1; ++x) {
@@ -218,20 +219,21 @@ void StackedRightEnds(PartScan& p) {
             }
             continue;
         }
-        if ((delta >= -1 && E1 == 46) || (std::abs(delta) <= 1 && W <= 29) ||
-            (std::abs(delta) <= 2 && W >= 30 && E1 != 46) ||
-            (delta >= -3 && delta <= 2 && W >= 40 && E1 != 46) ||
-            (std::abs(delta) <= 5 && E1 != 46 && W > 99))
+        if ((delta >= -1 && E1 == kIeung) || (std::abs(delta) <= 1 && W <= 29) ||
+            (std::abs(delta) <= 2 && W >= 30 && E1 != kIeung) ||
+            (delta >= -3 && delta <= 2 && W >= 40 && E1 != kIeung) ||
+            (std::abs(delta) <= 5 && E1 != kIeung && W > 99))
             ++n;
     }
     if (b2 >= Y) n = 0, s = b2;
-    if (OneOf(E1, {40, 43, 50, 51}) && std::abs(F - b2) <= 2 && g.row(Y) > g.row(gRow)) {
+    if (OneOf(E1, {kGiyeok, kRieul, kKieuk, kTieut}) && std::abs(F - b2) <= 2 && g.row(Y) > g.row(gRow)) {
         p.verdict = 44;
         return;
     }
     if (W < 30 && n >= 2) {
         const bool rising = g.row(s) < g.row(s + 1) && g.row(s + 1) < g.row(s + 2) && g.row(s + 2) >= t9;
-        p.verdict = (E1 == 43 || (E1 == 51 && p.e[2] == 2 && p.e[3] == 44)) && rising ? 44 : 45;
+        p.verdict =
+            (E1 == kRieul || (E1 == kTieut && p.e[2] == kVowelI && p.e[3] == kMieum)) && rising ? 44 : 45;
         return;
     }
     if (W >= 30 && W <= 55) {
@@ -344,7 +346,7 @@ void LegsUnderBand(PartScan& p) {
     const int d = v - u;
     int k = H < 90 && W < H + 3 ? std::min(v + 2 * d / 7, H - 1) : std::min(v + 3 * d / 7, H - 1);
     const int M = std::max(g.row(u), g.row(v));
-    const bool round3 = E2 == 23 && r == 3;
+    const bool round3 = E2 == kVowelU && r == 3;
     const int T =
         round3 ? 19 * M / 20 : (g.row(u) < 3 * W / 5 && g.row(v) < 3 * W / 5 ? 5 * M / 6 : 3 * M / 4);
     bool settled = false;
@@ -373,7 +375,7 @@ void LegsUnderBand(PartScan& p) {
     for (int x = std::max(f - (W < 77 ? W / 7 : 10), 0); x <= right; ++x) {
         if (!(!g.ink(x, k) && g.ink(x + 1, k) && g.ink(x + 2, k))) continue;
         bool counts = false;
-        if (E2 == 23) {
+        if (E2 == kVowelU) {
             int run = 0;
             for (int c = x + 1; c < W && g.ink(c, k); ++c)
                 ++run;
@@ -395,7 +397,7 @@ void LegsUnderBand(PartScan& p) {
         }
         x += s;
     }
-    if (r == 3 && legs == 2 && E2 == 23 && nearFlag) {
+    if (r == 3 && legs == 2 && E2 == kVowelU && nearFlag) {
         p.verdict = g.row(gRow) <= g.row(k) ? 45 : 44;
         return;
     }
@@ -473,14 +475,14 @@ void LegsOverFinal(PartScan& p) {
         for (int i = s2 + 1; i <= s2 + count && i < H; ++i) {
             if (((g.row(i) <= T && g.row(i + 1) <= T + 2) || g.row(s2) - g.row(i) > W / 4) &&
                 (g.row(i) - g.row(i + 1) <= g.row(i) / 2 || 2 * g.row(i) < g.row(s2))) {
-                const bool next = (th / 2 + g.row(i + 1) < g.row(i) || (th < F - 1 - i && E1 != 43)) &&
+                const bool next = (th / 2 + g.row(i + 1) < g.row(i) || (th < F - 1 - i && E1 != kRieul)) &&
                                   5 * th / 2 < g.row(i) && (g.row(i + 1) == 0 || g.row(i + 1) >= 5);
                 k = next ? i + 1 : i;
                 break;
             }
         }
     }
-    if (E1 != 47 && th < k - s2 && (s2 - s1) / 2 < k - s2 && W < 45 && H < 1.05 * W) --k;
+    if (E1 != kSios && th < k - s2 && (s2 - s1) / 2 < k - s2 && W < 45 && H < 1.05 * W) --k;
     const int reach = W < 66 ? W / 6 : 10;
     int legs = 0, p1 = 0, p2 = 0;
     bool nearFlag = false;
@@ -525,14 +527,14 @@ void LegsOverFinal(PartScan& p) {
     bool fortyFour = false;
     if (legs == 2)
         fortyFour = th / 2 < endL - p1 || (p1 - endL > W / 10 && W < 80) || std::abs(p2 - right) > W / 8 ||
-                    ((p1 <= start + 1 || nearFlag) && E1 == 46 && std::abs(k - F) < 2) ||
+                    ((p1 <= start + 1 || nearFlag) && E1 == kIeung && std::abs(k - F) < 2) ||
                     (g.row(F) == 0 && std::abs(F - k) < H / 15 && 2 < th && th < 15) ||
                     (g.row(k) < 3 * th / 2 && 3 < th && th < 10 && W > 50);
-    fortyFour =
-        fortyFour ||
-        (th >= 6 && !g.ink(p1, k + 1) && !g.ink(p1 - 1, k + 1) && !g.ink(p2, k + 1) &&
-         !g.ink(p2 - 1, k + 1) && H <= 119) ||
-        (th <= 4 && g.ink(p1 + 1, k + 1) && g.ink(p1 + 2, k + 1) && E1 == 53 && g.row(k - 1) >= 2 * W / 3);
+    fortyFour = fortyFour ||
+                (th >= 6 && !g.ink(p1, k + 1) && !g.ink(p1 - 1, k + 1) && !g.ink(p2, k + 1) &&
+                 !g.ink(p2 - 1, k + 1) && H <= 119) ||
+                (th <= 4 && g.ink(p1 + 1, k + 1) && g.ink(p1 + 2, k + 1) && E1 == kHieuh &&
+                 g.row(k - 1) >= 2 * W / 3);
     if (!fortyFour && 3 <= th && th <= 10 && p1 > 2 && g.ink(p2 - 1, k + 1) && g.ink(p2, k + 1) &&
         3 * th <= g.row(k - 1) && std::abs(g.row(k - 2) - g.row(k - 1)) < 3) {
         bool blank = true;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "ko_codes.h"
 #include "ocrcharrec/box_components.h"
 #include "ocrcjkline/ko_line.h"
 #include "ocrcjkline/ko_verify.h"
@@ -592,7 +593,7 @@ void RepairBorder(KocrLineState* c, OcrNode* A, const std::uint8_t* table) {
     int row = 0;
     if (TouchRowFind(c->page, A->box, B->box, &row) >= 1) return;
     const int hA = BoxHeight(A->box);
-    const int q = e[0] == 21 || e[0] == 31 ? hA / 4 : hA / 2;
+    const int q = e[0] == kStructVertical || e[0] == kStructCompound ? hA / 4 : hA / 2;
     if (A->box.bottom + q > row) return;
     PackedRect out[10];
     const int n = NodeLeftPieces(B, c, out, 10);

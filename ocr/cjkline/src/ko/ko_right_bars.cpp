@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "ko_codes.h"
 #include "ko_vowel_scan.h"
 
 namespace ocr {
@@ -37,14 +38,14 @@ constexpr double kE = static_cast<double>(0.99f);
 int HangulRightBarMargin(const VowelScan& s) {
     const int W = s.g.W, k = s.mainRight - s.mainLeft, mainWidth = k + 1, V = s.V;
     int rule = 1;
-    if (s.structure == 33) {
-        if ((V == 1 && W >= 101 && k > 10) || (V == 4 && 9 * mainWidth < W) ||
-            (V == 3 && 8.5 * mainWidth > W))
+    if (s.structure == kStructVerticalFinal) {
+        if ((V == kVowelA && W >= 101 && k > 10) || (V == kVowelYeo && 9 * mainWidth < W) ||
+            (V == kVowelEo && 8.5 * mainWidth > W))
             rule = 1;
         else
-            rule = V < 5 ? 2 : 1;
-    } else if (s.structure == 21) {
-        if (V == 1) {
+            rule = V < kVowelAe ? 2 : 1;
+    } else if (s.structure == kStructVertical) {
+        if (V == kVowelA) {
             if (7.5 * mainWidth > W)
                 rule = 3;
             else if (W > 110 || (8 * mainWidth > W && W < 70) ||
@@ -52,9 +53,9 @@ int HangulRightBarMargin(const VowelScan& s) {
                 rule = 1;
             else
                 rule = 2;
-        } else if (V == 2) {
+        } else if (V == kVowelI) {
             rule = W > 10.5 * mainWidth || mainWidth < 8 ? 1 : (s.mainRight - W + mainWidth < 4 ? 2 : 1);
-        } else if (V == 3) {
+        } else if (V == kVowelEo) {
             rule = W > 10.5 * mainWidth || k > 7 ? 1 : 2;
         }
     }
@@ -68,11 +69,12 @@ void HangulScanRightBars(VowelScan& s, int* minLenOut, int* maxThickOut, int* th
     HangulBars& bars = s.bars;
     bars.run = 0;
     int L0 = 5;
-    if (r == 4 && vowel < 2 && ((structure == 21 && W <= 19) || (structure == 33 && W < 25))) {
+    if (r == 4 && vowel < kVowelI &&
+        ((structure == kStructVertical && W <= 19) || (structure == kStructVerticalFinal && W < 25))) {
         L0 = 3;
-    } else if (vowel <= 2 && r <= 5 && (mainWidth < 7 || (mainWidth == 7 && W <= 49))) {
-        const bool strict =
-            vowel == 0 || (structure == 33 && s.initial == 47 && vowel == 1 && s.firstFinal == 47);
+    } else if (vowel <= kVowelI && r <= 5 && (mainWidth < 7 || (mainWidth == 7 && W <= 49))) {
+        const bool strict = vowel == kVowelYa || (structure == kStructVerticalFinal && s.initial == kSios &&
+                                                  vowel == kVowelA && s.firstFinal == kSios);
         const bool high =
             strict ? g.col(mainRight + 2) > 11 * mainWidth / 4 : g.col(mainRight + 2) >= 3 * mainWidth / 2;
         L0 = high ? 5 : 4;
@@ -91,9 +93,9 @@ void HangulScanRightBars(VowelScan& s, int* minLenOut, int* maxThickOut, int* th
     int minLen =
         static_cast<int>(std::min({std::max<double>(L0, (r - 1) * f3 + kE), mainWidth * f2 + kE, 9.0}));
     if (s.M >= 2 * W / 3 || W <= H) {
-        if (vowel <= 1 && k >= 10 && mainWidth < r && g.col((mainRight + W) / 2) < 5)
+        if (vowel <= kVowelA && k >= 10 && mainWidth < r && g.col((mainRight + W) / 2) < 5)
             minLen = mainWidth / 2;
-        else if (W < 35 && vowel == 0 && g.col((mainRight + W) / 2) >= 2 * g.col(W - 1))
+        else if (W < 35 && vowel == kVowelYa && g.col((mainRight + W) / 2) >= 2 * g.col(W - 1))
             minLen -= 1;
     } else {
         minLen = static_cast<int>(std::max(static_cast<float>(L0), mainWidth + 0.99f));
@@ -105,7 +107,8 @@ void HangulScanRightBars(VowelScan& s, int* minLenOut, int* maxThickOut, int* th
     *minLenOut = minLen;
     *maxThickOut = maxThick;
     int p = 2, longRuns = 0, length = 0;
-    const bool pairCase = structure == 21 && vowel <= 1 && W <= 60 && mainWidth == 3 && r >= 1;
+    const bool pairCase =
+        structure == kStructVertical && vowel <= kVowelA && W <= 60 && mainWidth == 3 && r >= 1;
     auto keeps = [&](int lastLimit) {
         return p == 2 || (p == 1 && length < lastLimit) || (p == 0 && length < 2 && longRuns < 4);
     };
@@ -125,7 +128,7 @@ void HangulScanRightBars(VowelScan& s, int* minLenOut, int* maxThickOut, int* th
             } else if (r >= 8 && k <= 2 && x > mainRight && x + 1 < W && g.ink(x - 1, y) &&
                        (g.ink(x + 1, y) || g.ink(x + 1, y - 1) || (y + 1 < H && g.ink(x + 1, y + 1)))) {
                 ++length;
-            } else if (vowel <= 1 && length >= 1 && x + 3 < W && (g.col(x) == 0 || g.col(x + 1) == 0) &&
+            } else if (vowel <= kVowelA && length >= 1 && x + 3 < W && (g.col(x) == 0 || g.col(x + 1) == 0) &&
                        g.ink(x + 3, y)) {
                 continue;
             } else {
@@ -165,64 +168,67 @@ void HangulClassifyRightBars(VowelScan& s, int minLen, int maxThick, int thickRo
     auto give = [&](int v) { s.V = v; };
     // Two bars are ㅑ (class 0) unless their heights or spacing make them one bar (class 1) or none.
     if (bars.count == 2) {
-        if (structure == 33 && H >= 81 && H <= 99 && c2 - c1 < (d + 9) / 10) return give(1);
-        if (structure == 33 && (H >= 101 || (vowel == 1 && r > mainWidth && W >= 51)) &&
+        if (structure == kStructVerticalFinal && H >= 81 && H <= 99 && c2 - c1 < (d + 9) / 10) return give(1);
+        if (structure == kStructVerticalFinal &&
+            (H >= 101 || (vowel == kVowelA && r > mainWidth && W >= 51)) &&
             c2 - c1 - t2 / 2 - t1 / 2 < 0.05 * d && c2 < 0.7 * d + Z && c1 >= Z + 0.3 * d)
             return give(1);
         if (c1 > 0.7 * d + Z || c2 < (d + 1) / 2 + Z) return drop();
         if (H >= 101 && c2 - c1 < H / 10 && c2 > 0.7 * d + Z) return drop();
         bool toSix = false;
         if ((c1 + c2) / 2 > 2 * d / 3 + Z && t1 < 10) {
-            if (structure != 21 && structure != 33) return give(1);
-            if (structure == 33) {
+            if (structure != kStructVertical && structure != kStructVerticalFinal) return give(1);
+            if (structure == kStructVerticalFinal) {
                 if (std::abs(t1 - t2) < 2 && 9 * d / 20 + Z < t2 / 2 + c2 &&
                     std::abs(c1 - Z - d / 2) < t1 / 2)
                     return give(0);
-                if (vowel == 2 && r < 6 && std::abs(r - 1 - mainWidth) < 2 && !g.ink(W - 1, c1) &&
+                if (vowel == kVowelI && r < 6 && std::abs(r - 1 - mainWidth) < 2 && !g.ink(W - 1, c1) &&
                     g.ink(W - 1, c2))
                     return give(2);
                 return give(1);
             }
             toSix = true;
         } else {
-            toSix = structure == 21 && c2 - c1 < std::min(20.0, 1.5 * mainWidth);
+            toSix = structure == kStructVertical && c2 - c1 < std::min(20.0, 1.5 * mainWidth);
         }
         if (toSix) {
             if (t1 > mainWidth / 2 || t2 > mainWidth / 2 || H < 81) return give(1);
             return drop();
         }
-        if (structure == 33 && H >= 101 && c2 - c1 < 0.15 * d) return give(1);
-        if (structure == 21 && c1 < H / 8 && (c2 > 7 * H / 8 || vowel == 0) && mainWidth - 1 > 2 * t1 &&
-            mainWidth - 1 > 2 * t2)
+        if (structure == kStructVerticalFinal && H >= 101 && c2 - c1 < 0.15 * d) return give(1);
+        if (structure == kStructVertical && c1 < H / 8 && (c2 > 7 * H / 8 || vowel == kVowelYa) &&
+            mainWidth - 1 > 2 * t1 && mainWidth - 1 > 2 * t2)
             return drop();
-        if (structure == 21 && c1 < 0.125 * H) return give(1);
+        if (structure == kStructVertical && c1 < 0.125 * H) return give(1);
         if (0.45 * d + Z < c1 && c1 < 0.55 * d + Z && c2 > 0.8 * d + Z && (t2 >= 1.4 * t1 || t1 >= 1.5 * t2))
             return give(1);
-        if ((structure == 21 || structure == 33) && W > 1.105 * H && c2 > 0.85 * d + Z &&
-            g.col((W + mainRight + 5) / 2) < 4 * (t1 + t2) / 5)
+        if ((structure == kStructVertical || structure == kStructVerticalFinal) && W > 1.105 * H &&
+            c2 > 0.85 * d + Z && g.col((W + mainRight + 5) / 2) < 4 * (t1 + t2) / 5)
             return give(1);
-        if (structure == 21 && c1 - t1 < H / 8 && t2 == 3 && r <= 3 && g.ink(mainRight + 2, c2) &&
-            !g.ink(mainRight + 2, c2 - 1) && !g.ink(mainRight + 2, c2 + 1))
+        if (structure == kStructVertical && c1 - t1 < H / 8 && t2 == 3 && r <= 3 &&
+            g.ink(mainRight + 2, c2) && !g.ink(mainRight + 2, c2 - 1) && !g.ink(mainRight + 2, c2 + 1))
             return drop();
-        if (vowel == 1 && c2 - c1 - (t2 + 1) / 2 - (t1 + 1) / 2 < 2 && t1 + t2 < mainWidth) return give(1);
-        if (structure == 21 && vowel == 1 && mainWidth <= 2 &&
+        if (vowel == kVowelA && c2 - c1 - (t2 + 1) / 2 - (t1 + 1) / 2 < 2 && t1 + t2 < mainWidth)
+            return give(1);
+        if (structure == kStructVertical && vowel == kVowelA && mainWidth <= 2 &&
             (std::abs(c2 - H / 2) <= H / 10 || std::abs(c1 - H / 2) <= H / 10))
             return give(1);
-        if (!(vowel < 3 && c2 - c1 <= 2 * H / 5) && t1 <= mainWidth / 2 && t2 <= mainWidth / 2 &&
+        if (!(vowel < kVowelEo && c2 - c1 <= 2 * H / 5) && t1 <= mainWidth / 2 && t2 <= mainWidth / 2 &&
             mainWidth >= 8)
             return drop();
-        if (structure == 33 && vowel < 3 && t2 > 2.5 * t1 && t2 > 1.25 * mainWidth && c2 > 0.9 * H &&
-            H >= 101)
+        if (structure == kStructVerticalFinal && vowel < kVowelEo && t2 > 2.5 * t1 && t2 > 1.25 * mainWidth &&
+            c2 > 0.9 * H && H >= 101)
             return drop();
-        if (structure == 21) {
+        if (structure == kStructVertical) {
             if (t1 <= 2 * mainWidth / 3 && t2 <= 2 * mainWidth / 3 && t1 <= t2 / 2) return drop();
             if (t1 <= mainWidth / 3 && t2 <= mainWidth / 3 && H >= 101) return drop();
         }
         return give(0);
     }
     if (bars.count >= 3) {
-        if (structure == 21 && W <= 29 && g.col(W - 1) < t3 && std::abs(c3 - H / 2) < 4) return give(1);
-        if (structure != 21 || vowel > 1) return drop();
+        if (structure == kStructVertical && W <= 29 && g.col(W - 1) < t3 && std::abs(c3 - H / 2) < 4)
+            return give(1);
+        if (structure != kStructVertical || vowel > kVowelA) return drop();
         const int h = (H + 1) / 2;
         if (std::abs(c1 - h) < (t1 + 1) / 2 && 2 * t2 < t1 && 2 * t3 < t1) return give(1);
         if (std::abs(c2 - h) < (t2 + 1) / 2 && 2 * t1 < t2 && 2 * t3 < t2) return give(1);
@@ -258,44 +264,44 @@ void HangulClassifyRightBars(VowelScan& s, int minLen, int maxThick, int thickRo
     enum { LOW, MIDDLE, HIGH } route = HIGH;
     if (c1 <= 0.7 * d + Z) {
         route = LOW;
-        if (initial == 50 || c1 >= (d + 3) / 4 + Z) {
-            const bool low = (mainWidth - 2 == r && c1 <= 0.25 * d + Z) ||
-                             (firstFinal == 41 && c1 < 0.3 * d + Z) || (structure == 21 && c1 <= 0.35 * H) ||
-                             (initial == 50 && c1 < d / 4 + Z);
+        if (initial == kKieuk || c1 >= (d + 3) / 4 + Z) {
+            const bool low =
+                (mainWidth - 2 == r && c1 <= 0.25 * d + Z) || (firstFinal == kNieun && c1 < 0.3 * d + Z) ||
+                (structure == kStructVertical && c1 <= 0.35 * H) || (initial == kKieuk && c1 < d / 4 + Z);
             route = low ? LOW : MIDDLE;
         }
     }
     if (route == HIGH) {
         const bool low =
             mainWidth < 3 || (std::abs(t1 - mainWidth) > (mainWidth < 8 ? 4 : mainWidth / 2) && t1 < H / 6) ||
-            mainRight + 3 >= W || (t1 < 5 && vowel != 1) || (t1 < 4 && g.col(mainRight + 2) < 4) ||
+            mainRight + 3 >= W || (t1 < 5 && vowel != kVowelA) || (t1 < 4 && g.col(mainRight + 2) < 4) ||
             std::abs(g.col(mainRight + 3) - g.col(mainRight + 2)) > 3;
         if (low) {
             route = LOW;
         } else {
             bool toFour = false;
             if (mainRight + 4 == W) {
-                if (structure != 21) return give(1);
-                toFour = vowel != 2 || minLen < 4;
+                if (structure != kStructVertical) return give(1);
+                toFour = vowel != kVowelI || minLen < 4;
             } else if (mainRight + 4 < W) {
                 if (minLen < 4) {
                     toFour = true;
                 } else {
                     if (std::abs(g.col(mainRight + 3) - g.col(mainRight + 4)) <= g.col(mainRight + 3) / 4)
                         return give(1);
-                    if (structure == 33 && mainRight + 4 == W - 1 &&
+                    if (structure == kStructVerticalFinal && mainRight + 4 == W - 1 &&
                         std::abs(g.col(mainRight + 3) - g.col(mainRight + 2)) <= g.col(mainRight + 2) / 4)
                         return give(1);
                 }
             }
             if (!toFour) {
-                if (vowel == 1 && Z + 0.9 * d > t1 / 2 + c1 &&
+                if (vowel == kVowelA && Z + 0.9 * d > t1 / 2 + c1 &&
                     (H < 101 || t1 > mainWidth / 2 || mainWidth > 9))
                     return give(1);
                 return drop();
             }
-            if (structure != 21) return give(1);
-            if ((vowel != 1 && vowel != 2) || t1 / 2 + c1 <= 9 * H / 20) return give(1);
+            if (structure != kStructVertical) return give(1);
+            if ((vowel != kVowelA && vowel != kVowelI) || t1 / 2 + c1 <= 9 * H / 20) return give(1);
             if (t1 <= 5 * mainWidth / 2 && (g.col(mainRight) - g.col(mainRight + 1) < 6 ||
                                             g.col(mainRight + 1) - g.col(mainRight + 2) < 6))
                 return give(1);
@@ -304,23 +310,24 @@ void HangulClassifyRightBars(VowelScan& s, int minLen, int maxThick, int thickRo
         }
     }
     if (route == LOW) {
-        if (structure == 33) {
-            if (vowel <= 1 && W >= 51 && H <= 99 && t1 >= (mainWidth - 1) / 2 && c1 > Z + 0.15 * d &&
+        if (structure == kStructVerticalFinal) {
+            if (vowel <= kVowelA && W >= 51 && H <= 99 && t1 >= (mainWidth - 1) / 2 && c1 > Z + 0.15 * d &&
                 5 * m / 3 < r)
                 return give(1);
-            if (vowel <= 1 && W >= 30 && H <= 99 && t1 >= (mainWidth - 1) / 2 && initial == 41 &&
+            if (vowel <= kVowelA && W >= 30 && H <= 99 && t1 >= (mainWidth - 1) / 2 && initial == kNieun &&
                 g.row(c1) > 17 * W / 20)
                 return give(1);
-            if (vowel <= 2 && W <= 29 && t1 >= mainWidth && firstFinal == 41 && c1 > 0.7 * d + Z &&
+            if (vowel <= kVowelI && W <= 29 && t1 >= mainWidth && firstFinal == kNieun && c1 > 0.7 * d + Z &&
                 mainWidth >= 6)
                 return give(1);
             return drop();  // the final rule: structure other than 21 drops
         }
-        if (structure == 21 && OneOf(initial, {43, 46, 47, 48}) && vowel <= 1) {
+        if (structure == kStructVertical && OneOf(initial, {kRieul, kIeung, kSios, kJieuj}) &&
+            vowel <= kVowelA) {
             int f = 0;
             if (H >= 2)
                 for (int y = 0; y < H / 2; ++y)
-                    if (g.row(y) > W / 2 || (initial == 48 && g.row(y) > 2 * W / 5)) {
+                    if (g.row(y) > W / 2 || (initial == kJieuj && g.row(y) > 2 * W / 5)) {
                         f = y;
                         break;
                     }
@@ -329,48 +336,51 @@ void HangulClassifyRightBars(VowelScan& s, int minLen, int maxThick, int thickRo
             if (c1 < 0.7 * (H - f) + f && f < c1) return give(1);
             return drop();
         }
-        if (structure != 21) return drop();
-        if (vowel > 1 || 2 * mainWidth - 2 > r) return drop();
+        if (structure != kStructVertical) return drop();
+        if (vowel > kVowelA || 2 * mainWidth - 2 > r) return drop();
         if (c1 > H / 5) return give(1);
         return drop();
     }
     // Middle bar.
-    if (vowel == 2 && t1 == 3 && c1 >= 1 && mainRight + 2 < W && g.ink(mainRight + 2, c1) &&
+    if (vowel == kVowelI && t1 == 3 && c1 >= 1 && mainRight + 2 < W && g.ink(mainRight + 2, c1) &&
         !g.ink(mainRight + 2, c1 - 1) && !g.ink(mainRight + 2, c1 + 1)) {
         if (r == 3) return drop();
         if (mainRight + 3 < W && g.ink(mainRight + 3, c1) && !g.ink(mainRight + 3, c1 - 1) &&
             !g.ink(mainRight + 3, c1 + 1))
             return drop();
     }
-    if (vowel > 2 && t1 == 3 && c1 >= 1 && mainWidth >= 4) {
+    if (vowel > kVowelI && t1 == 3 && c1 >= 1 && mainWidth >= 4) {
         if (mainRight + 3 < W && g.ink(mainRight + 1, c1) && !g.ink(mainRight + 1, c1 - 1) &&
             !g.ink(mainRight + 1, c1 + 1))
             return drop();
         if (mainRight + 3 <= W && g.col(W - 1) < 3 && g.col(W - 2) - g.col(W - 1) >= 4) return drop();
     }
-    if ((structure == 21 || structure == 33) && mainWidth >= 9 && H >= 96) {
-        if ((vowel == 3 || vowel == 4) && t1 <= (mainWidth + 1) / 2) return drop();
-        if (vowel == 1 && t1 <= mainWidth / 3 && r < (mainWidth + 1) / 2) return drop();
+    if ((structure == kStructVertical || structure == kStructVerticalFinal) && mainWidth >= 9 && H >= 96) {
+        if ((vowel == kVowelEo || vowel == kVowelYeo) && t1 <= (mainWidth + 1) / 2) return drop();
+        if (vowel == kVowelA && t1 <= mainWidth / 3 && r < (mainWidth + 1) / 2) return drop();
     }
-    if (structure == 33) {
-        if (vowel == 0 && mainWidth >= 3 && t1 > 3 * mainWidth - 3) return give(0);
+    if (structure == kStructVerticalFinal) {
+        if (vowel == kVowelYa && mainWidth >= 3 && t1 > 3 * mainWidth - 3) return give(0);
         if (3 * t1 < mainWidth - 1 && mainWidth >= 12) return drop();
         if (t1 >= 2 * mainWidth - 2 && mainWidth >= 4 && W <= 34)
             for (int y : {c1, c1 - 1, c1 - 2, c1 + 1})
                 if (!g.ink(mainRight + 1, y) && !g.ink(mainRight + 2, y)) return give(0);
     }
-    if (H >= 101 && vowel >= 3 && t1 / 2 + c1 > 0.7 * d + Z) return drop();
-    if (structure == 21 && t1 >= H / 3 && mainWidth <= 3 && vowel >= 3 && r < 4) return drop();
+    if (H >= 101 && vowel >= kVowelEo && t1 / 2 + c1 > 0.7 * d + Z) return drop();
+    if (structure == kStructVertical && t1 >= H / 3 && mainWidth <= 3 && vowel >= kVowelEo && r < 4)
+        return drop();
     give(1);
 }
 
 bool HangulRightBarsOverride(const VowelScan& s) {
     const HangulReads& g = s.g;
     const int W = g.W, H = g.H, c1 = s.bars.c[0], t1 = s.bars.t[0];
-    if (s.bars.count < 1 || (s.vowel != 3 && s.vowel != 4)) return false;
-    if (s.initial == 46 && (s.r < 4 || c1 > 0.65 * s.d + s.Z) && W < 30 && H > 20) return true;
+    if (s.bars.count < 1 || (s.vowel != kVowelEo && s.vowel != kVowelYeo)) return false;
+    if (s.initial == kIeung && (s.r < 4 || c1 > 0.65 * s.d + s.Z) && W < 30 && H > 20) return true;
     if (W >= 31 && t1 == 3 && 2 * s.mainWidth - 2 < s.r && g.col(s.mainLeft - 2) != 0) return true;
-    if (s.structure == 21 && s.initial == 47 && s.vowel == 4 && g.row(c1) > 5 * s.mainWidth) return W < 45;
+    if (s.structure == kStructVertical && s.initial == kSios && s.vowel == kVowelYeo &&
+        g.row(c1) > 5 * s.mainWidth)
+        return W < 45;
     return false;
 }
 

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "ko_bar_scan.h"
+#include "ko_codes.h"
 
 namespace ocr {
 
@@ -43,12 +44,13 @@ int UpperStubTest(const BarScan& s, int A) {
         if (leftOpen && rightOpen) return 1;
     }
     if (s.Q0 == 2 && r3 - q2 > d + 2 && d >= 5) return 1;
-    if (s.Q0 <= 3 && d >= 1 && d <= 2 && (e[2] == 20 || (e[2] == 22 && s.Q0 == 3)) && r3 > 3 * q2) return 1;
-    if (s.Q0 >= 4 && d <= 3 && e[2] == 20 && s.W / 4 <= q2 && q2 < 2 * s.W / 5 && r3 - q2 >= 6) return 1;
+    if (s.Q0 <= 3 && d >= 1 && d <= 2 && (e[2] == kVowelO || (e[2] == kVowelEu && s.Q0 == 3)) && r3 > 3 * q2)
+        return 1;
+    if (s.Q0 >= 4 && d <= 3 && e[2] == kVowelO && s.W / 4 <= q2 && q2 < 2 * s.W / 5 && r3 - q2 >= 6) return 1;
     if ((d > 1 || (dc >= s.gapLimit && d >= 0)) && (r3 - q2 >= 3 || (d == 2 && r3 - q2 == 2))) return 0;
     if (r3 > 4 * q1 && s.W < 120) return 0;
-    if (e[1] == 47 && e[3] != 40 && s.Q0 >= 5 &&
-        (s.w1 > 0.4 * (s.strokeRight - s.strokeLeft) || (e[2] == 22 && dc >= s.gapLimit)))
+    if (e[1] == kSios && e[3] != kGiyeok && s.Q0 >= 5 &&
+        (s.w1 > 0.4 * (s.strokeRight - s.strokeLeft) || (e[2] == kVowelEu && dc >= s.gapLimit)))
         return 0;
     return A;
 }
@@ -64,11 +66,11 @@ int UpperPairTest(const BarScan& s, int A) {
     if (d >= -1 && d <= 6 && 0.847 * p1 > t - 1 && p1 > 0.75 * s.row(s.Qa + 1) && s.Q0 <= 9) {
         const double over = 0.847 * p1 - t;
         if (d == 0 && over > 0 && over < 1) return 2;
-        if (e[2] != 21) return 0;
+        if (e[2] != kVowelYo) return 0;
         return s.row(s.Qa + static_cast<int>(1.5 * L)) > 0.6 * s.W ? 2 : 0;
     }
-    if (d >= -1 && 0.8 * p2 >= t) return e[2] == 21 && std::min(s.W, s.H) >= 101 ? 2 : 0;
-    if (e[2] == 22 && (e[3] == 43 || e[3] == 44) && L + s.Qa > 3 * s.H / 5) return 0;
+    if (d >= -1 && 0.8 * p2 >= t) return e[2] == kVowelYo && std::min(s.W, s.H) >= 101 ? 2 : 0;
+    if (e[2] == kVowelEu && (e[3] == kRieul || e[3] == kMieum) && L + s.Qa > 3 * s.H / 5) return 0;
     return A;
 }
 
@@ -77,7 +79,7 @@ int UpperPairTest(const BarScan& s, int A) {
 int SpacingTest(const BarScan& s) {
     const std::uint8_t* e = s.e;
     if (s.colPeakX - s.c2 == s.c2 - s.c1) return 2;
-    if (e[0] == 22 && e[1] == 40 && e[2] == 22 && s.W > 1.8 * s.H &&
+    if (e[0] == kStructHorizontal && e[1] == kGiyeok && e[2] == kVowelEu && s.W > 1.8 * s.H &&
         std::abs(s.c1 - s.colPeakX) <= s.gapLimit)
         return 0;
     return 1;
@@ -95,19 +97,19 @@ int UpperStructure31(const BarScan& s, int A) {
     const std::uint8_t* e = s.e;
     const int g = s.gapLimit, d1 = std::abs(s.c1 - s.centre);
     if (A == 1) {
-        if (d1 > g) return e[2] == 20 && d1 < 2 * g && std::max(s.W, s.H) < 100 ? 1 : 0;
-        if (e[2] != 22) return 1;
+        if (d1 > g) return e[2] == kVowelO && d1 < 2 * g && std::max(s.W, s.H) < 100 ? 1 : 0;
+        if (e[2] != kVowelEu) return 1;
         return (s.w1 <= 3 * s.Q0 || s.Q0 < 3) && s.w1 / 2 + s.c1 <= s.row(s.Qa) ? 1 : 0;
     }
     if (A == 0) {
-        if (e[2] == 20 && s.minWidth < s.w1) return 1;
-        if (e[2] == 20 && s.w1 == 0 && s.Q0 == 2 && s.Qa + 3 < s.H && s.row(s.Qa + 2) > 0 &&
+        if (e[2] == kVowelO && s.minWidth < s.w1) return 1;
+        if (e[2] == kVowelO && s.w1 == 0 && s.Q0 == 2 && s.Qa + 3 < s.H && s.row(s.Qa + 2) > 0 &&
             s.row(s.Qa + 2) <= s.minWidth && s.col(s.Qa + 3) >= s.minWidth && s.row(s.Qa + 3) != 0)
             return 1;
         if (s.Q0 == 2 && s.w1 > 2 * s.minWidth && d1 <= 3) return 1;
         return 0;
     }
-    return d1 > g && (e[2] != 20 || d1 >= 2 * g) ? 0 : 1;
+    return d1 > g && (e[2] != kVowelO || d1 >= 2 * g) ? 0 : 1;
 }
 
 // One stroke; *closing false when the closing rule is not to run.
@@ -119,45 +121,48 @@ int UpperOneStroke(const BarScan& s, bool* closing) {
     const int d1 = std::abs(c1 - ctr), dm = std::abs((s.c1 + s.c2) / 2 - ctr);
     const int rc = (s.strokeLeft + s.strokeRight) / 2, span = s.strokeRight - s.strokeLeft;
     const int cpx = s.colPeakX;
-    if (e[0] == 22 && UpperOneOf(e[1], {40, 50, 43}) && s.Q0 > 5 && s.Q0 < w1 && (c1 + cpx) / 2 - ctr <= g)
+    if (e[0] == kStructHorizontal && UpperOneOf(e[1], {kGiyeok, kKieuk, kRieul}) && s.Q0 > 5 && s.Q0 < w1 &&
+        (c1 + cpx) / 2 - ctr <= g)
         return 1;
     if (d1 > g) {
-        if (e[0] == 22) {
-            if (c1 < ctr && ((UpperOneOf(e[1], {40, 50}) && e[2] == 20) ||
-                             (e[1] == 40 && ctr - c1 < 2 * g && s.col(c1) > H / 2)))
+        if (e[0] == kStructHorizontal) {
+            if (c1 < ctr && ((UpperOneOf(e[1], {kGiyeok, kKieuk}) && e[2] == kVowelO) ||
+                             (e[1] == kGiyeok && ctr - c1 < 2 * g && s.col(c1) > H / 2)))
                 return 1;
-            if (UpperOneOf(e[1], {45, 51}) && e[2] == 20 && d1 < 2 * g) return 1;
-            if (e[1] == 53 && (e[2] == 20 || e[2] == 22) && d1 <= 2 * g) return 1;
-            if (!UpperOneOf(e[1], {40, 46, 48, 49, 50}) && c1 > ctr && s.col(c1) > H / 2 &&
-                std::abs(c1 - 3 * W / 4) < g && s.Q0 > 2 && s.Q0 < w1)
+            if (UpperOneOf(e[1], {kBieup, kTieut}) && e[2] == kVowelO && d1 < 2 * g) return 1;
+            if (e[1] == kHieuh && (e[2] == kVowelO || e[2] == kVowelEu) && d1 <= 2 * g) return 1;
+            if (!UpperOneOf(e[1], {kGiyeok, kIeung, kJieuj, kChieuch, kKieuk}) && c1 > ctr &&
+                s.col(c1) > H / 2 && std::abs(c1 - 3 * W / 4) < g && s.Q0 > 2 && s.Q0 < w1)
                 return 1;
-            if (e[2] == 20 && s.strokeRight > 0.95 * W && std::abs(c1 - rc) <= g) return 1;
-            if (e[1] == 48 && std::abs(c1 - cpx) < g && W / 3 < cpx && cpx < 2 * W / 3) return 1;
-            return e[2] == 21 && s.c2 >= 1 && dm <= g && s.Q0 <= 2 ? 2 : 0;
+            if (e[2] == kVowelO && s.strokeRight > 0.95 * W && std::abs(c1 - rc) <= g) return 1;
+            if (e[1] == kJieuj && std::abs(c1 - cpx) < g && W / 3 < cpx && cpx < 2 * W / 3) return 1;
+            return e[2] == kVowelYo && s.c2 >= 1 && dm <= g && s.Q0 <= 2 ? 2 : 0;
         }
-        if (e[0] == 32) {
-            if (e[1] == 48 && std::abs(c1 - cpx) < g && W / 3 < cpx && cpx < 2 * W / 3) return 1;
-            if (e[2] == 20 && c1 < ctr &&
-                ((e[1] == 40 && ctr - c1 < 2 * g) || (e[1] == 49 && s.c2 - ctr < 2 * g && 2 * w1 < s.w2)))
+        if (e[0] == kStructHorizontalFinal) {
+            if (e[1] == kJieuj && std::abs(c1 - cpx) < g && W / 3 < cpx && cpx < 2 * W / 3) return 1;
+            if (e[2] == kVowelO && c1 < ctr &&
+                ((e[1] == kGiyeok && ctr - c1 < 2 * g) ||
+                 (e[1] == kChieuch && s.c2 - ctr < 2 * g && 2 * w1 < s.w2)))
                 return 1;
-            if (e[2] == 21 && s.w2 > s.maxWidth && s.scanRows * s.frac <= 5 && dm <= g) return 2;
-            return e[2] == 21 && e[1] == 47 && e[3] == 47 && c1 - rc > g && s.row(s.Qa + 1) > W / 2 &&
+            if (e[2] == kVowelYo && s.w2 > s.maxWidth && s.scanRows * s.frac <= 5 && dm <= g) return 2;
+            return e[2] == kVowelYo && e[1] == kSios && e[3] == kSios && c1 - rc > g &&
+                           s.row(s.Qa + 1) > W / 2 &&
                            (2 * (W - s.strokeRight) < s.strokeLeft || 2 * s.strokeLeft < W - s.strokeRight)
                        ? 2
                        : 0;
         }
         return 1;
     }
-    if (s.Q0 > 9 && 2 * s.Q0 < w1 && e[2] > 21) return 0;
-    if (e[2] == 21 && s.w2 > s.maxWidth && s.scanRows * s.frac <= 3 && dm <= g) return 2;
-    if (e[0] == 22) {
-        if (e[2] == 22 && e[1] == 40 && W < H && std::abs(c1 - cpx) <= g) return 0;
-        if (e[2] == 21 && e[1] == 52 && s.Q0 == 2 && ctr > 0 && ctr < c1)
+    if (s.Q0 > 9 && 2 * s.Q0 < w1 && e[2] > kVowelYo) return 0;
+    if (e[2] == kVowelYo && s.w2 > s.maxWidth && s.scanRows * s.frac <= 3 && dm <= g) return 2;
+    if (e[0] == kStructHorizontal) {
+        if (e[2] == kVowelEu && e[1] == kGiyeok && W < H && std::abs(c1 - cpx) <= g) return 0;
+        if (e[2] == kVowelYo && e[1] == kPieup && s.Q0 == 2 && ctr > 0 && ctr < c1)
             for (int x = 0; x < ctr; ++x)
                 if (s.col(x) > 0.85 * s.colPeak) return 2;
         return 1;
     }
-    if (e[0] != 32) {
+    if (e[0] != kStructHorizontalFinal) {
         *closing = false;
         return 1;
     }
@@ -165,12 +170,12 @@ int UpperOneStroke(const BarScan& s, bool* closing) {
     if ((c == 47 || c == 53) && W < 3.358 * (w1 - 1)) return 0;
     if (c == 47 && ((w1 < s.Qa - s.Qb && H > 100 && s.Qa + 3 < H && 4 * w1 < s.row(s.Qa + 3)) ||
                     (2 * (s.Qa - s.Qb) < w1 && s.Q0 > 3 && s.Qa + 2 < H &&
-                     (!s.ink(c1, s.Qa + 2) || (e[2] > 22 && w1 > 0.4 * span)))))
+                     (!s.ink(c1, s.Qa + 2) || (e[2] > kVowelEu && w1 > 0.4 * span)))))
         return 0;
     if (s.Q0 >= 2 && s.Qa + 3 < H && UpperOneOf(c, {44, 47, 53})) return UpperStubTest(s, 1);
-    if (c == 40 && e[3] == 41 && c1 < cpx && cpx - c1 < w1) return 0;
-    if (e[2] > 21 && ((c == 40 && w1 < 6) ||
-                      (e[2] > 22 && e[3] == 41 && s.Qa + 2 < H && s.row(s.Qa + 2) > 3 * w1 && W < 50)))
+    if (c == 40 && e[3] == kNieun && c1 < cpx && cpx - c1 < w1) return 0;
+    if (e[2] > kVowelYo && ((c == 40 && w1 < 6) || (e[2] > kVowelEu && e[3] == kNieun && s.Qa + 2 < H &&
+                                                    s.row(s.Qa + 2) > 3 * w1 && W < 50)))
         return 0;
     return 1;
 }
@@ -179,27 +184,28 @@ int UpperOneStroke(const BarScan& s, bool* closing) {
 int UpperNoStroke(const BarScan& s) {
     const std::uint8_t* e = s.e;
     const int g = s.gapLimit, w1 = s.w1, d1 = std::abs(s.c1 - s.centre), span = s.strokeRight - s.strokeLeft;
-    if (e[0] == 22) {
-        if (e[2] == 20 && s.row(s.Qa + 1) > 0.6 * s.rowPeak && w1 > s.minWidth) return 1;
-        if ((e[2] == 21 && w1 > span / 2 && d1 < 2 * g) ||
-            (e[2] <= 22 && w1 > span / 2 && s.H < s.W && w1 > 5 * s.Q0 / 2 && d1 <= 2 * g))
+    if (e[0] == kStructHorizontal) {
+        if (e[2] == kVowelO && s.row(s.Qa + 1) > 0.6 * s.rowPeak && w1 > s.minWidth) return 1;
+        if ((e[2] == kVowelYo && w1 > span / 2 && d1 < 2 * g) ||
+            (e[2] <= kVowelEu && w1 > span / 2 && s.H < s.W && w1 > 5 * s.Q0 / 2 && d1 <= 2 * g))
             return 2;
-        if ((e[2] == 20 || d1 <= g) && w1 > 2 && s.Qa + 3 < s.H && std::abs(s.row(s.Qa + 2) - w1) < 4 &&
+        if ((e[2] == kVowelO || d1 <= g) && w1 > 2 && s.Qa + 3 < s.H && std::abs(s.row(s.Qa + 2) - w1) < 4 &&
             s.row(s.Qa + 3) != 0)
             return 1;
         return 0;
     }
-    if (e[0] != 32) return 0;
-    if (w1 > s.maxWidth && e[2] != 21 && s.Q0 > 1 && s.Qa + 2 < s.H && UpperOneOf(e[1], {44, 47, 53}))
+    if (e[0] != kStructHorizontalFinal) return 0;
+    if (w1 > s.maxWidth && e[2] != kVowelYo && s.Q0 > 1 && s.Qa + 2 < s.H &&
+        UpperOneOf(e[1], {kMieum, kSios, kHieuh}))
         return UpperStubTest(s, 0);
-    if (e[1] != 53 && e[2] == 20 && 2 * s.minWidth <= w1 && w1 <= span && s.row(0) <= 2 * s.rowPeak / 3 &&
-        std::abs(s.c1 - s.W / 2) < s.W / 3 &&
+    if (e[1] != kHieuh && e[2] == kVowelO && 2 * s.minWidth <= w1 && w1 <= span &&
+        s.row(0) <= 2 * s.rowPeak / 3 && std::abs(s.c1 - s.W / 2) < s.W / 3 &&
         ((s.Q0 == 1 && s.W < 50) || (s.Q0 <= s.minWidth + 1 && s.W < 55)))
-        return e[1] == 43 && s.c1 - s.centre > 3 * g ? 0 : 1;
-    if (e[1] == 47) {
-        if (e[2] == 21 && span / 2 < w1 && w1 <= span) return 2;
-        if (e[2] == 21) {
-            if (e[3] != 47 && d1 > std::max(5, 3 * g)) return 0;
+        return e[1] == kRieul && s.c1 - s.centre > 3 * g ? 0 : 1;
+    if (e[1] == kSios) {
+        if (e[2] == kVowelYo && span / 2 < w1 && w1 <= span) return 2;
+        if (e[2] == kVowelYo) {
+            if (e[3] != kSios && d1 > std::max(5, 3 * g)) return 0;
             auto between = [&](int v) { return v > span / 2 && v < 0.95 * span; };
             if (w1 > 2 && s.Q0 > 4 && s.Q0 < 12 && (between(s.row(s.Qa + 1)) || between(s.row(s.Qa + 2))))
                 return 2;
@@ -215,16 +221,17 @@ int TwoStrokes32(const BarScan& s, int mm) {
     const int g = s.gapLimit, d1 = std::abs(s.c1 - s.centre), d2 = std::abs(s.c2 - s.centre);
     const int rc = (s.strokeLeft + s.strokeRight) / 2, m12 = (s.c1 + s.c2) / 2;
     const int gapIn = s.c2 - s.c1 - s.w2 / 2 - s.w1 / 2;
-    if (e[2] == 22) {
-        if (e[1] == 54) return FadeTest(s, 1);
-        if (e[1] == 52 && (2 * s.row(s.Qa + 2) < s.w1 + s.w2 || 2 * s.w2 <= s.w1 || 2 * s.w1 <= s.w2))
+    if (e[2] == kVowelEu) {
+        if (e[1] == kSsangGiyeok) return FadeTest(s, 1);
+        if (e[1] == kPieup && (2 * s.row(s.Qa + 2) < s.w1 + s.w2 || 2 * s.w2 <= s.w1 || 2 * s.w1 <= s.w2))
             return 0;
     }
-    if ((e[2] == 21 || e[2] == 22) && e[1] == 47 && e[3] == 47 && std::abs(m12 - rc) < mm) return 2;
-    if (e[2] == 20 && std::abs(s.c1 - rc) < mm) return 1;
+    if ((e[2] == kVowelYo || e[2] == kVowelEu) && e[1] == kSios && e[3] == kSios && std::abs(m12 - rc) < mm)
+        return 2;
+    if (e[2] == kVowelO && std::abs(s.c1 - rc) < mm) return 1;
     if (((d1 <= g && s.w1 < (s.W + 1) / 3) || (d2 < g && s.w2 < s.W / 3)) && gapIn >= 0 && s.W < 1.35 * s.H)
         return SpacingTest(s);
-    return UpperOneOf(e[1], {40, 50}) && s.centre - s.c1 > 0 && s.centre - s.c1 <= 1.6 * g ? 1 : 0;
+    return UpperOneOf(e[1], {kGiyeok, kKieuk}) && s.centre - s.c1 > 0 && s.centre - s.c1 <= 1.6 * g ? 1 : 0;
 }
 
 // Two strokes centred on the bar: two stems of ㅛ, or one consonant stroke and one stem, by structure,
@@ -236,17 +243,17 @@ int CentredPair(const BarScan& s, int A, bool* closing) {
     const int span = s.strokeRight - s.strokeLeft, gapIn = s.c2 - s.c1 - s.w2 / 2 - s.w1 / 2;
     const int c = e[1], u = e[2];
     const bool close = s.c2 - s.c1 <= 0.7 * span;
-    if (e[0] == 32) {
+    if (e[0] == kStructHorizontalFinal) {
         if (c == 53) return UpperPairTest(s, A);
         if (c == 47) return s.w2 <= 2.5 * s.w1 || s.ink(s.c2, s.Qa + 2) ? UpperPairTest(s, A) : 0;
         if (!close) {
-            if (c == 40 && u == 20 && e[3] == 47) return 1;
-            if (c == 43 && u == 21 && e[3] == 47) return 2;
+            if (c == 40 && u == 20 && e[3] == kSios) return 1;
+            if (c == 43 && u == 21 && e[3] == kSios) return 2;
             return 0;
         }
         if (u == 20 && gapIn <= W / 15) return 1;
         if ((u != 21 || s.w1 + s.w2 > 0.9 * span) && gapIn <= W / 15) return 0;
-        if (UpperOneOf(c, {40, 50, 54}) && (e[3] == 41 || e[3] == 47) && ctr - s.c1 > 0 &&
+        if (UpperOneOf(c, {40, 50, 54}) && (e[3] == kNieun || e[3] == kSios) && ctr - s.c1 > 0 &&
             ctr - s.c1 < 2 * g && s.w2 / 2 + s.c2 > 3 * W / 4) {
             if (c == 54 && u == 22 && (ctr - s.c1 > g || ctr - s.c1 >= W / 7))
                 return FadeTest(s, s.Qa - s.Qb < 3 ? 1 : (s.Qa - s.Qb) / 3);
@@ -258,7 +265,7 @@ int CentredPair(const BarScan& s, int A, bool* closing) {
             return u < 22 && Within(s.w1, s.w2, 1.5) && s.row(s.Qa + 3) <= 1.5 * s.row(s.Qa + 2) ? 2 : 0;
         return 2;
     }
-    if (e[0] == 22) {
+    if (e[0] == kStructHorizontal) {
         if (!close) return (c == 46 || c == 47) && u == 21 && dm < g && W >= 31 ? 2 : 0;
         if (UpperOneOf(c, {40, 50, 54}) && s.col(s.c2) > 0.85 * s.colPeak &&
             std::abs(s.colPeakX - s.c2) <= s.w2 / 2 && s.c2 > 0.6 * W)
@@ -281,20 +288,22 @@ int UpperTwoStrokes(const BarScan& s, bool* closing) {
     const int d1 = std::abs(s.c1 - ctr), d2 = std::abs(s.c2 - ctr), dm = std::abs((s.c1 + s.c2) / 2 - ctr);
     const int gapIn = s.c2 - s.c1 - s.w2 / 2 - s.w1 / 2;
     if (dm >= mm || s.c1 < W / 8) {
-        if (e[0] == 22) {
+        if (e[0] == kStructHorizontal) {
             const int X = s.colPeakX;
-            if (e[2] == 21 && ((X > 0.65 * W && X - s.c2 > 3 * s.w2 / 4) || (X < 0.65 * W && X - s.c2 < g)))
+            if (e[2] == kVowelYo &&
+                ((X > 0.65 * W && X - s.c2 > 3 * s.w2 / 4) || (X < 0.65 * W && X - s.c2 < g)))
                 return 2;
             if (X > 0.75 * W && X - s.c2 < g && ctr - s.c1 > 0 && ctr - s.c1 < 2 * g)
-                return e[1] == 40 && s.w2 > 1.75 * s.w1 && s.w2 >= 16 && s.col(s.c1) < s.H / 2 ? 0 : 1;
+                return e[1] == kGiyeok && s.w2 > 1.75 * s.w1 && s.w2 >= 16 && s.col(s.c1) < s.H / 2 ? 0 : 1;
             if (gapIn < 0 || ((d1 > g || s.w1 >= (W + 1) / 3) && (d2 >= g || s.w2 >= W / 3))) return 0;
             return SpacingTest(s);
         }
-        if (e[0] == 32) return TwoStrokes32(s, mm);
+        if (e[0] == kStructHorizontalFinal) return TwoStrokes32(s, mm);
         return 2;
     }
-    if (e[0] == 32 && (e[1] == 40 || e[1] == 50) &&
-        (gapIn <= W / 10 || ((e[3] == 43 || e[3] == 44 || e[3] == 47) && std::abs(s.colPeakX - s.c2) < g)))
+    if (e[0] == kStructHorizontalFinal && (e[1] == kGiyeok || e[1] == kKieuk) &&
+        (gapIn <= W / 10 ||
+         ((e[3] == kRieul || e[3] == kMieum || e[3] == kSios) && std::abs(s.colPeakX - s.c2) < g)))
         return TwoStrokes32(s, mm);
     return CentredPair(s, 2, closing);
 }
@@ -306,15 +315,17 @@ int ThreeOrMore(const BarScan& s, int A) {
     const int g = s.gapLimit, ctr = s.centre, c = e[1];
     const int d1 = std::abs(s.c1 - ctr), d2 = std::abs(s.c2 - ctr), d3 = std::abs(s.c3 - ctr);
     const int dm = std::abs((s.c1 + s.c2) / 2 - ctr);
-    if ((UpperOneOf(c, {48, 49, 58}) || (c == 46 && e[0] == 32) || (c == 52 && e[2] == 20)) && A == 3 &&
-        (d1 <= g || d2 <= g))
+    if ((UpperOneOf(c, {48, 49, 58}) || (c == 46 && e[0] == kStructHorizontalFinal) ||
+         (c == 52 && e[2] == kVowelO)) &&
+        A == 3 && (d1 <= g || d2 <= g))
         return 1;
-    if ((std::abs((s.c1 + s.c3) / 2 - ctr) < g || dm < g) && (e[2] == 21 || (s.colPeakX < s.c3 && A < 4)))
+    if ((std::abs((s.c1 + s.c3) / 2 - ctr) < g || dm < g) &&
+        (e[2] == kVowelYo || (s.colPeakX < s.c3 && A < 4)))
         return 2;
-    if (std::abs((s.c2 + s.c3) / 2 - ctr) < g && A == 3 && (e[2] == 21 || s.colPeakX < s.c3)) return 2;
-    if (dm < g && std::abs(s.c3 - s.strokeRight) < g && e[0] != 22) return 2;
-    if ((UpperOneOf(c, {40, 43, 46, 53, 54}) || ((c == 42 || c == 44) && e[2] == 20)) &&
-        (A == 3 || (A == 4 && e[2] == 20)))
+    if (std::abs((s.c2 + s.c3) / 2 - ctr) < g && A == 3 && (e[2] == kVowelYo || s.colPeakX < s.c3)) return 2;
+    if (dm < g && std::abs(s.c3 - s.strokeRight) < g && e[0] != kStructHorizontal) return 2;
+    if ((UpperOneOf(c, {40, 43, 46, 53, 54}) || ((c == 42 || c == 44) && e[2] == kVowelO)) &&
+        (A == 3 || (A == 4 && e[2] == kVowelO)))
         return d1 > g && d2 > g && d3 > g ? 0 : 1;
     return 0;
 }
@@ -323,13 +334,13 @@ int ThreeOrMore(const BarScan& s, int A) {
 
 int HangulUpperRecount(const BarScan& s, int A) {
     const std::uint8_t* e = s.e;
-    if (e[0] == 31) return UpperStructure31(s, A);
+    if (e[0] == kStructCompound) return UpperStructure31(s, A);
     bool closing = true;
     if (A == 1) {
         A = UpperOneStroke(s, &closing);
     } else if (A == 0) {
         A = UpperNoStroke(s);
-    } else if ((e[1] == 42 || e[1] == 43 || e[1] == 47) && e[3] == 43 && s.runs > 2) {
+    } else if ((e[1] == kDigeut || e[1] == kRieul || e[1] == kSios) && e[3] == kRieul && s.runs > 2) {
         A = 0;
     } else if (A == 2) {
         A = UpperTwoStrokes(s, &closing);
@@ -338,7 +349,8 @@ int HangulUpperRecount(const BarScan& s, int A) {
     }
     // The closing rule: ㄱ over ㅗ (structure 22) with no stroke found still has one when a column of the
     // middle fifth is half as dark as the peak.
-    if (closing && e[0] == 22 && e[1] == 40 && e[2] == 20 && A == 0 && s.W < 1.8 * s.H) {
+    if (closing && e[0] == kStructHorizontal && e[1] == kGiyeok && e[2] == kVowelO && A == 0 &&
+        s.W < 1.8 * s.H) {
         for (int x = 2 * s.W / 5; x < 3 * s.W / 5; ++x)
             if (s.col(x) >= s.colPeak / 2) {
                 A = 1;

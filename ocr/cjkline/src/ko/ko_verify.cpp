@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "ko_codes.h"
 #include "ocrcharrec/char_cutout.h"
 #include "ocrcjkline/ko_verify.h"
 
@@ -29,42 +30,45 @@ bool Fits(const std::uint8_t* topEntry, const std::uint8_t* entry, int measured,
     const int structure = topEntry[0];
     if (mode == 3) {
         if (part == 1) {
-            if (structure == 21 || structure == 22) return entry[1] == measured && entry[2] == topEntry[2];
-            if (structure == 31 || structure == 32 || structure == 33)
+            if (structure == kStructVertical || structure == kStructHorizontal)
+                return entry[1] == measured && entry[2] == topEntry[2];
+            if (structure == kStructCompound || structure == kStructHorizontalFinal ||
+                structure == kStructVerticalFinal)
                 return entry[1] == measured && entry[2] == topEntry[2] && entry[3] == topEntry[3];
-            if (structure == 42)
+            if (structure == kStructCompoundFinal)
                 return entry[1] == measured && entry[2] == topEntry[2] && entry[3] == topEntry[3] &&
                        entry[4] == topEntry[4];
             return false;
         }
-        if (part == 3 && (structure == 32 || structure == 33))
+        if (part == 3 && (structure == kStructHorizontalFinal || structure == kStructVerticalFinal))
             return entry[3] == measured && entry[1] == topEntry[1] && entry[2] == topEntry[2];
-        if (part == 4 && structure == 42)
+        if (part == 4 && structure == kStructCompoundFinal)
             return entry[4] == measured && entry[1] == topEntry[1] && entry[2] == topEntry[2] &&
                    entry[3] == topEntry[3];
         return false;
     }
-    if (structure > 42 || entry[2] != measured) return false;
+    if (structure > kStructCompoundFinal || entry[2] != measured) return false;
     auto mode1 = [&]() {
         switch (structure) {
             case 21:
                 return entry[1] == topEntry[1] ||
-                       (entry[1] == 42 && (topEntry[1] == 44 || topEntry[1] == 45) &&
-                        (topEntry[2] == 2 || topEntry[2] == 3)) ||
-                       (entry[1] == 41 && topEntry[1] == 45 && topEntry[2] == 2);
+                       (entry[1] == kDigeut && (topEntry[1] == kMieum || topEntry[1] == kBieup) &&
+                        (topEntry[2] == kVowelI || topEntry[2] == kVowelEo)) ||
+                       (entry[1] == kNieun && topEntry[1] == kBieup && topEntry[2] == kVowelI);
             case 22:
                 return entry[1] == topEntry[1];
             case 31:
                 return entry[1] == topEntry[1] &&
-                       (entry[3] == topEntry[3] || (topEntry[3] == 1 && entry[3] == 2));
+                       (entry[3] == topEntry[3] || (topEntry[3] == kVowelA && entry[3] == kVowelI));
             case 32:
                 return entry[1] == topEntry[1] && entry[3] == topEntry[3];
             case 33:
                 return entry[3] == topEntry[3] &&
                        (entry[1] == topEntry[1] ||
-                        (entry[1] == 45 && topEntry[1] == 56 && topEntry[2] <= 2) ||
-                        (entry[1] == 41 && (topEntry[1] == 45 || topEntry[1] == 56) && topEntry[2] <= 2) ||
-                        (entry[1] == 44 && topEntry[1] == 42 && topEntry[2] >= 5));
+                        (entry[1] == kBieup && topEntry[1] == kSsangSios && topEntry[2] <= kVowelI) ||
+                        (entry[1] == kNieun && (topEntry[1] == kBieup || topEntry[1] == kSsangSios) &&
+                         topEntry[2] <= kVowelI) ||
+                        (entry[1] == kMieum && topEntry[1] == kDigeut && topEntry[2] >= kVowelAe));
             case 41:
                 return entry[1] == topEntry[1] && entry[3] == topEntry[3] && entry[4] == topEntry[4];
             default:
@@ -74,20 +78,21 @@ bool Fits(const std::uint8_t* topEntry, const std::uint8_t* entry, int measured,
     if (mode == 1) return mode1();
     switch (structure) {
         case 21:
-            return (entry[1] == 42 && (topEntry[1] == 43 || topEntry[1] == 44 || topEntry[1] == 51)) ||
-                   (entry[1] == 44 && topEntry[1] == 51);
+            return (entry[1] == kDigeut &&
+                    (topEntry[1] == kRieul || topEntry[1] == kMieum || topEntry[1] == kTieut)) ||
+                   (entry[1] == kMieum && topEntry[1] == kTieut);
         case 22:
-            return entry[1] == 40 && topEntry[1] == 54;
+            return entry[1] == kGiyeok && topEntry[1] == kSsangGiyeok;
         case 31:
             return mode1();
         case 32:
             if (entry[1] == topEntry[1] || entry[3] == topEntry[3])
-                return !(entry[1] == 54 || entry[3] == 46);
-            return topEntry[1] == 44 && topEntry[3] == 44 && entry[1] == 47 && entry[3] == 47;
+                return !(entry[1] == kSsangGiyeok || entry[3] == kIeung);
+            return topEntry[1] == kMieum && topEntry[3] == kMieum && entry[1] == kSios && entry[3] == kSios;
         case 33:
-            return (entry[1] == 47 && topEntry[1] == 44 && entry[3] == topEntry[3]) ||
-                   (entry[1] == 40 && topEntry[1] == 54 && entry[3] == topEntry[3]) ||
-                   (entry[3] == 41 && topEntry[3] == 42 && entry[1] == topEntry[1]);
+            return (entry[1] == kSios && topEntry[1] == kMieum && entry[3] == topEntry[3]) ||
+                   (entry[1] == kGiyeok && topEntry[1] == kSsangGiyeok && entry[3] == topEntry[3]) ||
+                   (entry[3] == kNieun && topEntry[3] == kDigeut && entry[1] == topEntry[1]);
         default:
             return false;
     }
@@ -284,18 +289,19 @@ int HangulVerifyGlyph(const HangulGlyph& glyph, const std::uint8_t* table, int c
     int colPeak = 0, colPeakX = 0, rowPeak = 0, rowMark = 0;
     HangulColumnProfile(px, colProfile, W, &colPeak, &colPeakX, W, 0, H);
     int mode = 0;
-    if (structure == 32) mode = topEntry[2] <= 22 ? 1 : 4;
-    if (structure == 22) mode = topEntry[2] <= 22 ? 2 : 0;
+    if (structure == kStructHorizontalFinal) mode = topEntry[2] <= kVowelEu ? 1 : 4;
+    if (structure == kStructHorizontal) mode = topEntry[2] <= kVowelEu ? 2 : 0;
     HangulRowProfile(px, rowProfile, W, H, &rowPeak, &rowMark, W, mode);
     int Q0 = 0, Qa = rowMark, Qb = rowMark;
     int measuredPart = topEntry[2];
-    if (structure == 22 || structure == 32 || structure == 43) {
+    if (structure == kStructHorizontal || structure == kStructHorizontalFinal ||
+        structure == kStructHorizontalDoubleFinal) {
         HangulCheckBarStrokes(px, colProfile, rowProfile, spare, W, H, colPeak, colPeakX, rowPeak, rowMark,
                               topEntry, &measuredPart, &Q0, &Qa, &Qb, H, W);
         bool promoted = false;
         if (measuredPart != topEntry[2]) {
             promoted = promote(measuredPart, 2, 1);
-            if (!promoted && (topDistance() > 2000 || topEntry[3] == 44 || topEntry[1] == 54))
+            if (!promoted && (topDistance() > 2000 || topEntry[3] == kMieum || topEntry[1] == kSsangGiyeok))
                 promoted = promote(measuredPart, 2, 2);
         }
         note(1, 2, topEntry[2], measuredPart, promoted);
@@ -305,7 +311,8 @@ int HangulVerifyGlyph(const HangulGlyph& glyph, const std::uint8_t* table, int c
     // The second check, on the strokes of a vertical vowel (structures 21, 33, 41), promotes the same way;
     // the look-alike mode is skipped when the top read well and the last candidate poorly, and for some ㅌ
     // glyphs.
-    if (structure == 21 || structure == 33 || structure == 41) {
+    if (structure == kStructVertical || structure == kStructVerticalFinal ||
+        structure == kStructVerticalDoubleFinal) {
         measuredPart = topEntry[2];
         HangulCheckVerticalVowel(px, colProfile, rowProfile, W, H, colPeakX, topEntry, &measuredPart,
                                  &finalZoneRows, &mainStrokeLeft, &secondStrokeLeft, &strokeCount);
@@ -315,14 +322,14 @@ int HangulVerifyGlyph(const HangulGlyph& glyph, const std::uint8_t* table, int c
             const int count = node != nullptr ? std::min<int>(node->cand.count, kMaxCandidates) : 0;
             const int lastDistance = count > 0 ? node->cand.distances[count - 1] : 0;
             const bool stop = (topDistance() <= 2000 && lastDistance > 2009) ||
-                              (topEntry[1] == 51 && topEntry[2] <= 4 && lastDistance <= 1800 &&
+                              (topEntry[1] == kTieut && topEntry[2] <= kVowelYeo && lastDistance <= 1800 &&
                                (H < 81 || colProfile[W / 4] >= (H + 3) / 4));
             if (!promoted && !stop) promoted = promote(measuredPart, 2, 2);
         }
         note(2, 2, topEntry[2], measuredPart, promoted);
     }
     // Structure 31 with the initial ㅅ or ㅎ: the bar check again, on the part left of the right stroke.
-    if (structure == 31 && (topEntry[1] == 47 || topEntry[1] == 53)) {
+    if (structure == kStructCompound && (topEntry[1] == kSios || topEntry[1] == kHieuh)) {
         int right = 0, left = 0;
         HangulFindRightBar(colProfile, W, H, &right, &left);
         colPeak = colPeakX = 0;
@@ -334,7 +341,7 @@ int HangulVerifyGlyph(const HangulGlyph& glyph, const std::uint8_t* table, int c
         HangulCheckBarStrokes(px, colProfile, rowProfile, spare, W, H, colPeak, colPeakX, rowPeak, rowMark,
                               topEntry, &measuredPart, &Q0, &Qa, &Qb, H / 2, left - 3);
         bool promoted = false;
-        if (measuredPart != topEntry[2] || (topEntry[3] == 1 && W - right <= 5 && W >= 81))
+        if (measuredPart != topEntry[2] || (topEntry[3] == kVowelA && W - right <= 5 && W >= 81))
             promoted = promote(measuredPart, 2, 1);
         note(1, 2, topEntry[2], measuredPart, promoted);
     }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "ko_codes.h"
 #include "ko_vowel_scan.h"
 #include "ocrcjkline/ko_verify.h"
 
@@ -24,7 +25,7 @@ void HangulRefineFinalZone(const HangulReads& g, const VowelScan& s, int start, 
             *Z = y + 2;
             return;
         }
-        if (strict && s.structure == 33 && s.initial == 45 && s.firstFinal == 45 &&
+        if (strict && s.structure == kStructVerticalFinal && s.initial == kBieup && s.firstFinal == kBieup &&
             g.row(y + 1) > 4 * g.row(y)) {
             *Z = y;
             return;
@@ -49,7 +50,7 @@ int RowExtent(const HangulReads& g, int y, int* L, int* R) {
 }
 
 void HangulFindFinalZone(VowelScan& s) {
-    if (s.structure != 33 && s.structure != 41) return;
+    if (s.structure != kStructVerticalFinal && s.structure != kStructVerticalDoubleFinal) return;
     const HangulReads& g = s.g;
     const int W = g.W, H = g.H;
     int& M = s.M;
@@ -74,12 +75,12 @@ void HangulFindFinalZone(VowelScan& s) {
                 ((!g.ink(M, y - 1) && (!g.ink(M + 1, y - 1) || !g.ink(M - 1, y - 1))) || g.row(y) == 0);
             if (cut) {
                 Z = y;
-                sure = s.firstFinal == 47;
+                sure = s.firstFinal == kSios;
                 break;
             }
         }
     // 4. Finer patterns of the stroke's end above a ㅅ.
-    if (Z < h10 && s.structure == 33 && s.firstFinal == 47 && a55 > H / 4)
+    if (Z < h10 && s.structure == kStructVerticalFinal && s.firstFinal == kSios && a55 > H / 4)
         for (int y = a55; y > H / 4; --y) {
             auto o = [&](int dx, int dy) { return g.ink(M + dx, y + dy); };
             const bool A =
@@ -96,19 +97,20 @@ void HangulFindFinalZone(VowelScan& s) {
         }
     // 5. Refinement by the row profile.
     const bool nearlyEmpty = g.row(Z + 1) < w10 && g.row(Z + 2) < w10 && Z >= h10;
-    if ((Z < a13 && s.firstFinal != 41 && !nearlyEmpty) || ((Z >= a13 || s.firstFinal == 41) && Z < h10)) {
-        if (s.initial == 40 && s.firstFinal == 43)
+    if ((Z < a13 && s.firstFinal != kNieun && !nearlyEmpty) ||
+        ((Z >= a13 || s.firstFinal == kNieun) && Z < h10)) {
+        if (s.initial == kGiyeok && s.firstFinal == kRieul)
             HangulRefineFinalZone(g, s, H / 2, &Z, 5, 9, false);
         else
             HangulRefineFinalZone(g, s, H / 2, &Z, 2, 5, true);
     }
     // 6, 7. Narrowing by the extent of the rows.
-    const bool c =
-        (Z < a13 && s.firstFinal != 41) || (Z >= a55 && s.firstFinal != 43) || (Z > H / 2 && s.initial == 43);
+    const bool c = (Z < a13 && s.firstFinal != kNieun) || (Z >= a55 && s.firstFinal != kRieul) ||
+                   (Z > H / 2 && s.initial == kRieul);
     const bool emptyAbove = g.row(Z + 1) < w10 && g.row(Z + 2) < w10 && Z >= h10;
     if ((c ? !emptyAbove : Z < h10) && a45 > 0) {
         int L = 0, R = W, previous = W;
-        const bool mild = (s.initial == 46 || s.initial == 48) && s.firstFinal == 43;
+        const bool mild = (s.initial == kIeung || s.initial == kJieuj) && s.firstFinal == kRieul;
         for (int y = a45; y >= 1; --y) {
             const int extent = RowExtent(g, y, &L, &R);
             const bool shrunk = mild ? 10 * previous > 13 * extent : previous > 2 * extent;
@@ -120,14 +122,14 @@ void HangulFindFinalZone(VowelScan& s) {
         }
     }
     // 8. Fallbacks.
-    if (s.firstFinal == 41 && Z == 0) {
+    if (s.firstFinal == kNieun && Z == 0) {
         for (int y = 0; y < H / 3; ++y)
             if (g.row(y) >= 2 * g.row(y + 2) && g.row(y) > W / 2) {
                 Z = y + 2;
                 break;
             }
-    } else if ((Z < a32 && !sure && s.firstFinal != 41 && g.row(Z + 1) >= w10) || Z < h10 ||
-               (sure && s.firstFinal == 47 && Z < H / 4) || (!sure && Z > H / 2 && H <= 39)) {
+    } else if ((Z < a32 && !sure && s.firstFinal != kNieun && g.row(Z + 1) >= w10) || Z < h10 ||
+               (sure && s.firstFinal == kSios && Z < H / 4) || (!sure && Z > H / 2 && H <= 39)) {
         Z = 3 * H / 7;
     }
     s.Z = Z;
@@ -176,20 +178,22 @@ bool TwoStrokesAreOne(VowelScan& s) {
               secondWidth = k2 + 1, gap = s.mainLeft - s.secondRight;
     const int secondLeft = s.secondLeft, secondRight = s.secondRight;
     // 1.
-    if (structure == 33 && vowel < 5 && mainWidth + 1 + (H > 50 ? 1 : 0) >= 2 * secondWidth) return true;
+    if (structure == kStructVerticalFinal && vowel < kVowelAe &&
+        mainWidth + 1 + (H > 50 ? 1 : 0) >= 2 * secondWidth)
+        return true;
     // 2.
-    if ((initial == 44 || initial == 47) && vowel == 2 &&
+    if ((initial == kMieum || initial == kSios) && vowel == kVowelI &&
         g.col(secondLeft - 2) >= (k > k2 ? mainWidth : secondWidth) - 1)
         return secondLeft - 2 > 0 && OneTallRunLeft(s);
     // 3. The count just left of the second stroke is the reference.
-    if ((initial == 42 || initial == 51) && secondLeft <= 11 * W / 20 && (vowel == 7 || vowel == 8) &&
-        g.col(secondLeft + 1) - g.col(secondLeft - 1) < H / 10)
+    if ((initial == kDigeut || initial == kTieut) && secondLeft <= 11 * W / 20 &&
+        (vowel == kVowelYe || vowel == kVowelE) && g.col(secondLeft + 1) - g.col(secondLeft - 1) < H / 10)
         return true;
     // 4.
-    if (structure == 21) {
+    if (structure == kStructVertical) {
         bool ruleB = false;
-        if (initial == 45) {
-            if (vowel != 2) return false;
+        if (initial == kBieup) {
+            if (vowel != kVowelI) return false;
             if (!(g.col(secondLeft / 2) < mainWidth))
                 ruleB =
                     (gap - 1 > std::max(4.0, 0.75 * mainWidth) && mainWidth < 8 && secondLeft <= 3 * W / 5) ||
@@ -205,7 +209,7 @@ bool TwoStrokesAreOne(VowelScan& s) {
             }
             return !rise;
         }
-        if (initial == 40 && gap < k) {
+        if (initial == kGiyeok && gap < k) {
             for (int j = 1; j <= 2 * secondLeft - secondRight; ++j)
                 if (g.col(j) > H / 3) return false;
             return true;
@@ -213,21 +217,22 @@ bool TwoStrokesAreOne(VowelScan& s) {
         return false;
     }
     // 5.
-    if (structure == 33) {
-        if (vowel < 5 && OneOf(initial, {44, 45, 56}) && W < 43 &&
+    if (structure == kStructVerticalFinal) {
+        if (vowel < kVowelAe && OneOf(initial, {kMieum, kBieup, kSsangSios}) && W < 43 &&
             (gap > 2 * mainWidth || secondLeft < W / 2))
             return true;
-        if (initial == 45 && vowel == 2) {
+        if (initial == kBieup && vowel == kVowelI) {
             if (gap - 1 > 0.75 * mainWidth || gap - 1 > 0.75 * secondWidth) return true;
             if (secondLeft <= (W + 1) / 2 && g.col(secondLeft / 2) > secondWidth) return true;
         }
-        if (initial == 45 && vowel <= 1 && gap - 1 > mainWidth && secondLeft < 9 * W / 20) return true;
-        if (initial == 42 && (vowel == 5 || vowel == 6)) {
+        if (initial == kBieup && vowel <= kVowelA && gap - 1 > mainWidth && secondLeft < 9 * W / 20)
+            return true;
+        if (initial == kDigeut && (vowel == kVowelAe || vowel == kVowelYae)) {
             const int h = k < 6 ? 3 : k / 2;
             if (!(g.col(secondRight + 1) >= h && g.col(secondRight + 2) >= h) && secondLeft <= W / 2)
                 return true;
         }
-        if (initial == 52 && vowel >= 5 && gap - 1 > 2.5 * mainWidth) return true;
+        if (initial == kPieup && vowel >= kVowelAe && gap - 1 > 2.5 * mainWidth) return true;
         if (!(mainWidth >= 4 && secondWidth > 3) && s.mainRight - secondLeft < W / 5 && H >= 61) {
             const int m = (s.mainLeft + secondRight) / 2;
             if (g.col(s.mainLeft) - g.col(m) < H / 6 && g.col(secondRight) - g.col(m) < H / 6) {
@@ -235,16 +240,17 @@ bool TwoStrokesAreOne(VowelScan& s) {
                 return true;
             }
         }
-        if (initial == 48 && (vowel == 3 || vowel == 4) && W >= 70) return true;
-        if (initial != 45 && vowel <= 4 && gap <= mainWidth / 2 && gap <= secondWidth / 2) return true;
-        if (vowel == 2 && s.mainRight - secondLeft < W / 6) {
+        if (initial == kJieuj && (vowel == kVowelEo || vowel == kVowelYeo) && W >= 70) return true;
+        if (initial != kBieup && vowel <= kVowelYeo && gap <= mainWidth / 2 && gap <= secondWidth / 2)
+            return true;
+        if (vowel == kVowelI && s.mainRight - secondLeft < W / 6) {
             s.mainLeft = secondLeft;
             return true;
         }
-        if (vowel == 4 && W < 30 && !g.ink(secondRight, H - 1) && !g.ink(secondRight, H - 2) &&
+        if (vowel == kVowelYeo && W < 30 && !g.ink(secondRight, H - 1) && !g.ink(secondRight, H - 2) &&
             !g.ink(secondRight, H - 3))
             return true;
-        if (initial == 43 && vowel == 2) {
+        if (initial == kRieul && vowel == kVowelI) {
             const int m = (secondRight + secondLeft) / 2;
             for (int y = s.Z; y <= H - 5; ++y)
                 if (g.ink(m, y) && g.ink(m, y + 1) && !g.ink(m, y + 2) && !g.ink(m, y + 3)) return true;
@@ -252,7 +258,8 @@ bool TwoStrokesAreOne(VowelScan& s) {
         }
         const bool keep = (gap < mainWidth + secondWidth || W < 101 || k < 10 || k2 < 10) &&
                           (mainWidth < 3 * secondWidth || secondWidth > 2 || W >= 40) &&
-                          (vowel != 5 || !OneOf(initial, {44, 45, 56}) || W > 39 || gap <= 3 * mainWidth);
+                          (vowel != kVowelAe || !OneOf(initial, {kMieum, kBieup, kSsangSios}) || W > 39 ||
+                           gap <= 3 * mainWidth);
         return !keep;
     }
     return false;
@@ -264,18 +271,19 @@ void HangulFindVerticalStrokes(VowelScan& s) {
               firstFinal = s.firstFinal;
     int base = 3 * d / 5;
     int xl = 11 * W / 20;
-    if ((structure == 33 && (initial == 45 || initial == 56) && vowel <= 2) ||
-        (structure == 21 && (initial == 44 || initial == 45) && vowel == 2))
+    if ((structure == kStructVerticalFinal && (initial == kBieup || initial == kSsangSios) &&
+         vowel <= kVowelI) ||
+        (structure == kStructVertical && (initial == kMieum || initial == kBieup) && vowel == kVowelI))
         xl = 2 * W / 5;
-    else if (vowel >= 5 && !OneOf(initial, {45, 49, 52, 53, 55}))
+    else if (vowel >= kVowelAe && !OneOf(initial, {kBieup, kChieuch, kPieup, kHieuh, kSsangDigeut}))
         xl = 9 * W / 20;
     int tt = 3 * d / 5;
-    if (structure == 21 && vowel >= 5) {
+    if (structure == kStructVertical && vowel >= kVowelAe) {
         tt = H >= 100 ? 9 * d / 20 : H >= 70 ? d / 2 : H >= 46 ? 11 * d / 20 : 3 * d / 5;
-    } else if (structure == 33) {
-        if (initial == 56 && 1.5 * W > H && H <= 99) {
+    } else if (structure == kStructVerticalFinal) {
+        if (initial == kSsangSios && 1.5 * W > H && H <= 99) {
             tt = 4 * d / 5;
-        } else if (firstFinal == 47 && W > 1.15 * H && H / 2 <= s.Z && H >= 56) {
+        } else if (firstFinal == kSios && W > 1.15 * H && H / 2 <= s.Z && H >= 56) {
             tt = 2 * d / 5;
             base = 2 * d / 5;
             s.edgeJump = d / 7;
@@ -289,7 +297,7 @@ void HangulFindVerticalStrokes(VowelScan& s) {
             continue;
         }
         bool isShort = false;
-        if (structure == 33 && s.strokes == 1 && s.secondRight == 0 &&
+        if (structure == kStructVerticalFinal && s.strokes == 1 && s.secondRight == 0 &&
             ((H < 51 && s.mainRight - x > 10) || (W <= 30 && s.mainRight - x >= 8)) && 2 * H / 3 < H - 5)
             isShort = ShortColumn(s, x);
         if (x == W - 2 && g.col(W - 1) > base) {
@@ -303,7 +311,7 @@ void HangulFindVerticalStrokes(VowelScan& s) {
                     s.mainRight = x;
                 } else if (!isShort && s.mainRight - s.mainLeft + 1 >= (W >= 90 ? 5 : W / 15)) {
                     s.secondRight = x;
-                    if (firstFinal >= 6 && x - 1 - (s.mainRight - s.mainLeft) > 7 * W / 10 &&
+                    if (firstFinal >= kVowelYae && x - 1 - (s.mainRight - s.mainLeft) > 7 * W / 10 &&
                         g.col(W / 5) != 0)
                         s.secondRight = 0;
                 }
@@ -317,7 +325,7 @@ void HangulFindVerticalStrokes(VowelScan& s) {
                 s.secondLeft = x;
                 s.strokes = 2;
             } else if (s.strokes == 1) {
-                const bool hold = isShort || (s.mainLeft - x >= 3 && vowel < 5 &&
+                const bool hold = isShort || (s.mainLeft - x >= 3 && vowel < kVowelAe &&
                                               (s.mainLeft - x > 4 || g.col(x) <= 7 * d / 8));
                 if (!hold) s.mainLeft = x;
             } else if (s.strokes == 2) {
@@ -326,7 +334,9 @@ void HangulFindVerticalStrokes(VowelScan& s) {
         }
     }
     const int k = s.mainRight - s.mainLeft;
-    if (s.strokes == 2 && (structure == 21 || structure == 33) && TwoStrokesAreOne(s)) s.strokes = 1;
+    if (s.strokes == 2 && (structure == kStructVertical || structure == kStructVerticalFinal) &&
+        TwoStrokesAreOne(s))
+        s.strokes = 1;
     bool thinCheck = true;
     if (s.strokes == 1 && k > W / 4) {
         if (std::max(W, H) >= 90 && k <= W / 3) {
@@ -338,11 +348,11 @@ void HangulFindVerticalStrokes(VowelScan& s) {
             s.mainLeft = s.mainLeft + 2 * (k / 3);
         }
     }
-    if (thinCheck && s.strokes == 2 && vowel < 5) {
+    if (thinCheck && s.strokes == 2 && vowel < kVowelAe) {
         const double main = 0.7 * g.col(s.mainRight);
         if (main > g.col(s.secondRight) && main > g.col(s.secondRight - 1)) s.strokes = 1;
     }
-    if (structure == 41 && s.strokes == 2 && s.Z < H) {
+    if (structure == kStructVerticalDoubleFinal && s.strokes == 2 && s.Z < H) {
         bool inked = false;
         for (int y = s.Z; y < H; ++y) {
             int n = 0;
@@ -373,7 +383,9 @@ void HangulCheckVerticalVowel(const std::uint8_t* pixels, std::uint16_t* cp, con
     s.V = *V;
     HangulFindFinalZone(s);
     *finalZoneRows = s.Z;
-    if (s.structure != 21 && s.structure != 33 && s.structure != 41) return;
+    if (s.structure != kStructVertical && s.structure != kStructVerticalFinal &&
+        s.structure != kStructVerticalDoubleFinal)
+        return;
     s.d = H - s.Z;
     s.edgeJump = HangulEdgeJump(H, s.d);
     HangulFindVerticalStrokes(s);
@@ -388,7 +400,7 @@ void HangulCheckVerticalVowel(const std::uint8_t* pixels, std::uint16_t* cp, con
     s.b = std::max(s.Z, 1);
     s.top = (9 * H + 9) / 10;
     s.lim = s.mainLeft - 3 * s.mainWidth > 1 ? s.mainLeft - 3 * s.mainWidth : 2;
-    s.q = s.vowel == 4 && W < 25 ? s.b : std::max(s.d / 15 + s.Z, 1);
+    s.q = s.vowel == kVowelYeo && W < 25 ? s.b : std::max(s.d / 15 + s.Z, 1);
     if (s.strokes == 1 && s.mainRight != s.mainLeft) {
         const int margin = HangulRightBarMargin(s);
         int minLen = 0, maxThick = 0, thickRow = 0;

@@ -11,6 +11,12 @@ namespace ocr {
 
 namespace {
 
+// Engine codes (lead byte low): the ideographic full stop and circle of each script, read like zeros.
+constexpr EngineCharCode kGbFullStop = 0xA3A1, kGbCircle = 0xF0A1;
+constexpr EngineCharCode kBig5FullStop = 0x43A1, kBig5Circle = 0xB3A1;
+constexpr EngineCharCode kLastAscii = 0x7F;  // the case passes read single-byte codes up to this
+constexpr EngineCharCode kFirstPrintable = 32, kLastPrintable = 126;  // ASCII ' ' to '~'
+
 CocrPostSettings gSettings;
 
 bool Lower(EngineCharCode code) {
@@ -39,8 +45,8 @@ void CocrPostProcessLine(CocrLineContext* c) {
     const int orientation = static_cast<int>(c->orientation),
               direction = static_cast<int>(c->readingDirection);
     LineSortReadingOrder(c->list, c->line, orientation, direction);
-    if ((orientation == 0 && (direction == 1 || direction == 3)) ||
-        (orientation == 1 && (direction == 0 || direction == 2))) {
+    if ((orientation == kOrientPage && (direction == kReadDown || direction == kReadDownOther)) ||
+        (orientation == kOrientQuarter && (direction == kReadAcross || direction == kReadAcrossOther))) {
         OcrJoinVerticalDots(c->list, c->line);
         RecogOptions options{};
         options.language = static_cast<std::uint16_t>(language);
@@ -62,14 +68,15 @@ void CocrPostProcessLine(CocrLineContext* c) {
 
 bool IsZeroLike(EngineCharCode code) {
     if (code == '0' || code == 'O' || code == 'o') return true;
-    return gSettings.simplified ? code == 0xA3A1 || code == 0xF0A1 : code == 0x43A1 || code == 0xB3A1;
+    return gSettings.simplified ? code == kGbFullStop || code == kGbCircle
+                                : code == kBig5FullStop || code == kBig5Circle;
 }
 
 void CocrHarmoniseCase(OcrNode* line) {
     static const char kTwins[] = "CIJKOPSUVWXZcijkopsuvwxz";
     for (OcrNode* n = line != nullptr ? line->firstChild : nullptr; n != nullptr; n = n->next) {
         const EngineCharCode code = Best(n);
-        if (code == 0 || code == ' ' || code > 0x7F ||
+        if (code == 0 || code == ' ' || code > kLastAscii ||
             std::find(kTwins, kTwins + 24, static_cast<char>(code)) == kTwins + 24)
             continue;
         const EngineCharCode before = Best(n->prev), after = Best(n->next);
@@ -85,7 +92,7 @@ double CocrPrintableShare(const OcrNode* line) {
     for (const OcrNode* n = line != nullptr ? line->firstChild : nullptr; n != nullptr; n = n->next) {
         ++all;
         const EngineCharCode code = Best(n);
-        if (code >= 32 && code <= 126) ++printable;
+        if (code >= kFirstPrintable && code <= kLastPrintable) ++printable;
     }
     return all == 0 ? 0.0 : static_cast<double>(printable) / all;
 }

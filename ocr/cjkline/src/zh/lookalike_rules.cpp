@@ -9,6 +9,11 @@ namespace ocr {
 
 namespace {
 
+constexpr EngineCharCode kLastSingleByte = 255;  // codes 1 to this are single-byte characters
+// Pixels of the page image, along the line.
+constexpr int kMaxHyphenPx = 29;     // a short 一 after a single-byte character up to this long is a hyphen
+constexpr int kMinLongTildePx = 31;  // a tilde this long or longer beside hanzi is 一
+
 struct ZhLookalikeWalk {
     CocrLineContext* c;
     int i;
@@ -35,7 +40,7 @@ bool Letter(EngineCharCode code) {
     return (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z');
 }
 bool ZhLookalikeSingleByte(EngineCharCode code) {
-    return code >= 1 && code <= 255;
+    return code >= 1 && code <= kLastSingleByte;
 }
 
 // The entry whose box the marks are measured against: the previous one, else the next one.
@@ -232,7 +237,8 @@ struct ZhLookalikeEntry {
                 if (10 * height < 15 * width) w.takeSecond();
             } else if (10 * width < 15 * height) {
                 w.takeSecond();
-            } else if (10 * width < 6 * c->hanziHeight && P != 0 && width <= 29 && ZhLookalikeSingleByte(P)) {
+            } else if (10 * width < 6 * c->hanziHeight && P != 0 && width <= kMaxHyphenPx &&
+                       ZhLookalikeSingleByte(P)) {
                 w.become('-');
             }
             return true;
@@ -244,7 +250,8 @@ struct ZhLookalikeEntry {
         }
         // A poorly matched 丫 is 了 when that is among the next four candidates.
         if (trad && code == Dbcs(0xA458)) {
-            if (w.cell().cand.distances[0] > 2000 && w.among(Dbcs(0xA446), 1, 4)) w.become(Dbcs(0xA446));
+            if (w.cell().cand.distances[0] > kAcceptedDistance && w.among(Dbcs(0xA446), 1, 4))
+                w.become(Dbcs(0xA446));
             return true;
         }
         // 耍 is 要 unless it follows 玩, 戲 or 雜 or comes before 弄, 笑, 鬧, 賴 or 詐.
@@ -281,7 +288,7 @@ struct ZhLookalikeEntry {
             const int along = turned ? height : width, across = turned ? width : height;
             if (10 * along < 15 * across)
                 w.takeSecond();
-            else if (along >= 31 && (IsDoubleByte(P) || IsDoubleByte(N)))
+            else if (along >= kMinLongTildePx && (IsDoubleByte(P) || IsDoubleByte(N)))
                 w.become(w.code(0xA440, 0xD2BB));
         }
         return false;
@@ -298,8 +305,9 @@ void Apply(const ZhLookalikeWalk& w, bool turned) {
 }  // namespace
 
 void LookalikeRulesPass(CocrLineContext* c) {
-    const bool turned = (c->orientation == 0 && (c->readingDirection == 1 || c->readingDirection == 3)) ||
-                        (c->orientation == 1 && c->readingDirection == 0);
+    const bool turned = (c->orientation == kOrientPage &&
+                         (c->readingDirection == kReadDown || c->readingDirection == kReadDownOther)) ||
+                        (c->orientation == kOrientQuarter && c->readingDirection == kReadAcross);
     int pending = -1;
     EngineCharCode P = 0;
     for (int i = 0; i < c->pathLength; ++i) {

@@ -14,6 +14,20 @@ namespace ocr {
 
 namespace {
 
+// Pixels of the page image.
+constexpr int kSpeckPx = 4;            // a piece at most this wide and high is a speck ...
+constexpr int kSpeckNearPx = 4;        // ... that joins a union when closer than this to the piece before
+constexpr int kSpeckFarPx = 3;         // ... or no farther than this from the piece after
+constexpr int kLevelPx = 4;            // two raised pieces whose bottoms differ by at most this are one mark
+constexpr int kNarrowRunWidthPx = 5;   // a run of narrow pieces within this of the hanzi width is one hanzi
+constexpr int kNarrowRunHeightPx = 5;  // ... when its height is within this of the hanzi height
+constexpr int kWideHanziPx = 30;       // from this hanzi width the narrow-pair gap is a tenth of it ...
+constexpr int kNarrowPairGapPx = 3;    // ... below it this many pixels
+constexpr int kHanziSizePx = 4;        // a union within this of the hanzi width (and height) is a hanzi
+// Counts.
+constexpr int kMinPiecePairEntries = 5;  // the piece-pair rules need a path of this many entries
+constexpr std::size_t kMaxGroups = 50;   // the regrouping stops at this many groups
+
 EngineCharCode ZhMergeCode(const CocrLineContext* c, int entry) {
     return entry >= 0 && entry < c->pathLength ? PathCode(c, entry) : 0;
 }
@@ -27,7 +41,8 @@ int ZhMergeH(const CocrLineContext* c, int entry) {
     return BoxHeight(ZhMergeBox(c, entry));
 }
 bool ZhMergeTurned(const CocrLineContext* c) {
-    return c->orientation == 0 && (c->readingDirection == 1 || c->readingDirection == 3);
+    return c->orientation == kOrientPage &&
+           (c->readingDirection == kReadDown || c->readingDirection == kReadDownOther);
 }
 bool SingleByteCode(EngineCharCode code) {
     return code != 0 && !IsDoubleByte(code);
@@ -51,12 +66,13 @@ void SquareUnionMergePass(CocrLineContext* c) {
             continue;
         const PackedRect b = ZhMergeBox(c, i);
         const int w = BoxWidth(b), h = BoxHeight(b);
-        if (w <= 4 && h <= 4) {
-            const bool nearPrev = i > 0 && b.left - ZhMergeBox(c, i - 1).right < 4;
-            if (!nearPrev && (i == c->pathLength - 1 || ZhMergeBox(c, i + 1).left - b.right > 3)) continue;
+        if (w <= kSpeckPx && h <= kSpeckPx) {
+            const bool nearPrev = i > 0 && b.left - ZhMergeBox(c, i - 1).right < kSpeckNearPx;
+            if (!nearPrev && (i == c->pathLength - 1 || ZhMergeBox(c, i + 1).left - b.right > kSpeckFarPx))
+                continue;
         }
         if (10 * h <= 12 * w) continue;
-        if (SingleByteCode(code) && PathCell(c, i).score < 2000) continue;
+        if (SingleByteCode(code) && PathCell(c, i).score < kAcceptedDistance) continue;
         auto grow = [&](int step, PackedRect* u, int* end) {
             int added = 0;
             for (int e = i + step; e >= 0 && e < c->pathLength; e += step) {
@@ -118,12 +134,12 @@ void SquareUnionMergePass(CocrLineContext* c) {
 }
 
 void PiecePairRulesPass(CocrLineContext* c) {
-    if (c->pathLength < 5) return;
+    if (c->pathLength < kMinPiecePairEntries) return;
     const bool trad = c->simplified == 0;
     const int HH = c->hanziHeight;
     const int S = ZhMergeCharSize(c);
-    const bool vertical = (c->orientation == 1 && c->readingDirection == 0) ||
-                          (c->orientation == 0 && c->readingDirection == 1);
+    const bool vertical = (c->orientation == kOrientQuarter && c->readingDirection == kReadAcross) ||
+                          (c->orientation == kOrientPage && c->readingDirection == kReadDown);
     auto is = [&](EngineCharCode code, unsigned natural) { return code == Dbcs(natural); };
     auto isQuote = [&](EngineCharCode q) {
         if (q == '\'' || q == ',' || q == '`') return true;
@@ -240,7 +256,7 @@ void PiecePairRulesPass(CocrLineContext* c) {
                 const PackedRect m = ZhMergeBox(c, i + 2);
                 raised = db.bottom > m.top - 4 * BoxHeight(m) / 10;
             }
-            if (raised && std::abs(db.bottom - cb.bottom) <= 4) merge(i, i + 1, 0);
+            if (raised && std::abs(db.bottom - cb.bottom) <= kLevelPx) merge(i, i + 1, 0);
             continue;
         }
         if (vertical) {
@@ -278,7 +294,7 @@ void NarrowRunMergePass(CocrLineContext* c) {
         for (int j = i + 1; j < limit; ++j) {
             const int uj = ZhMergeBox(c, j).right - cb.left + 1;
             if (ZhMergeW(c, j) >= HW || uj > HW + 4) break;
-            if (std::abs(HW - uj) < 5) {
+            if (std::abs(HW - uj) < kNarrowRunWidthPx) {
                 end = j;
                 u = uj;
                 break;
@@ -296,7 +312,7 @@ void NarrowRunMergePass(CocrLineContext* c) {
             top = std::max<int>(top, ZhMergeBox(c, e).top);
             bottom = std::min<int>(bottom, ZhMergeBox(c, e).bottom);
         }
-        if (!tight || std::abs(HH - (top + 1 - bottom)) >= 5) continue;
+        if (!tight || std::abs(HH - (top + 1 - bottom)) >= kNarrowRunHeightPx) continue;
         SegPathMerge(c, i, end, 0);
     }
 }
@@ -304,7 +320,7 @@ void NarrowRunMergePass(CocrLineContext* c) {
 void RuleMergeNarrowPairs(CocrLineContext* c) {
     const int HW = c->hanziWidth, HH = c->hanziHeight;
     if (HW == 0) return;
-    const int t = HW >= 30 ? HW / 10 : 3;
+    const int t = HW >= kWideHanziPx ? HW / 10 : kNarrowPairGapPx;
     for (int i = 0; i < c->pathLength; ++i) {
         const EngineCharCode code = ZhMergeCode(c, i);
         const PackedRect cb = ZhMergeBox(c, i);
@@ -313,16 +329,16 @@ void RuleMergeNarrowPairs(CocrLineContext* c) {
         if (SingleByteCode(ZhMergeCode(c, i - 1)) || SingleByteCode(ZhMergeCode(c, i + 1))) continue;
         if (i > 0) {
             const PackedRect p = ZhMergeBox(c, i - 1);
-            if (cb.left - p.right < t && std::abs(HW - (cb.right + 1 - p.left)) < 4 &&
-                std::abs(HH - ZhMergeUnionHeight(p, cb)) < 4) {
+            if (cb.left - p.right < t && std::abs(HW - (cb.right + 1 - p.left)) < kHanziSizePx &&
+                std::abs(HH - ZhMergeUnionHeight(p, cb)) < kHanziSizePx) {
                 SegPathMerge(c, i - 1, i, 0);
                 continue;
             }
         }
         if (i + 1 < c->pathLength) {
             const PackedRect n = ZhMergeBox(c, i + 1);
-            if (n.left - cb.right < t && std::abs(HW - (n.right + 1 - cb.left)) < 4 &&
-                std::abs(HH - ZhMergeUnionHeight(cb, n)) < 4)
+            if (n.left - cb.right < t && std::abs(HW - (n.right + 1 - cb.left)) < kHanziSizePx &&
+                std::abs(HH - ZhMergeUnionHeight(cb, n)) < kHanziSizePx)
                 SegPathMerge(c, i, i + 1, 0);
         }
     }
@@ -346,7 +362,7 @@ bool IsRegroupClosing(const CocrLineContext* c, int e) {
     const EngineCharCode code = ZhMergeCode(c, e);
     const int w = ZhMergeW(c, e), h = ZhMergeH(c, e);
     if (IsDoubleByte(code)) {
-        if (std::abs(HW - w) < 4 || (CellSpan(c, c->path[e]) == 1 && w > HW)) return true;
+        if (std::abs(HW - w) < kHanziSizePx || (CellSpan(c, c->path[e]) == 1 && w > HW)) return true;
         if (c->simplified) {
             for (unsigned q : {0xA1B0u, 0xA1B1u, 0xA1B6u, 0xA1B7u})
                 if (code == Dbcs(q)) return true;
@@ -382,14 +398,14 @@ bool GroupByWidth(const CocrLineContext* c, int F, int L, std::vector<Group>* gr
     };
     auto record = [&](const Group& g) {
         groups->push_back(g);
-        return groups->size() < 50;
+        return groups->size() < kMaxGroups;
     };
     Group current{F, F, seg(F)};
     bool good = false;
     for (int x = F + 1; x <= L; ++x) {
         const Group& base = good ? groups->back() : current;
         const int u = seg(x).right + 1 - base.box.left;
-        if (std::abs(HW - u) < 4) {
+        if (std::abs(HW - u) < kHanziSizePx) {
             if (!good) {
                 join(&current, x);
                 if (!record(current)) return false;

@@ -8,6 +8,11 @@ namespace ocr {
 namespace {
 
 constexpr int kForwardCodes = 36;
+// The last index of the neighbour lists' records in each code page.
+constexpr int kLastBig5Index = 5400, kLastGbIndex = 6767;
+constexpr std::uint32_t kMinRecordBytes = 2;  // a record shorter than one code pair names nothing
+// Runners-up whose distance times 9/10 is at most the best one's are close enough to take over.
+constexpr int kCloseNumerator = 9, kCloseDenominator = 10;
 
 struct Record {
     const std::uint8_t* bytes = nullptr;
@@ -17,8 +22,8 @@ struct Record {
 bool RecordOf(const NeighbourList* list, EngineCharCode code, int codePage, Record* out) {
     if (list == nullptr || !IsDoubleByte(code)) return false;
     const int index = PhraseCodeToIndex(code, codePage);
-    if (index < 0 || index > (codePage == NEIGHBOUR_BIG5 ? 5400 : 6767)) return false;
-    return NeighbourRecord(*list, index, &out->bytes, &out->length) && out->length >= 2;
+    if (index < 0 || index > (codePage == NEIGHBOUR_BIG5 ? kLastBig5Index : kLastGbIndex)) return false;
+    return NeighbourRecord(*list, index, &out->bytes, &out->length) && out->length >= kMinRecordBytes;
 }
 
 // Whether code is among the record's first `limit` codes (a pair whose first byte is 0 ends it).
@@ -36,7 +41,8 @@ void PhraseMatchPass(CocrLineContext* c) {
     const int codePage = c->simplified ? NEIGHBOUR_GB : NEIGHBOUR_BIG5;
     const NeighbourList* backward = PhraseFileLoad(0, codePage);
     const NeighbourList* forward = PhraseFileLoad(1, codePage);
-    const bool turned = c->orientation == 0 && (c->readingDirection == 1 || c->readingDirection == 3);
+    const bool turned = c->orientation == kOrientPage &&
+                        (c->readingDirection == kReadDown || c->readingDirection == kReadDownOther);
     const EngineCharCode one = ByScript(c, 0xA440, 0xD2BB);
     EngineCharCode P = 0, P2 = 0;
     for (int i = 0; i + 1 < c->pathLength; ++i) {
@@ -50,7 +56,9 @@ void PhraseMatchPass(CocrLineContext* c) {
             if (!RecordOf(forward, N, codePage, &fn) || Contains(fn, C, kForwardCodes)) return;
             if (cell.cand.count < 2) return;
             const int best = cell.cand.distances[0];
-            for (int k = 1; k < cell.cand.count && 9 * cell.cand.distances[k] / 10 <= best; ++k) {
+            for (int k = 1;
+                 k < cell.cand.count && kCloseNumerator * cell.cand.distances[k] / kCloseDenominator <= best;
+                 ++k) {
                 const EngineCharCode code = cell.cand.codes[k];
                 if (code == one) {
                     const int w = BoxWidth(cell.box), h = BoxHeight(cell.box);

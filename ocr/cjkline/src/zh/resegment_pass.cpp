@@ -12,6 +12,15 @@ namespace ocr {
 
 namespace {
 
+// Pixels of the page image.
+constexpr int kTinyWidthPx = 5, kTinyHeightPx = 4;  // narrower and no higher: a tiny piece (earlier form)
+constexpr int kTinyNearPx = 4;                      // a tiny piece with no neighbour within this stays
+constexpr int kMergedSlackPx = 5;  // merged hanzi up to this much wider than single ones give the size ...
+constexpr int kMergedSlackFloor = 500;  // ... while 15 single widths stay below this (then 15 % of them)
+// The second width becomes the character size when 15 line heights exceed 10 of it (1.5 times).
+constexpr float kLineWeight = 15.0f, kWidthWeight = 10.0f;
+constexpr EngineCharCode kAsciiEnd = 128;  // codes below this are ASCII
+
 EngineCharCode ZhResegCodeOf(const CocrLineContext* c, int entry) {
     return entry >= 0 && entry < c->pathLength ? PathCode(c, entry) : 0;
 }
@@ -19,7 +28,7 @@ std::uint16_t TypeOf(const CocrLineContext* c, int entry) {
     return CharTypeOf(ZhResegCodeOf(c, entry), c->simplified != 0);
 }
 bool Hanzi(std::uint16_t type) {
-    return (type & 0x100) != 0;
+    return (type & kTypeHanzi) != 0;
 }
 std::uint16_t Natural(EngineCharCode code) {
     return static_cast<std::uint16_t>(((code & 0xFF) << 8) | (code >> 8));
@@ -57,15 +66,15 @@ Decision ZhResegDecide(const CocrLineContext* c, int i, EngineCharCode prevCode,
     const int distance = cell.cand.count > 0 ? cell.cand.distances[0] : kCellScoreImpossible;
     const std::uint16_t type = CharTypeOf(code, c->simplified != 0);
     const int w = BoxWidth(cell.box), h = BoxHeight(cell.box);
-    if (earlier && w < 5 && h <= 4) {
+    if (earlier && w < kTinyWidthPx && h <= kTinyHeightPx) {
         // A tiny piece with no neighbour within 4 pixels stays.
-        const bool nearPrev = i > 0 && cell.box.left - c->cells[c->path[i - 1]].box.right <= 4;
+        const bool nearPrev = i > 0 && cell.box.left - c->cells[c->path[i - 1]].box.right <= kTinyNearPx;
         const bool nearNext =
-            i + 1 < c->pathLength && c->cells[c->path[i + 1]].box.left - cell.box.right <= 4;
+            i + 1 < c->pathLength && c->cells[c->path[i + 1]].box.left - cell.box.right <= kTinyNearPx;
         if (!nearPrev && !nearNext) return KEEP;
     }
-    if (!earlier && distance >= 2000) {
-        if (cell.score < 2000) return KEEP;
+    if (!earlier && distance >= kAcceptedDistance) {
+        if (cell.score < kAcceptedDistance) return KEEP;
         return span == 1 ? REGROUP : RESPLIT;
     }
     if (span == 1) {
@@ -74,16 +83,17 @@ Decision ZhResegDecide(const CocrLineContext* c, int i, EngineCharCode prevCode,
         if (100 * w < 65 * h && afterTerminal) return REGROUP;
         if (earlier) {
             const bool alnum =
-                (type & 0x600) != 0 && code != ':' && code != '(' && code != ')' && code != '/';
-            return alnum && 10 * w < 8 * h && prevType != 0x101 && nextType != 0x101 &&
-                           (Hanzi(prevType) || prevType == 0) && Hanzi(nextType)
+                (type & kTypeSingleByteBits) != 0 && code != ':' && code != '(' && code != ')' && code != '/';
+            return alnum && 10 * w < 8 * h && prevType != kTypeHanziFloorNo &&
+                           nextType != kTypeHanziFloorNo && (Hanzi(prevType) || prevType == 0) &&
+                           Hanzi(nextType)
                        ? REGROUP
                        : KEEP;
         }
         if (IsDoubleByte(code)) return 2 * h > 3 * w ? REGROUP : KEEP;
         if (type == 0) return KEEP;
         if (10 * w < 8 * h) {
-            if (prevType == 0x101 || nextType == 0x101) return KEEP;
+            if (prevType == kTypeHanziFloorNo || nextType == kTypeHanziFloorNo) return KEEP;
             if (!Hanzi(prevType) && prevType != 0) return KEEP;
             return Hanzi(nextType) || nextType == 0 ? REGROUP : KEEP;
         }
@@ -98,14 +108,16 @@ Decision ZhResegDecide(const CocrLineContext* c, int i, EngineCharCode prevCode,
         return KEEP;
     }
     if (earlier) {
-        if (nextType == 0x101) return RESPLIT;
-        if ((type & 3) == 0 && (prevType & 0x600) != 0 && ((nextType & 0x600) != 0 || nextType == 0))
+        if (nextType == kTypeHanziFloorNo) return RESPLIT;
+        if ((type & kTypeVariantBits) == 0 && (prevType & kTypeSingleByteBits) != 0 &&
+            ((nextType & kTypeSingleByteBits) != 0 || nextType == 0))
             return RESPLIT;
         if (10 * w > 14 * h && 10 * w > 12 * c->charSize) return IsEarlierWideChar(c, code) ? KEEP : RESPLIT;
         return KEEP;
     }
-    if (prevType == 0x101 || nextType == 0x101) return RESPLIT;
-    if ((type & 3) == 0 && (prevType & 0x600) != 0 && ((nextType & 0x600) != 0 || nextType == 0))
+    if (prevType == kTypeHanziFloorNo || nextType == kTypeHanziFloorNo) return RESPLIT;
+    if ((type & kTypeVariantBits) == 0 && (prevType & kTypeSingleByteBits) != 0 &&
+        ((nextType & kTypeSingleByteBits) != 0 || nextType == 0))
         return RESPLIT;
     if (10 * w <= 14 * h) return KEEP;
     if (10 * w <= 12 * c->charSize) return KEEP;
@@ -118,7 +130,8 @@ namespace {
 
 void Resegment(CocrLineContext* c, bool earlier) {
     const int lineHeight = c->line != nullptr ? BoxHeight(c->line->box) : 0;
-    if (c->widthStat.second > c->charSize && (earlier || 15.0f * lineHeight > 10.0f * c->widthStat.second))
+    if (c->widthStat.second > c->charSize &&
+        (earlier || kLineWeight * lineHeight > kWidthWeight * c->widthStat.second))
         c->charSize = c->widthStat.second;
     std::vector<std::int16_t> found(static_cast<std::size_t>(c->segCount));
     EngineCharCode prevCode = 0;
@@ -145,9 +158,9 @@ void Resegment(CocrLineContext* c, bool earlier) {
                 if (!same) {
                     std::reverse(found.begin(), found.begin() + count);
                     SegPathReplace(c, from, removed, found.data(), count);
-                    if (d == RESPLIT && i > 0 && (TypeOf(c, i) & 0x600) != 0 &&
-                        (prev2Type == 0 || (prev2Type & 0x600) != 0) && prevType == 0x100 &&
-                        CellSpan(c, c->path[i - 1]) >= 2) {
+                    if (d == RESPLIT && i > 0 && (TypeOf(c, i) & kTypeSingleByteBits) != 0 &&
+                        (prev2Type == 0 || (prev2Type & kTypeSingleByteBits) != 0) &&
+                        prevType == kTypeHanzi && CellSpan(c, c->path[i - 1]) >= 2) {
                         const int p = c->path[i - 1];
                         std::uint16_t again = 0;
                         SegRangeBestPath(c, size, found.data(), &again, CellFirst(c, p), CellLast(c, p), 0);
@@ -195,10 +208,11 @@ void LineStatsPass(CocrLineContext* c) {
     };
     const int lineHeight = c->line != nullptr ? BoxHeight(c->line->box) : 0;
     const int smallest = static_cast<int>(std::min(static_cast<float>(lineHeight / 2), c->charSize / 2));
-    const bool turned = c->orientation == 0 && (c->readingDirection == 1 || c->readingDirection == 3);
+    const bool turned = c->orientation == kOrientPage &&
+                        (c->readingDirection == kReadDown || c->readingDirection == kReadDownOther);
     for (int e = 0; e < count; ++e) {
         const SegmentCell& cell = PathCell(c, e);
-        if (cell.cand.count == 0 || cell.cand.distances[0] > 1999) continue;
+        if (cell.cand.count == 0 || cell.cand.distances[0] > kConfidentDistance) continue;
         const EngineCharCode code = cell.cand.codes[0];
         const int w = BoxWidth(cell.box), h = BoxHeight(cell.box);
         if (code == '1' || code == 'I' || code == 'l' || h < smallest) continue;
@@ -208,7 +222,7 @@ void LineStatsPass(CocrLineContext* c) {
             add(CellSpan(c, c->path[e]) >= 2 ? 2 : 1, w, h);
         } else if ((code >= '2' && code <= '9') || (code == '0' && 10 * h >= 15 * w)) {
             add(0, w, h);
-        } else if (code < 128 && std::isalpha(code)) {
+        } else if (code < kAsciiEnd && std::isalpha(code)) {
             static const char kTall[] = "ABDEFGHJKMNPRTYbdfhkpqy";
             static const char kShort[] = "aemnr";
             for (const char* t = kTall; *t; ++t)
@@ -233,7 +247,7 @@ void LineStatsPass(CocrLineContext* c) {
     if (counts[2] > 0) {
         int wm = 0, hm = 0;
         mains(2, &wm, &hm);
-        const int d = 15 * ws < 500 ? 5 : 15 * ws / 100;
+        const int d = 15 * ws < kMergedSlackFloor ? kMergedSlackPx : 15 * ws / 100;
         if (counts[1] == 0 || (10 * hs > 12 * ws && hm * ws < hs * wm) || (ws < wm && wm < ws + d))
             ws = wm, hs = hm;
     }

@@ -12,6 +12,14 @@ namespace ocr {
 
 namespace {
 
+constexpr int kSmallCellPx = 9;  // a cut at most this many pixels wide and high is classified as small
+// Penalties and bonuses added to a cell's distance (the classifier's units).
+constexpr int kPlusPenalty = 150;     // a '+'
+constexpr int kStretchPenalty = 150;  // a hanzi, per unit of its height over width (or width over height)
+constexpr int kMisfitPenalty =
+    5000;                           // a shape that cannot be the character read (a raised '-', a tall digit)
+constexpr int kFittingBonus = 700;  // a low '-', a confident address-label character
+
 int ZhCellDefaultReader(const CellReadRequest& r, CharCandidates* candidates) {
     return CocrRecogCropped(r.cutBox, r.boxExtra, candidates, r.neighbour, r.cut, r.desc);
 }
@@ -34,7 +42,7 @@ bool IsAddressLabelChar(EngineCharCode code, bool simplified) {
 }
 
 bool Horizontal(const CocrLineContext* c) {
-    return c->readingDirection == 0 || c->readingDirection == 2;
+    return c->readingDirection == kReadAcross || c->readingDirection == kReadAcrossOther;
 }
 
 }  // namespace
@@ -55,9 +63,9 @@ std::int16_t SegShapeHints(const CocrLineContext* c, int cell, PackedRect cutBox
     const int w = BoxWidth(cutBox), h = BoxHeight(cutBox);
     int base = w >= 4 * h ? 0x900 : 4 * w <= h ? 0xA00 : w >= 2 * h ? 0x100 : 2 * w <= h ? 0x200 : 0;
     const auto small = static_cast<std::int16_t>(base | 0x400);
-    if (w <= 9 && h <= 9) return small;
+    if (w <= kSmallCellPx && h <= kSmallCellPx) return small;
     if (2 * w >= size || 2 * h >= size) return static_cast<std::int16_t>(base);
-    if (c->orientation == 1) return small;
+    if (c->orientation == kOrientQuarter) return small;
     if (10 * w < 4 * size && 10 * h < 4 * size) return small;
     if (h > 2 * w) return small;
     // A full-size segment near the cell tells whether it sits low like a mark.
@@ -73,11 +81,11 @@ std::int16_t SegShapeHints(const CocrLineContext* c, int cell, PackedRect cutBox
     const PackedRect r = c->cells[reference].box;
     const PackedRect b = c->cells[cell].box;
     const int rh = BoxHeight(r);
-    if (c->orientation == 0) {
+    if (c->orientation == kOrientPage) {
         if (2 * b.bottom > r.top + r.bottom) return small;
         return b.top >= r.bottom + 4 * rh / 10 ? static_cast<std::int16_t>(base) : small;
     }
-    if (c->orientation == 2) {
+    if (c->orientation == kOrientHalf) {
         if (2 * b.top < r.top + r.bottom) return small;
         return b.bottom <= r.top - 4 * rh / 10 ? static_cast<std::int16_t>(base) : small;
     }
@@ -90,26 +98,27 @@ std::int16_t SegCellPenalty(const CocrLineContext* c, int cell, int w, int h, in
     const int distance = sc.cand.distances[0];
     int penalty = 0;
     if (code == '+') {
-        penalty = 150;
+        penalty = kPlusPenalty;
     } else if (code == '-') {
-        if (Horizontal(c)) penalty = SegIsNotRaised(c, cell, size) ? -700 : 5000;
+        if (Horizontal(c)) penalty = SegIsNotRaised(c, cell, size) ? -kFittingBonus : kMisfitPenalty;
     } else if (code == '0' || (code >= '2' && code <= '9')) {
-        penalty = 10 * h < 30 * w ? 0 : 5000;
+        penalty = 10 * h < 30 * w ? 0 : kMisfitPenalty;
     } else if (code == '.' || code == ',') {
-        if (Horizontal(c)) penalty = SegIsNotRaised(c, cell, size) ? 0 : 5000;
+        if (Horizontal(c)) penalty = SegIsNotRaised(c, cell, size) ? 0 : kMisfitPenalty;
     } else if (IsDoubleByte(code)) {
         const bool guillemet = c->simplified && (code == Dbcs(0xA1B6) || code == Dbcs(0xA1B7));
         if (!guillemet) {
             if (10 * h >= 13 * w)
-                penalty = 150 * h / w;
+                penalty = kStretchPenalty * h / w;
             else if (10 * w > 12 * h && CellSpan(c, cell) >= 2)
-                penalty = 150 * w / h;
+                penalty = kStretchPenalty * w / h;
             // A raised ideographic comma of a simplified line is a mark of its own.
             if (c->simplified && Horizontal(c) && code == Dbcs(0xA1A2) && 2 * BoxHeight(sc.box) < size &&
                 c->line != nullptr && sc.box.top >= c->line->box.top - BoxHeight(c->line->box) / 4)
-                penalty += 5000;
+                penalty += kMisfitPenalty;
         }
-        if (distance <= 1999 && IsAddressLabelChar(code, c->simplified != 0)) penalty -= 700;
+        if (distance <= kConfidentDistance && IsAddressLabelChar(code, c->simplified != 0))
+            penalty -= kFittingBonus;
     }
     return static_cast<std::int16_t>(penalty);
 }

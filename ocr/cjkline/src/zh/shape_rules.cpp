@@ -3,6 +3,7 @@
 // small pieces, dashes broken into pieces and hooks that hide a bracket.
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 #include "ocrcjkline/cocr_line.h"
@@ -12,6 +13,21 @@ namespace ocr {
 namespace {
 
 constexpr std::uint16_t kTallMask = 15;
+// Pixels of the page image.
+constexpr int kSameHeightPx = 4;        // heights within this are the same
+constexpr int kHalfGapPx = 4;           // tall halves at most this far apart may be one square character
+constexpr int kSquarePercent = 20;      // ... when their union is square within this percentage
+constexpr int kSmallPieceWidthPx = 4;   // a piece at most this wide ...
+constexpr int kSmallPieceHeightPx = 5;  // ... and lower than this is small
+constexpr int kSmallPieceGapPx = 3;     // a small piece joins a hanzi at most this far away
+constexpr int kMinDashPx = 16;          // a joined dash at least this long ...
+constexpr int kDashSlackPx = 3;  // ... and within this of the hanzi width (or between hanzi) may be 一
+// Counts.
+constexpr int kMinOversizeEntries = 5;  // a path shorter than this has no oversize rereads
+constexpr int kManySegments = 3;        // a single-byte reading over this many segments is suspect
+constexpr int kMaxStrokeRun = 5;        // entries a run of tall strokes may join into one character
+constexpr int kMinMarkerEntries = 8;    // the address-marker reread needs a path this long ...
+constexpr int kMinMarkers = 2;          // ... holding this many markers
 
 int ZhShapeCharSize(const CocrLineContext* c) {
     return static_cast<int>(c->charSize);
@@ -40,7 +56,7 @@ void SplitIntoSegments(CocrLineContext* c, int i) {
 
 bool ReadsWell(const CocrLineContext* c, int cell, EngineCharCode code) {
     const SegmentCell& sc = c->cells[cell];
-    return sc.cand.count > 0 && sc.cand.codes[0] == code && sc.cand.distances[0] <= 1999;
+    return sc.cand.count > 0 && sc.cand.codes[0] == code && sc.cand.distances[0] <= kConfidentDistance;
 }
 
 // Bracket kinds of the line: opening and closing codes by kind.
@@ -179,20 +195,20 @@ void NarrowPairMergePass(CocrLineContext* c) {
             continue;
         }
         int prevDist = 1000, nextDist = 1000;
-        if (i > 0 && IsDoubleByte(prevCode) && std::abs(h - BoxHeight(ZhShapeBox(c, i - 1))) <= 4)
+        if (i > 0 && IsDoubleByte(prevCode) && std::abs(h - BoxHeight(ZhShapeBox(c, i - 1))) <= kSameHeightPx)
             prevDist = b.left - ZhShapeBox(c, i - 1).right;
         if (i + 1 < c->pathLength && IsDoubleByte(nextCode) &&
-            std::abs(h - BoxHeight(ZhShapeBox(c, i + 1))) <= 4)
+            std::abs(h - BoxHeight(ZhShapeBox(c, i + 1))) <= kSameHeightPx)
             nextDist = ZhShapeBox(c, i + 1).left - b.right;
         int with = -1;
-        if (prevDist < nextDist && prevDist <= 4) with = i - 1;
-        if (nextDist < prevDist && nextDist <= 4) with = i + 1;
+        if (prevDist < nextDist && prevDist <= kHalfGapPx) with = i - 1;
+        if (nextDist < prevDist && nextDist <= kHalfGapPx) with = i + 1;
         if (with >= 0) {
             const int a = std::min(i, with), z = std::max(i, with);
             const PackedRect pa = ZhShapeBox(c, a), pz = ZhShapeBox(c, z);
             const int unionWidth = pz.right + 1 - pa.left;
             const int unionHeight = std::max(pa.top, pz.top) - std::min(pa.bottom, pz.bottom);
-            if (unionHeight > 0 && std::abs(100 - 100 * unionWidth / unionHeight) < 20 &&
+            if (unionHeight > 0 && std::abs(100 - 100 * unionWidth / unionHeight) < kSquarePercent &&
                 SegPathMerge(c, a, z, 0) >= 0) {
                 i = a;
                 prevCode = ZhShapeCode(c, a);
@@ -204,7 +220,7 @@ void NarrowPairMergePass(CocrLineContext* c) {
 }
 
 void OversizeRereadPass(CocrLineContext* c) {
-    if (c->hanziWidth == 0 || c->pathLength < 5) return;
+    if (c->hanziWidth == 0 || c->pathLength < kMinOversizeEntries) return;
     // A cell of several segments without a hanzi's size (wider than one by 5 pixels, or lower than the limit
     // between the line's letter and hanzi heights) is read again as the best path over its segments; m, n and
     // 门 are wide by nature and stay.
@@ -222,8 +238,8 @@ void OversizeRereadPass(CocrLineContext* c) {
         const int h = BoxHeight(b), w = BoxWidth(b);
         if (code == 'm' || code == 'n' || (c->simplified && code == Dbcs(0xC3C5))) continue;
         if (2 * h < c->hanziHeight || 10 * h > 15 * w) continue;
-        if (w < 2 * h &&
-            (code == ByScript(c, 0xA4DF, 0xD0C4) || (span >= 3 && code != 0 && !IsDoubleByte(code))))
+        if (w < 2 * h && (code == ByScript(c, 0xA4DF, 0xD0C4) ||
+                          (span >= kManySegments && code != 0 && !IsDoubleByte(code))))
             continue;
         if (h > heightLimit && w < widthLimit) continue;
         std::uint16_t count = 0;
@@ -246,7 +262,7 @@ void TallStrokeRunPass(CocrLineContext* c) {
         const EngineCharCode lastCode = ZhShapeCode(c, b);
         if (BoxHeight(last) <= 3 * BoxWidth(last) || lastCode == '(' || lastCode == ')') {
             if (b - a + 1 == 2 && a >= 1 && 3 * BoxHeight(last) < 2 * BoxHeight(ZhShapeBox(c, a)) &&
-                std::abs(BoxHeight(last) - BoxHeight(ZhShapeBox(c, a - 1))) <= 4) {
+                std::abs(BoxHeight(last) - BoxHeight(ZhShapeBox(c, a - 1))) <= kSameHeightPx) {
                 const int cell = SegLatticeCell(c, a - 1, b, 0);
                 if (cell >= 0 && c->cells[cell].cand.count > 0 &&
                     c->cells[cell].cand.codes[0] == ByScript(c, 0xA470, 0xD0A1))
@@ -260,12 +276,12 @@ void TallStrokeRunPass(CocrLineContext* c) {
         int start = k;
         if (k >= 0 && 2 * BoxWidth(ZhShapeBox(c, k)) > HW) start = k + 1;
         start = std::max(start, 0);
-        if (b - start + 1 > 5) return;
+        if (b - start + 1 > kMaxStrokeRun) return;
         const int cell = SegLatticeCell(c, start, b, 0);
         if (cell < 0 || c->cells[cell].cand.count == 0) return;
         const EngineCharCode read = c->cells[cell].cand.codes[0];
         const unsigned big5[] = {0xA660, 0xA67B, 0xAC77}, gb[] = {0xDBDA, 0xD6DD, 0xD6DE};
-        for (int q = 0; q < 3; ++q)
+        for (std::size_t q = 0; q < std::size(big5); ++q)
             if (read == ByScript(c, big5[q], gb[q])) {
                 SegPathMerge(c, start, b, 0);
                 return;
@@ -297,22 +313,23 @@ void SmallPieceMergePass(CocrLineContext* c) {
     for (int i = 0; i < c->pathLength; ++i) {
         const PackedRect b = ZhShapeBox(c, i);
         const int w = BoxWidth(b), h = BoxHeight(b);
-        const bool small = (w <= 4 && h < 5) || (10 * w < 3 * c->hanziWidth && 10 * h < 3 * c->hanziHeight);
+        const bool small = (w <= kSmallPieceWidthPx && h < kSmallPieceHeightPx) ||
+                           (10 * w < 3 * c->hanziWidth && 10 * h < 3 * c->hanziHeight);
         if (!small) continue;
         const int prevDist =
             i > 0 && IsDoubleByte(ZhShapeCode(c, i - 1)) ? b.left - ZhShapeBox(c, i - 1).right : 9999;
         const int nextDist = i + 1 < c->pathLength && IsDoubleByte(ZhShapeCode(c, i + 1))
                                  ? ZhShapeBox(c, i + 1).left - b.right
                                  : 9999;
-        if (prevDist <= 3 && prevDist < nextDist)
+        if (prevDist <= kSmallPieceGapPx && prevDist < nextDist)
             SegPathMerge(c, i - 1, i, 0);
-        else if (nextDist <= 3 && nextDist < prevDist)
+        else if (nextDist <= kSmallPieceGapPx && nextDist < prevDist)
             SegPathMerge(c, i, i + 1, 0);
     }
 }
 
 void DashRunPass(CocrLineContext* c) {
-    if (c->readingDirection != 0 && c->readingDirection != 2) return;
+    if (c->readingDirection != kReadAcross && c->readingDirection != kReadAcrossOther) return;
     const int flatLimit = std::min(10, static_cast<int>(c->heightStat.main / 2));
     const PackedRect line = c->line->box;
     const int lineMiddle2 = line.top + line.bottom;  // twice the middle row
@@ -354,7 +371,7 @@ void DashRunPass(CocrLineContext* c) {
         const int w = BoxWidth(c->cells[cell].box);
         const bool between =
             IsDoubleByte(ZhShapeCode(c, groupFirst - 1)) || IsDoubleByte(ZhShapeCode(c, groupFirst + 1));
-        if (w >= 16 && (std::abs(w - c->hanziWidth) <= 3 || between))
+        if (w >= kMinDashPx && (std::abs(w - c->hanziWidth) <= kDashSlackPx || between))
             c->build->candListInsert(&c->cells[cell].cand, ByScript(c, 0xA440, 0xD2BB), 0);
         i = groupFirst + 1;  // the loop steps to two entries after the merged cell
     }
@@ -377,7 +394,7 @@ void SplitHookPass(CocrLineContext* c) {
 bool IsChineseNumeral(EngineCharCode code, bool simplified) {
     static const unsigned big5[] = {0xA440, 0xA447, 0xA454, 0xA57C, 0xA4AD, 0xA4BB, 0xA443, 0xA44B, 0xA445};
     static const unsigned gb[] = {0xD2BB, 0xB6FE, 0xC8FD, 0xCBC4, 0xCEE5, 0xC1F9, 0xC6DF, 0xB0CB, 0xBEC5};
-    for (int k = 0; k < 9; ++k)
+    for (std::size_t k = 0; k < std::size(big5); ++k)
         if (code == Dbcs(simplified ? gb[k] : big5[k])) return true;
     return false;
 }
@@ -391,7 +408,8 @@ void AlnumPairSplit(CocrLineContext* c) {
         if (CellSpan(c, cell) != 2 || !IsDoubleByte(code) || code == ByScript(c, 0xA55F, 0xB1B1)) continue;
         const PackedRect b = ZhShapeBox(c, i);
         const int h = BoxHeight(b), w = BoxWidth(b), f = CellFirst(c, cell);
-        if (2 * h < lineHeight || 2 * h > 3 * w || std::abs(c->sizes[f].height - c->sizes[f + 1].height) > 4)
+        if (2 * h < lineHeight || 2 * h > 3 * w ||
+            std::abs(c->sizes[f].height - c->sizes[f + 1].height) > kSameHeightPx)
             continue;
         std::uint16_t count = 0;
         SegRangeBestPath(c, ZhShapeCharSize(c), found.data(), &count, f, f + 1, 0);
@@ -401,7 +419,7 @@ void AlnumPairSplit(CocrLineContext* c) {
             const SegmentCell& r = c->cells[found[k]];
             const EngineCharCode rc = r.cand.count > 0 ? r.cand.codes[0] : 0;
             if (rc == 0 || IsDoubleByte(rc) || rc == '1' || rc == 'I' || rc == 'l' ||
-                r.cand.distances[0] > 2000)
+                r.cand.distances[0] > kAcceptedDistance)
                 letters = false;
         }
         if (!letters) continue;
@@ -412,7 +430,7 @@ void AlnumPairSplit(CocrLineContext* c) {
 }
 
 void MarkerRereadPass(CocrLineContext* c) {
-    if (c->pathLength < 8) return;
+    if (c->pathLength < kMinMarkerEntries) return;
     auto marker = [&](EngineCharCode code) {
         if (c->simplified) return code == Dbcs(0xC2A5) || code == Dbcs(0xC2B7) || code == Dbcs(0xBAC5);
         return code == Dbcs(0xB8B9) || code == Dbcs(0xBCD3) || code == Dbcs(0xB8F4);
@@ -425,7 +443,7 @@ void MarkerRereadPass(CocrLineContext* c) {
         const EngineCharCode code = ZhShapeCode(c, e);
         if (code != 0 && !IsDoubleByte(code) && !(code >= '0' && code <= '9')) at = e;
     }
-    if (markers < 2 || at < 0) return;
+    if (markers < kMinMarkers || at < 0) return;
     if (c->widthStat.second > c->charSize) c->charSize = c->widthStat.second;
     auto narrow = [&](int e) { return 4 * BoxWidth(ZhShapeBox(c, e)) <= 3 * BoxHeight(ZhShapeBox(c, e)); };
     if (!narrow(at)) return;

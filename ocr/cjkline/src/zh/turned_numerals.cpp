@@ -9,6 +9,9 @@ namespace ocr {
 
 namespace {
 
+// A stroke is held by the next one when that is at least this many pixels taller (a dash or 一).
+constexpr int kHeldByStrokePx = 4;
+
 PackedRect ZhNumeralBox(const CocrLineContext* c, int entry) {
     return c->cells[c->path[entry]].box;
 }
@@ -79,8 +82,9 @@ void TurnedNumeralPass(CocrLineContext* c) {
                 const PackedRect n = ZhNumeralBox(c, i + 1);
                 const EngineCharCode nc = ZhNumeralCode(c, i + 1);
                 const int taller = BoxHeight(n) - h;
-                heldByNext = n.top >= b.top && b.bottom >= n.bottom &&
-                             (((nc == '-' || nc == ONE) && taller >= 4) || (nc == TWO && taller >= 1));
+                heldByNext =
+                    n.top >= b.top && b.bottom >= n.bottom &&
+                    (((nc == '-' || nc == ONE) && taller >= kHeldByStrokePx) || (nc == TWO && taller >= 1));
             }
             if (!(h < HH - 2) && !heldByNext) continue;
             strokeB = true;

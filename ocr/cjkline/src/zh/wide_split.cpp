@@ -7,15 +7,19 @@
 
 namespace ocr {
 
+namespace {
+constexpr int kMaxPieces = 10;  // ink pieces a wide node is split into at most
+}  // namespace
+
 void WideNodeSplitPass(CocrLineContext* c) {
-    if (c->readingDirection != 0 && c->readingDirection != 2) return;
+    if (c->readingDirection != kReadAcross && c->readingDirection != kReadAcrossOther) return;
     const int HW = c->hanziWidth, HH = c->hanziHeight;
     if (HW == 0 || 10 * HW < 6 * HH) return;
     // The pieces are read in a copy of the context whose lattice and segment arrays describe them.
     CocrLineContext copy = *c;
-    SegSize sizes[10];
-    std::int16_t gaps[10] = {};
-    std::uint16_t shapes[10];
+    SegSize sizes[kMaxPieces];
+    std::int16_t gaps[kMaxPieces] = {};
+    std::uint16_t shapes[kMaxPieces];
     copy.sizes = sizes;
     copy.gaps = gaps;
     copy.shapes = shapes;
@@ -26,8 +30,8 @@ void WideNodeSplitPass(CocrLineContext* c) {
             node = following;
             continue;
         }
-        NodePiece pieces[10];
-        const int count = WideNodePieces(node, c, pieces, 10);
+        NodePiece pieces[kMaxPieces];
+        const int count = WideNodePieces(node, c, pieces, kMaxPieces);
         if (count < 2) {
             node = following;
             continue;
