@@ -80,6 +80,8 @@ enum {
     HWR_TYPE_SYMBOL = 0x78,
     HWR_TYPE_GESTURE = 0x80,
     HWR_TYPE_GENERAL = 0x100,
+    // The first bit of the Chinese pair: asked for on its own, and the type of a Chinese character found.
+    HWR_TYPE_CHINESE_CHAR = 0x200,
     HWR_TYPE_CHINESE = 0x600,
     HWR_TYPE_KOREAN = 0x800,
     HWR_TYPE_GB_ONLY = 0x1000,

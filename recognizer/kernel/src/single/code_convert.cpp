@@ -126,7 +126,7 @@ int final_tune(EngineState& st, int n, CandidateEntry* list) {
         }
         // Kanji and katakana of one shape (才 オ ォ, 工 エ ェ, 口 ロ, 力 カ ヵ) are ordered by the written
         // height: tiny the small kana first, middling the large kana, full-size the kanji.
-        if ((bits & (HWR_TYPE_KATAKANA | HWR_TYPE_CHINESE)) && (st.f.recogType & 0x200) &&
+        if ((bits & (HWR_TYPE_KATAKANA | HWR_TYPE_CHINESE)) && (st.f.recogType & HWR_TYPE_CHINESE_CHAR) &&
             (st.f.recogType & HWR_TYPE_KATAKANA) &&
             ((k = index_in(code, KanjiSize)) >= 0 || (k = index_in(code, LargeSize)) >= 0 ||
              (k = index_in(code, SmallSize)) >= 0)) {

@@ -78,7 +78,7 @@ void put_kanji_kata_code(EngineState& st, uint16_t kanji, uint16_t kana1, uint16
 // Orders "t" and 七 by the taller of the first two strokes: offered only when it starts in its upper half.
 void Adjust_Chr0074_Chr8eb5(EngineState& st, int16_t score) {
     const uint32_t type = st.f.recogType;
-    if ((type & 0x200) && !(type & 0x1)) return;
+    if ((type & HWR_TYPE_CHINESE_CHAR) && !(type & HWR_TYPE_LOWER)) return;
     const StrokeShape& r0 = st.f.strokeShapes[0];
     const StrokeShape& r1 = st.f.strokeShapes[1];
     const StrokeShape& r = (r1.shapeMaxY - r1.shapeMinY > r0.shapeMaxY - r0.shapeMinY) ? r1 : r0;
@@ -607,7 +607,7 @@ void general_rule(const Adjust& a) {
     if (!(type & HWR_TYPE_GESTURE) && s0.chordDir >= 28 && s0.chordDir <= 36 &&
         (s0.pathLength - s0.chordLength) * 10 < s0.chordLength && s0.upTravel + s0.downTravel <= 9 &&
         s0.pathLength - s0.leftTravel <= 9 && s0.rightTravel <= 4) {
-        if (type & 0x200) a.offer(0x4E00, 512);
+        if (type & HWR_TYPE_CHINESE_CHAR) a.offer(0x4E00, 512);
         if (type & HWR_TYPE_SYMBOL) a.offer('-', 120);
     } else if ((type & (HWR_TYPE_GENERAL | HWR_TYPE_CHINESE)) && a.t == '}') {
         setup(a.f, 0);

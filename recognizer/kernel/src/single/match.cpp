@@ -376,7 +376,7 @@ int16_t new_match(EngineState& st) {
     match_learn_database(st, t);
     if (st.aiEnabled == 1) match_ai_database(st, t);
     if (st.recogMode & 0x40) ai_match_multi(st);
-    if (n > 0 && f.langId == 1 && (f.recogType & 0x200)) UseHidingAIRecord(st, t);
+    if (n > 0 && f.langId == 1 && (f.recogType & HWR_TYPE_CHINESE_CHAR)) UseHidingAIRecord(st, t);
 
     if (f.recogType >= 0x100 && st.candCount > 0 && st.cand[0].score <= 249) {
         const int16_t raise = static_cast<int16_t>(250 - st.cand[0].score);
