@@ -10,7 +10,6 @@
 // those of the Thai build (id 32) through thai_commands and those of the Vietnamese build (id 30) through
 // viet_commands; Arabic lines (id 28) are read in arabic_textline.
 #include <cstdio>
-#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -29,6 +28,7 @@
 #include "second_words_commands.h"
 #include "thai_commands.h"
 #include "viet_commands.h"
+#include "word_list_fault.h"
 
 namespace ocrtool {
 
@@ -47,16 +47,6 @@ bool routeOf(int id, int* subLanguage) {
     else
         return false;
     return true;
-}
-
-// Why a word list the build maps from the data directory is not mapped: missing, empty, or not a list of
-// its layout.
-std::string WordListFault(const char* name) {
-    const std::string path = std::string(ocr::OcrDataDirectory()) + name;
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return "the word list " + path + " is missing";
-    if (std::filesystem::file_size(path, ec) == 0) return "the word list " + path + " is empty";
-    return "the word list " + path + " is damaged or cut short: it does not hold the list its build reads";
 }
 
 // The pass groups named in a --skip list (comma-separated); false on a name outside the four.
@@ -217,9 +207,8 @@ int lookupCommand(const Args& args) {
         // Without its list every word would read as "not loaded": the run fails, naming the file.
         if (!lists.flagged.mapped()) {
             const char* files[] = {"dict_eng.dat", "dict_id.dat", "dict_my.dat"};
-            std::cerr << "ocr: " << WordListFault(files[subLanguage - 1]) << "\n";
             alphaline::english::ReleaseLineRecognizer();
-            return 1;
+            return RefuseWordList(files[subLanguage - 1]);
         }
         // The list of the build's first start is the one searched.
         const std::uint16_t s = static_cast<std::uint16_t>(subLanguage);
@@ -235,9 +224,9 @@ int lookupCommand(const Args& args) {
     alphaline::alnum::AcquireLineRecognizer();
     const alphaline::WordLists& lists = alphaline::alnum::State().lists;
     if (!lists.plain.mapped() || !lists.flagged.mapped()) {
-        std::cerr << "ocr: " << WordListFault(lists.plain.mapped() ? "dicteng.dat" : "dict_eng.dat") << "\n";
+        const char* missing = lists.plain.mapped() ? "dicteng.dat" : "dict_eng.dat";
         alphaline::alnum::ReleaseLineRecognizer();
-        return 1;
+        return RefuseWordList(missing);
     }
     for (; i < args.size(); ++i) {
         const char* w = args[i].c_str();

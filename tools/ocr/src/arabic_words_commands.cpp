@@ -9,6 +9,7 @@
 #include "alphaline_arabic/arabic_base_forms.h"
 #include "alphaline_arabic/arabic_word_list.h"
 #include "langres/code_pages.h"
+#include "word_list_fault.h"
 
 namespace ocrtool {
 
@@ -33,10 +34,14 @@ std::string arabicUtf8Of(const langres::U16* units) {
     return out;
 }
 
-// Maps the list for the words from argument `i` on, prints a line a word and unmaps it.
+// Maps the list for the words from argument `i` on, prints a line a word and unmaps it; a list that cannot
+// be mapped is named and no word is looked up (1).
 template <typename Line>
 int eachWord(const Args& args, std::size_t i, Line line) {
-    alphaline::arabic::LoadLexicon(kArabicSubLanguage);
+    if (!alphaline::arabic::LoadLexicon(kArabicSubLanguage)) {
+        alphaline::arabic::UnloadLexicon();
+        return RefuseWordList("dict_ar.dat");
+    }
     for (; i < args.size(); ++i)
         std::cout << args[i] << " " << line(unitsOf(args[i])) << "\n";
     alphaline::arabic::UnloadLexicon();

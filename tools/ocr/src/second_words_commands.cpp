@@ -7,6 +7,7 @@
 //   ocr lookup --lang 17 WORD...      prints `WORD lookup suggestion-lookup` (1 found)
 //   ocr suggest --lang ID WORD...     (Central European, Greek, Cyrillic) prints `WORD result`, then a
 //                                     `SUGGESTION score position:code...` line a suggestion
+// A word list that is missing, empty or damaged is named and no word is looked up (exit 1).
 #include "second_words_commands.h"
 
 #include <cstdio>
@@ -26,6 +27,7 @@
 #include "langres/code_pages.h"
 #include "platform/utf8.h"
 #include "second_textline.h"
+#include "word_list_fault.h"
 
 namespace ocrtool {
 
@@ -58,31 +60,47 @@ std::string utf8Of(const std::string& bytes, int id) {
 
 namespace {
 
-// The started build of an id: its tables, state, word spec (null: no suggestions) and release.
+// The started build of an id: its tables, state, word spec (null: no suggestions), release, and the word
+// list it maps with the list's file name.
 struct StartedBuild {
     const alphaline::SecondBuildTables* tables;
     alphaline::LineRecognizerState* state;
     const alphaline::SecondWordSpec* words;
     int (*release)();
+    const langres::MappedSlot* list;
+    const char* listName;
 };
 
 StartedBuild start(int id) {
     using namespace alphaline;
     if (id == 16) {
         turkish::AcquireLineRecognizer();
-        return {&turkish::BuildTables(), &turkish::State(), nullptr, &turkish::ReleaseLineRecognizer};
+        return {&turkish::BuildTables(),         &turkish::State(),         nullptr,
+                &turkish::ReleaseLineRecognizer, &turkish::BuildWordList(), "dict_tky.dat"};
     }
     if (id == 17) {
         cyrillic::AcquireLineRecognizer();
-        return {&cyrillic::BuildTables(), &cyrillic::State(), &cyrillic::WordSpec(),
-                &cyrillic::ReleaseLineRecognizer};
+        return {&cyrillic::BuildTables(),         &cyrillic::State(),         &cyrillic::WordSpec(),
+                &cyrillic::ReleaseLineRecognizer, &cyrillic::BuildWordList(), "dict_ru.dat"};
     }
     if (id == 25) {
         greek::AcquireLineRecognizer();
-        return {&greek::BuildTables(), &greek::State(), &greek::WordSpec(), &greek::ReleaseLineRecognizer};
+        return {&greek::BuildTables(),         &greek::State(),         &greek::WordSpec(),
+                &greek::ReleaseLineRecognizer, &greek::BuildWordList(), "dict_gr.dat"};
     }
     ce::AcquireLineRecognizer(static_cast<std::int16_t>(id - 16));
-    return {&ce::BuildTables(), &ce::State(), &ce::WordSpec(), &ce::ReleaseLineRecognizer};
+    return {&ce::BuildTables(),   &ce::State(),
+            &ce::WordSpec(),      &ce::ReleaseLineRecognizer,
+            &ce::WordList().slot, ce::WordListFileName(static_cast<std::uint16_t>(id - 16))};
+}
+
+// True with the build's list mapped; false, the list named on standard error and the build released,
+// without it.
+bool listMapped(const StartedBuild& build) {
+    if (build.list->mapped()) return true;
+    build.release();
+    RefuseWordList(build.listName);
+    return false;
 }
 
 std::string lookupLine(int id, const std::string& w) {
@@ -115,6 +133,7 @@ bool parseId(const Args& args, int* id) {
 
 int SecondGenerationLookup(const Args& args, std::size_t i, int id) {
     const StartedBuild build = start(id);
+    if (!listMapped(build)) return 1;
     int failed = 0;
     for (; i < args.size(); ++i) {
         std::string w;
@@ -134,6 +153,7 @@ int suggestCommand(const Args& args) {
     if (!parseId(args, &id) || !(id == 17 || id == 25 || (id >= 18 && id <= 24)))
         return usageError(takes("suggest --lang ID WORD... (ID 17, 18-24, 25)"));
     const StartedBuild build = start(id);
+    if (!listMapped(build)) return 1;
     alphaline::LineRecognitionContext context;
     context.profile = &build.tables->profile;
     context.state = build.state;

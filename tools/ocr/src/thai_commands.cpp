@@ -9,9 +9,13 @@ namespace ocrtool {
 
 namespace {
 
-const WideBuild kThai{&alphaline::thai::AcquireLineRecognizer, &alphaline::thai::ReleaseLineRecognizer,
-                      &alphaline::thai::RecognizeTextLine, &alphaline::thai::LookupLexiconWordWide,
-                      kThaiLanguage};
+const WideBuild kThai{&alphaline::thai::AcquireLineRecognizer,
+                      &alphaline::thai::ReleaseLineRecognizer,
+                      &alphaline::thai::RecognizeTextLine,
+                      &alphaline::thai::LookupLexiconWordWide,
+                      kThaiLanguage,
+                      [] { return alphaline::thai::State().words.slot.mapped(); },
+                      "dict_th.dat"};
 
 }  // namespace
 

@@ -11,9 +11,13 @@ namespace ocrtool {
 
 namespace {
 
-const WideBuild kVietnamese{
-    &alphaline::vietnamese::AcquireLineRecognizer, &alphaline::vietnamese::ReleaseLineRecognizer,
-    &alphaline::vietnamese::RecognizeTextLine, &alphaline::vietnamese::LookupLexiconWordWide, kVietLanguage};
+const WideBuild kVietnamese{&alphaline::vietnamese::AcquireLineRecognizer,
+                            &alphaline::vietnamese::ReleaseLineRecognizer,
+                            &alphaline::vietnamese::RecognizeTextLine,
+                            &alphaline::vietnamese::LookupLexiconWordWide,
+                            kVietLanguage,
+                            [] { return alphaline::vietnamese::State().words.slot.mapped(); },
+                            "dict_vn.dat"};
 
 }  // namespace
 

@@ -6,10 +6,13 @@
 //                                              listed 1), with --trace a `try FORM RESULT` line a form the
 //                                              word check looks up in the word list and a `root FORM RESULT`
 //                                              line a form it looks up in the root-word list, in order
+// A word list or root-word list that is missing, empty or damaged is named and no word is looked up (exit 1).
 #include <iostream>
 
+#include "alphaline/word_list_file.h"
 #include "alphaline_we/we_build.h"
 #include "second_words_commands.h"
+#include "word_list_fault.h"
 
 namespace ocrtool {
 
@@ -26,6 +29,17 @@ class PrintingTrace : public alphaline::we::WordLookupTrace {
     int id_;
 };
 
+// The list that kept the sub-language's lists from being mapped: the word list unless it maps alone, else
+// its root-word list (which takes the word list down with it).
+std::string faultyList(std::uint16_t s) {
+    langres::MappedSlot probe;
+    if (!alphaline::MapWordListFile(&probe, alphaline::we::WordListFileName(s), "NEU10"))
+        return alphaline::we::WordListFileName(s);
+    probe.unmap();
+    const char* roots = alphaline::we::RootListFileName(s);
+    return roots ? roots : alphaline::we::WordListFileName(s);
+}
+
 }  // namespace
 
 int WesternLookup(const Args& args, std::size_t i, int id) {
@@ -36,9 +50,11 @@ int WesternLookup(const Args& args, std::size_t i, int id) {
     const std::uint16_t s = static_cast<std::uint16_t>(id - 4);
     AcquireLineRecognizer(static_cast<std::int16_t>(s));
     WesternWordLists& lists = WordLists();
-    if (s >= 2 && s <= 11 && !lists.words.mapped())
-        std::cerr << "ocr: no word list for language " << id << " (" << WordListFileName(s)
-                  << (RootListFileName(s) ? std::string(", ") + RootListFileName(s) : std::string()) << ")\n";
+    if (s >= 2 && s <= 11 && !lists.words.mapped()) {
+        const std::string name = faultyList(s);
+        ReleaseLineRecognizer();
+        return RefuseWordList(name);
+    }
     PrintingTrace printer(id);
     int failed = 0;
     for (; i < args.size(); ++i) {

@@ -6,6 +6,7 @@
 
 #include "pictures.h"
 #include "truth_oracle.h"
+#include "word_list_fault.h"
 
 namespace ocrtool {
 
@@ -70,6 +71,10 @@ int WideTextline(const std::string& path, int charset, const WideBuild& build) {
 
 int WideLookup(const std::vector<std::string>& args, std::size_t first, const WideBuild& build) {
     build.acquire(build.languageId);
+    if (!build.listMapped()) {
+        build.release();
+        return RefuseWordList(build.listName);
+    }
     for (std::size_t i = first; i < args.size(); ++i) {
         const std::u16string w = utf16Of(args[i]);
         std::cout << args[i] << " " << build.lookup(reinterpret_cast<const std::uint16_t*>(w.c_str()))

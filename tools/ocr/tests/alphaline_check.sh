@@ -53,6 +53,54 @@ if "$ocr" --data "$work/broken" lookup --lang 26 cats 2> "$work/err.txt"; then f
 grep -q "^ocr: the word list $work/broken/dicteng.dat is damaged or cut short" "$work/err.txt" ||
     fail "a cut dicteng.dat: $(cat "$work/err.txt")"
 
+# Every other build's lookup the same way: a list missing, empty or cut short is named with exit 1 and no
+# word printed (German's root-word list too); with its list sound, a word the list cannot hold keeps the
+# engine's -2 and exit 0.
+mkdir -p "$work/none" "$work/lists" "$work/empty" "$work/cut"
+list() { printf "$2" | "$langdata" wordlist "$1" --out "$work/lists"; }
+list dict_fr.dat 'chat\n'
+list dict_ger.dat 'kind\n'
+list rootword_ger.dat 'haus\n'
+list dict_fi.dat 'talo\n'
+list rootword_fi.dat 'talo\n'
+list dict_tky.dat 'kedi\n'
+list dict_ru.dat '\320\272\320\276\321\202\n'
+list dict_po.dat 'kot\n'
+list dict_cr.dat 'mama\n'
+list dict_gr.dat '\316\272\316\261\316\271\n'
+list dict_ar.dat '\331\203\330\252\330\247\330\250\n'
+list dict_vn.dat 'Nam\n'
+list dict_th.dat 'abc\n'
+for f in "$work/lists"/*.dat; do
+    : > "$work/empty/${f##*/}"
+    head -c 60 "$f" > "$work/cut/${f##*/}"
+done
+cp "$work/lists/dict_ger.dat" "$work/cut/dict_ger.dat"  # only the root-word list is cut
+for c in "6 dict_fr.dat" "7 dict_ger.dat" "15 dict_fi.dat" "16 dict_tky.dat" "17 dict_ru.dat" "18 dict_po.dat" \
+    "24 dict_cr.dat" "25 dict_gr.dat" "28 dict_ar.dat" "30 dict_vn.dat" "32 dict_th.dat"; do
+    lang=${c%% *} file=${c#* }
+    cut=$file
+    [ "$lang" = 7 ] && cut=rootword_ger.dat
+    for d in "none $file is missing" "empty $file is empty" "cut $cut is damaged or cut short"; do
+        dir=$work/${d%% *} said="the word list $dir/${d#* }"
+        if "$ocr" --data "$dir" lookup --lang "$lang" kot > "$work/out.txt" 2> "$work/err.txt"; then
+            fail "lookup --lang $lang beside ${d#* } exited 0"
+        fi
+        [ ! -s "$work/out.txt" ] || fail "lookup --lang $lang beside ${d#* } printed $(cat "$work/out.txt")"
+        grep -q "^ocr: $said" "$work/err.txt" || fail "lookup --lang $lang beside ${d#* } said $(cat "$work/err.txt")"
+    done
+    "$ocr" --data "$work/lists" lookup --lang "$lang" kot > "$work/out.txt" 2> "$work/err.txt" ||
+        fail "lookup --lang $lang over a sound list: $(cat "$work/err.txt")"
+    grep -q '^kot -\{0,1\}[0-9]' "$work/out.txt" || fail "lookup --lang $lang: $(cat "$work/out.txt")"
+done
+for c in "suggest --lang 18" "suggest --lang 25" "baseform --lang 28"; do
+    if "$ocr" --data "$work/none" $c kot > "$work/out.txt" 2> "$work/err.txt"; then fail "$c without a list exited 0"; fi
+    grep -q "^ocr: the word list $work/none/dict_.* is missing" "$work/err.txt" || fail "$c said $(cat "$work/err.txt")"
+done
+# No word of five letters is listed: -2, and the lookup succeeds.
+[ "$("$ocr" --data "$work/lists" lookup --lang 32 abcde)" = "abcde -2" ] || fail "Thai word of an empty length"
+[ "$("$ocr" --data "$work/lists" lookup --lang 25 abcde)" = "abcde -2" ] || fail "Greek word of an empty length"
+
 "$ocr" --data "$work/data" lookup --lang 26 tried > "$work/stems.txt"
 printf 'tried -1 -2 0\nstem trie 0x40004\nstem tri 0x40005\nstem try 0x40006\n' | diff - "$work/stems.txt" ||
     fail "alphanumeric stem records"

@@ -1,6 +1,6 @@
 #!/bin/sh
 # The Arabic word list through `ocr lookup --lang 28` and `ocr baseform --lang 28`, over a list written by
-# `ocrlangdata wordlist`: the article stripped by rule 1, the listed word as its own base, no list, and a
+# `ocrlangdata wordlist`: the article stripped by rule 1, the listed word as its own base, no list (refused, naming it), and a
 # language other than 28 refused.
 #   arabic_words_check.sh OCR OCRLANGDATA WORKDIR
 set -eu
@@ -18,6 +18,8 @@ expected=$(printf '%s\n' 'الكتاب -1 1 كتاب' 'والكتاب -1 1 كت�
 [ "$("$ocr" --data "$work/data" baseform --lang 28 الكتاب والكتاب والهدى يدعو كتاب المدرسة \
     والمدرسة)" = "$expected" ] ||
     fail "base forms"
-[ "$("$ocr" --data "$work/empty" baseform --lang 28 الكتاب)" = "الكتاب -2 0 -" ] || fail "no list"
+if "$ocr" --data "$work/empty" baseform --lang 28 الكتاب > "$work/out.txt" 2> "$work/err.txt"; then fail "no list taken"; fi
+[ ! -s "$work/out.txt" ] || fail "no list: $(cat "$work/out.txt")"
+grep -qx "ocr: the word list $work/empty/dict_ar.dat is missing" "$work/err.txt" || fail "no list: $(cat "$work/err.txt")"
 if "$ocr" --data "$work/data" baseform --lang 27 الكتاب 2> /dev/null; then fail "language 27 accepted"; fi
 echo "arabic words: ok"

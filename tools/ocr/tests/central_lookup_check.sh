@@ -1,6 +1,6 @@
 #!/bin/sh
 # The Central European word check through `ocr lookup`: the Hungarian endings over lists written by
-# `ocrlangdata wordlist`, a capital that the fold leaves alone, and damaged lists that count as no list.
+# `ocrlangdata wordlist`, a capital that the fold leaves alone, and damaged lists, refused.
 #   central_lookup_check.sh OCR OCRLANGDATA WORKDIR
 set -eu
 ocr=$1 langdata=$2 work=$3
@@ -19,14 +19,21 @@ printf 'ťa\n' | "$langdata" wordlist dict_hu.dat --out "$work/data"
 if lookup 日本 2> "$work/error.txt"; then fail "a word outside code page 1250 accepted"; fi
 grep -q "not writable in code page 1250" "$work/error.txt" || fail "no message for 日本"
 
-# Damaged lists: cut short, a length's words past the end, more than 32,768 words of one length.
+# Damaged lists (cut short, a length's words past the end, more than 32,768 words of one length) are named
+# and no word is looked up.
+damaged() {
+    if lookup "$1" > "$work/out.txt" 2> "$work/error.txt"; then fail "$2: exit 0"; fi
+    [ ! -s "$work/out.txt" ] || fail "$2: $(cat "$work/out.txt")"
+    grep -qx "ocr: the word list $work/data/dict_hu.dat is damaged or cut short: .*" "$work/error.txt" ||
+        fail "$2: $(cat "$work/error.txt")"
+}
 printf 'kér\nkért\nház\n' | "$langdata" wordlist dict_hu.dat --out "$work/data"
 cp "$work/data/dict_hu.dat" "$work/good.dat"
 head -c "$(($(wc -c < "$work/good.dat") - 1))" "$work/good.dat" > "$work/data/dict_hu.dat"
-[ "$(lookup kér)" = "kér -2 -1 0" ] || fail "truncated list"
+damaged kér "truncated list"
 cp "$work/good.dat" "$work/data/dict_hu.dat"
 printf '\377\377\377\177' | dd of="$work/data/dict_hu.dat" bs=1 seek=16 conv=notrunc 2> /dev/null
-[ "$(lookup kér)" = "kér -2 -1 0" ] || fail "out-of-range list"
+damaged kér "out-of-range list"
 {
     printf '\000\000\000\000\200\000\000\000'
     printf '\000\000\000\000\000\000\000\000\000\000\000\000'
@@ -35,5 +42,5 @@ printf '\377\377\377\177' | dd of="$work/data/dict_hu.dat" bs=1 seek=16 conv=not
     awk 'BEGIN { for (i = 0; i < 32769; i++) printf "%c%c%c%c", 97 + int(i / 17576) % 26,
                  97 + int(i / 676) % 26, 97 + int(i / 26) % 26, 97 + i % 26 }'
 } > "$work/data/dict_hu.dat"
-[ "$(lookup kert)" = "kert -2 -1 0" ] || fail "over-full list"
+damaged kert "over-full list"
 echo "central lookups: ok"

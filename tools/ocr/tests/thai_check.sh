@@ -1,5 +1,5 @@
 #!/bin/sh
-# The Thai build through `ocr`: lookups without a list and over one written by `ocrlangdata wordlist`, and
+# The Thai build through `ocr`: lookups without a list (refused) and over one written by `ocrlangdata wordlist`, and
 # lines read back or refused.
 #   thai_check.sh OCR OCRLANGDATA WORKDIR TESTDIR
 set -eu
@@ -9,9 +9,13 @@ mkdir -p "$work/none" "$work/data"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 long21=abcdefghijklmnopqrstu
-long20=abcdefghijklmnopqrst
-"$ocr" --data "$work/none" lookup --lang 32 a "$long21" ab "$long20" > "$work/none.txt"
-printf 'a -1\n%s -1\nab -2\n%s -2\n' "$long21" "$long20" | diff - "$work/none.txt" || fail "lookups without a list"
+# Without its list the lookup fails, naming the file, and looks up no word.
+if "$ocr" --data "$work/none" lookup --lang 32 a ab > "$work/none.txt" 2> "$work/none-err.txt"; then
+    fail "lookups without a list exited 0"
+fi
+[ ! -s "$work/none.txt" ] || fail "lookups without a list printed $(cat "$work/none.txt")"
+grep -qx "ocr: the word list $work/none/dict_th.dat is missing" "$work/none-err.txt" ||
+    fail "lookups without a list said $(cat "$work/none-err.txt")"
 
 # No word of five units is listed: that length's header words are equal.
 printf 'abc\n\340\270\201\340\270\262\340\270\243\nxy\n' | "$langdata" wordlist dict_th.dat --out "$work/data"

@@ -1,5 +1,5 @@
 #!/bin/sh
-# The Vietnamese build through `ocr`: lookups without a list and over one written by `ocrlangdata
+# The Vietnamese build through `ocr`: lookups without a list (refused) and over one written by `ocrlangdata
 # wordlist`, a rendered letter read as one glyph, and a rendered line read back or refused.
 #   viet_check.sh OCR OCRLANGDATA OCRRENDER WORKDIR
 set -eu
@@ -8,10 +8,13 @@ rm -rf "$work"
 mkdir -p "$work/none" "$work/data"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-long21=abcdefghijklmnopqrstu
-long20=abcdefghijklmnopqrst
-"$ocr" --data "$work/none" lookup --lang 30 a "$long21" ab "$long20" > "$work/none.txt"
-printf 'a -1\n%s -1\nab -2\n%s -2\n' "$long21" "$long20" | diff - "$work/none.txt" || fail "lookups without a list"
+# Without its list the lookup fails, naming the file, and looks up no word.
+if "$ocr" --data "$work/none" lookup --lang 30 a ab > "$work/none.txt" 2> "$work/none-err.txt"; then
+    fail "lookups without a list exited 0"
+fi
+[ ! -s "$work/none.txt" ] || fail "lookups without a list printed $(cat "$work/none.txt")"
+grep -qx "ocr: the word list $work/none/dict_vn.dat is missing" "$work/none-err.txt" ||
+    fail "lookups without a list said $(cat "$work/none-err.txt")"
 
 # Listed in small letters, looked up in capitals: the build folds its own capitals, the marked ones too.
 printf 'vi\341\273\207t\nNam\nti\341\272\277ng\n' | "$langdata" wordlist dict_vn.dat --out "$work/data"

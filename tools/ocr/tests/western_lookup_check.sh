@@ -39,7 +39,8 @@ list dict_fr.dat 'été\nþing\n'
     fail "fold of ÉTÉ and Þ"
 if lookup 6 日本 2> "$work/error.txt"; then fail "a word outside code page 1252 accepted"; fi
 grep -q "not writable in code page 1252" "$work/error.txt" || fail "no message for 日本"
-# Without a list every word is rejected, and the missing list is named.
-[ "$(lookup 9 parlare 2> "$work/error.txt")" = "parlare -2 -1 -1 0" ] || fail "no Italian list"
-grep -q "dict_it.dat" "$work/error.txt" || fail "the missing list is not named"
+# Without a list the lookup fails, names the missing list and looks up no word.
+if lookup 9 parlare > "$work/out.txt" 2> "$work/error.txt"; then fail "no Italian list, exit 0"; fi
+[ ! -s "$work/out.txt" ] || fail "no Italian list: $(cat "$work/out.txt")"
+grep -qx "ocr: the word list $work/data/dict_it.dat is missing" "$work/error.txt" || fail "the missing list is not named"
 echo "western lookups: ok"
