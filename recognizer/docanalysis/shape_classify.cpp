@@ -246,66 +246,247 @@ int IsCloseShape1(const AnalysisPage* page, const int* strokes, int t) {
     return joints == 3 && atLastOfFirst && sizable(1) && sizable(2) ? 1 : 0;
 }
 
-int DecideShapeType(AnalysisPage* page, int imposed, const GroupCorner* listA, const GroupCorner* listB,
-                    bListNode* group, int strokeCount, int nA, int nB, int big, int* itemCount,
-                    Corner* items) {
-    *itemCount = 0;
-    GroupView g;
-    for (bListNode* s = group->firstChild; s; s = s->next)
-        g.strokes.push_back(StrokeOf(s));
-    if (g.strokes.empty()) return ShapeKindPolyline;
+namespace {
+
+// The group's strokes with their ends, chord directions and lengths, box sizes and longest chord (the main
+// stroke), and the summed path length of all strokes; false when a stroke's information cannot be read.
+bool measureGroup(AnalysisPage* page, bListNode* group, GroupView* g, int32_t* summedPath) {
     int bestChord = -1;
-    int32_t summedPath = 0;
-    for (size_t k = 0; k < g.strokes.size(); ++k) {
-        if (GetStrokeInfo(page, g.strokes[k]) != 0) return -1;
-        const StrokeEnds e = endsOf(page, g.strokes[k]);
-        const int32_t* r = page->strokeInfo[g.strokes[k]].rect;
-        g.ends.push_back(e);
-        g.chordDir.push_back(dir_64(e.first.x, e.first.y, e.last.x, e.last.y));
-        g.chord.push_back(dist(e.first, e.last));
-        g.width.push_back(r[2] - r[0]);
-        g.height.push_back(r[3] - r[1]);
-        summedPath += e.path;
-        if (g.chord.back() > bestChord) bestChord = g.chord.back(), g.main = static_cast<int>(k);
+    *summedPath = 0;
+    for (bListNode* s = group->firstChild; s; s = s->next)
+        g->strokes.push_back(StrokeOf(s));
+    for (size_t k = 0; k < g->strokes.size(); ++k) {
+        if (GetStrokeInfo(page, g->strokes[k]) != 0) return false;
+        const StrokeEnds e = endsOf(page, g->strokes[k]);
+        const int32_t* r = page->strokeInfo[g->strokes[k]].rect;
+        g->ends.push_back(e);
+        g->chordDir.push_back(dir_64(e.first.x, e.first.y, e.last.x, e.last.y));
+        g->chord.push_back(dist(e.first, e.last));
+        g->width.push_back(r[2] - r[0]);
+        g->height.push_back(r[3] - r[1]);
+        *summedPath += e.path;
+        if (g->chord.back() > bestChord) bestChord = g->chord.back(), g->main = static_cast<int>(k);
     }
-    const int code = GroupCode(group);
-    const point_type S = g.ends[g.main].first, E = g.ends[g.main].last;
-    const Angles A = anglesOf(listA, nA), B = anglesOf(listB, nB);
+    return true;
+}
 
-    // Closed outline.
-    bool closed = code == 5;
-    if (!closed) {
-        if (strokeCount < 4) {
-            int first[3] = {};
-            for (int k = 0; k < std::min(strokeCount, 3); ++k)
-                first[k] = g.strokes[static_cast<size_t>(k)];
-            for (int t = 0; t < std::min(strokeCount, 3) && !closed; ++t)
-                closed = IsCloseShape1(page, first, t) != 0;
-        } else {
-            closed = dist(g.ends.front().first, g.ends.back().last) < 0.2 * summedPath;
-        }
-    }
+// Whether the group is a closed outline: its code says so, one of its first three strokes closes the
+// shape (groups of up to three strokes), or its first and last ends lie within a fifth of its path.
+bool closesOutline(AnalysisPage* page, const GroupView& g, int code, int strokeCount, int32_t summedPath) {
+    if (code == 5) return true;
+    if (strokeCount >= 4) return dist(g.ends.front().first, g.ends.back().last) < 0.2 * summedPath;
+    int first[3] = {};
+    for (int k = 0; k < std::min(strokeCount, 3); ++k)
+        first[k] = g.strokes[static_cast<size_t>(k)];
+    for (int t = 0; t < std::min(strokeCount, 3); ++t)
+        if (IsCloseShape1(page, first, t) != 0) return true;
+    return false;
+}
 
-    // The main stroke, and the last other stroke examined.
+// Whether the main stroke is a straight line or else a polyline, and whether the last other stroke is
+// straight; each test reads the stroke's points again, in this order.
+struct StrokeLines {
+    bool mainStraight = false, mainPoly = false, otherStraight = false;
+};
+
+StrokeLines strokeLines(AnalysisPage* page, const GroupView& g) {
     auto straight = [&](size_t k) {
         if (GetStrokeInfo(page, g.strokes[k]) != 0) return false;
         const int n = g.ends[k].points;
         return n > 0 && DetectLine(page->current, &page->current[0], &page->current[n - 1]) != 0;
     };
-    const bool mainStraight = straight(static_cast<size_t>(g.main));
-    bool mainPoly = false;
-    if (!mainStraight && GetStrokeInfo(page, g.strokes[static_cast<size_t>(g.main)]) == 0)
-        mainPoly = DetectPolyLine(page, g.strokes[static_cast<size_t>(g.main)], page->current,
-                                  g.ends[static_cast<size_t>(g.main)].points + 1) != 0;
-    const bool shaftFirst = g.main == 0;
-    bool otherStraight = false;
+    StrokeLines lines;
+    const size_t main = static_cast<size_t>(g.main);
+    lines.mainStraight = straight(main);
+    if (!lines.mainStraight && GetStrokeInfo(page, g.strokes[main]) == 0)
+        lines.mainPoly = DetectPolyLine(page, g.strokes[main], page->current, g.ends[main].points + 1) != 0;
     for (size_t k = 0; k < g.strokes.size(); ++k)
-        if (static_cast<int>(k) != g.main) otherStraight = straight(k);
+        if (static_cast<int>(k) != g.main) lines.otherStraight = straight(k);
+    return lines;
+}
+
+// The items of an arrow on a straight shaft: the main stroke's first and last points.
+void shaftEnds(const GroupView& g, point_type S, point_type E, int* itemCount, Corner* items) {
+    *itemCount = 2;
+    items[0] = Corner{0, S.x, S.y};
+    items[1] = Corner{static_cast<int16_t>(g.ends[static_cast<size_t>(g.main)].points - 1), E.x, E.y};
+}
+
+// The arrow kinds of a group that is not a closed outline, on a polyline shaft and then on a straight one:
+// an arrow (its head decides the kind) or a double arrow; 0 when none fits.
+int arrowKind(const GroupView& g, const GroupCorner* listB, int nA, int nB, int code,
+              const StrokeLines& lines, const Angles& B, int* itemCount, Corner* items) {
+    const int n = static_cast<int>(g.strokes.size());
+    const int mainStroke = g.strokes[static_cast<size_t>(g.main)];
+    const bool shaftFirst = g.main == 0;
+    const point_type S = g.ends[g.main].first, E = g.ends[g.main].last;
+    int smallStroke = -1;
+    // Arrow on an axis-aligned polyline shaft.
+    if (lines.mainPoly && (n == 2 || n == 3) && in(nA, 4, 7) &&
+        formsHead(g, listB, nB, shaftFirst, code, &smallStroke)) {
+        const int kind = headTest(g, listB, nB, shaftFirst, smallStroke, true, S, E);
+        if (kind != 0) {
+            itemsFromCorners(listB, nB, mainStroke, itemCount, items);
+            return kind;
+        }
+    }
+    // Double arrow on a polyline shaft.
+    if (lines.mainPoly && in(n, 3, 5) && in(nA, 6, 11) && cornersOfStroke(listB, nB, mainStroke) < 5) {
+        int nS, nE;
+        double q;
+        endCounts(g, listB, nB, g.chord[static_cast<size_t>(g.main)] / 6.0, S, E, &nS, &nE, &q);
+        if (nS > 0 && nE > 0 && in(nS + nE, 4, 9) && doubleByCounts(nS + nE, q)) {
+            itemsFromCorners(listB, nB, mainStroke, itemCount, items);
+            return ShapeKindDoubleArrow;
+        }
+    }
+    // Arrow on a straight shaft.
+    if (lines.mainStraight && (n == 2 || n == 3) && in(nA, 3, 6)) {
+        bool head = false;
+        for (int i = 0; i + 2 < nB && !head; ++i)
+            head = angleAt(B, i) > 1.8852 && angleAt(B, i + 1) > 2.5136 &&
+                   PointDistance(listB[i].x, listB[i].y, listB[i + 2].x, listB[i + 2].y) < 281;
+        if (!head) head = formsHead(g, listB, nB, shaftFirst, code, &smallStroke);
+        if (head) {
+            const int kind = headTest(g, listB, nB, shaftFirst, smallStroke, false, S, E);
+            if (kind != 0) {
+                shaftEnds(g, S, E, itemCount, items);
+                return kind;
+            }
+        }
+    }
+    // Double arrow on a straight shaft.
+    if (lines.mainStraight && in(n, 3, 5) && in(nA, 4, 9)) {
+        bool pattern = false;
+        for (int i = 0; i + 2 < nB && !pattern; ++i)
+            pattern = angleAt(B, i) >= 1.571 && angleAt(B, i + 1) >= 2.5136 &&
+                      PointDistance(listB[i].x, listB[i].y, listB[i + 2].x, listB[i + 2].y) < 281;
+        const double L = g.chord[static_cast<size_t>(g.main)];
+        int nS, nE;
+        double q;
+        bool decided;
+        if (!pattern) {
+            endCounts(g, listB, nB, L / 6, S, E, &nS, &nE, &q);
+            decided = nS > 0 && nE > 0 && doubleByCounts(nS + nE, q);
+        } else {
+            endCounts(g, listB, nB, L < 500 ? L / 4 : L / 3.5, S, E, &nS, &nE, &q);
+            const int T = nS + nE;
+            decided =
+                nS > 0 && nE > 0 && in(T, 5, 9) &&
+                (T == 6 || ((T == 5 || T == 7) && in(q, 0.6, 1.57)) ||
+                 (T == 8 && (in(q, 0.66, 1.25) || (nS >= 2 && nE >= 2))) || (T == 9 && in(q, 0.85, 1.1)));
+        }
+        if (decided) {
+            shaftEnds(g, S, E, itemCount, items);
+            return ShapeKindDoubleArrow;
+        }
+    }
+    return 0;
+}
+
+// What the strokes of a closed polygon of three or four big strokes are: how many of those spanning a
+// quarter of the group run vertically (V), horizontally (H) or slanted (G), and whether the biggest runs
+// along an axis; and, for two big strokes, whether two corners are right angles or else two obtuse.
+struct PolygonStrokes {
+    int V = 0, H = 0, G = 0;
+    bool bigVH = false, bigG = false, twoRight = false, twoObtuse = false;
+};
+
+PolygonStrokes polygonStrokes(const GroupView& g, const bListNode* group, const Angles& A, int big) {
+    PolygonStrokes p;
+    const int n = static_cast<int>(g.strokes.size());
+    int biggest = -1, biggestSize = -1;
+    if (big == 3 || big == 4) {
+        const int32_t gw = group->right - group->left, gh = group->bottom - group->top;
+        for (int k = 0; k < n; ++k) {
+            if (!(g.height[k] * 4 >= gh || g.width[k] * 4 >= gw)) continue;
+            const int d = g.chordDir[k];
+            if (vertical(d))
+                ++p.V;
+            else if (horizontal(d))
+                ++p.H;
+            else
+                ++p.G;
+            if (g.width[k] + g.height[k] > biggestSize) biggestSize = g.width[k] + g.height[k], biggest = k;
+        }
+    }
+    p.bigVH = biggest >= 0 && (vertical(g.chordDir[biggest]) || horizontal(g.chordDir[biggest]));
+    p.bigG = biggest >= 0 && !p.bigVH;
+    if (big == 2) {
+        int r = 0, o = 0;
+        for (double v : A.a)
+            r += in(v, 1.52, 1.62), o += in(v, 1.9, 2.46);
+        p.twoRight = r == 2;
+        p.twoObtuse = !p.twoRight && o == 2;
+    }
+    return p;
+}
+
+// The kind of a closed group of three corners or more: triangle, diamond, square or rectangle,
+// parallelogram, or another polygon.
+int closedPolygonKind(const GroupView& g, const bListNode* group, const GroupCorner* listA, int nA,
+                      const Angles& A, const Angles& B, int big, int imposed) {
+    if (nA == 3) return ShapeKindTriangle;
+    const PolygonStrokes p = polygonStrokes(g, group, A, big);
+    const int V = p.V, H = p.H, G = p.G;
+    auto open = [](double v, double lo, double hi) { return v > lo && v < hi; };
+    const bool examineDiamond = (big == 1 && open(A.sum, 4.0, 9.0) && open(A.mean, 1.3, 2.3)) ||
+                                (big > 1 && open(B.sum, 4.0, 14.8) && open(B.mean, 1.22, 2.7)) ||
+                                (big == 4 && G == 4) || (big == 3 && G > 1 && p.bigVH && V + H == 1) ||
+                                imposed == ShapeKindDiamond;
+    if (examineDiamond) {
+        const int d02 = dir_64(listA[0].x, listA[0].y, listA[2].x, listA[2].y);
+        const int d13 = dir_64(listA[1].x, listA[1].y, listA[3].x, listA[3].y);
+        auto plumb = [](int d) { return in(d, 13, 19) || in(d, 45, 51); };
+        const bool diamond = (plumb(d02) && horizontal(d13)) || (plumb(d13) && horizontal(d02)) ||
+                             imposed == ShapeKindDiamond || (big == 4 && G == 4);
+        if (diamond && !(big == 4 && G == 0)) return ShapeKindDiamond;
+    }
+    const bool examineRect = (big == 1 && open(A.sum, 3.0, 8.0) && open(A.mean, 1.04, 2.2) && A.right > 1) ||
+                             (big > 1 && open(B.sum, 4.0, 12.6) && open(B.mean, 0.75, 2.1) && B.right > 2) ||
+                             (big == 4 && H == 2 && V == 2) ||
+                             (big == 3 && G == 1 && V == 1 && H == 1 && p.bigG) || p.twoRight ||
+                             imposed == ShapeKindSquare || imposed == ShapeKindRectangle;
+    if (examineRect) {
+        const double s0 = PointDistance(listA[1].x, listA[1].y, listA[0].x, listA[0].y);
+        const double s2 = PointDistance(listA[1].x, listA[1].y, listA[2].x, listA[2].y);
+        const double shorter = std::min(s0, s2), longer = std::max(s0, s2);
+        return shorter >= 0.8 * longer ? ShapeKindSquare : ShapeKindRectangle;
+    }
+    bool parallelogram = false;
+    if (big == 1 && open(A.sum, 4.0, 7.0) && open(A.mean, 1.3, 2.0))
+        parallelogram = open(angleAt(A, 1) + angleAt(A, 2), 2.5136, 3.7704) && angleAt(A, 2) > 0 &&
+                        angleAt(A, 0) / angleAt(A, 2) > 0.9;
+    else if (big > 1 && open(B.sum, 3.0, 11.0) && open(B.mean, 1.3, 2.5)) {
+        const double s = angleAt(B, 1) + angleAt(B, 2);
+        parallelogram =
+            s >= 2.32508 && s < 4.3988 && angleAt(B, 2) > 0 && angleAt(B, 0) / angleAt(B, 2) > 0.9;
+    }
+    parallelogram = parallelogram || (big == 4 && G == 2 && H == 2) ||
+                    (big == 3 && G == 2 && H == 1 && p.bigG) || p.twoObtuse ||
+                    imposed == ShapeKindParallelogram;
+    return parallelogram ? ShapeKindParallelogram : ShapeKindPolygon;
+}
+
+}  // namespace
+
+int DecideShapeType(AnalysisPage* page, int imposed, const GroupCorner* listA, const GroupCorner* listB,
+                    bListNode* group, int strokeCount, int nA, int nB, int big, int* itemCount,
+                    Corner* items) {
+    *itemCount = 0;
+    GroupView g;
+    if (group->firstChild == nullptr) return ShapeKindPolyline;
+    int32_t summedPath = 0;
+    if (!measureGroup(page, group, &g, &summedPath)) return -1;
+    const int code = GroupCode(group);
+    const Angles A = anglesOf(listA, nA), B = anglesOf(listB, nB);
+    const bool closed = closesOutline(page, g, code, strokeCount, summedPath);
+    const StrokeLines lines = strokeLines(page, g);
 
     // Straight single stroke, ellipse.
     if (big == 1 && nA == 2 && !closed) return ShapeKindPolyline;
     const bool ellipse =
-        imposed == ShapeKindEllipse || (big <= 2 && closed && !mainStraight && !otherStraight &&
+        imposed == ShapeKindEllipse || (big <= 2 && closed && !lines.mainStraight && !lines.otherStraight &&
                                         in(A.sum, 4.0, 8.5) && nA >= 5 && in(A.mean, 0.4, 2.0));
     if (ellipse) {
         bool square = false;
@@ -314,146 +495,11 @@ int DecideShapeType(AnalysisPage* page, int imposed, const GroupCorner* listA, c
                 square = square || (v > 1.5 && v < 1.6);
         if (!square) return ShapeKindEllipse;
     }
-
-    const int n = static_cast<int>(g.strokes.size());
-    const int mainStroke = g.strokes[static_cast<size_t>(g.main)];
     if (code != 5) {
-        int smallStroke = -1;
-        // Arrow on an axis-aligned polyline shaft.
-        if (mainPoly && (n == 2 || n == 3) && in(nA, 4, 7) &&
-            formsHead(g, listB, nB, shaftFirst, code, &smallStroke)) {
-            const int kind = headTest(g, listB, nB, shaftFirst, smallStroke, true, S, E);
-            if (kind != 0) {
-                itemsFromCorners(listB, nB, mainStroke, itemCount, items);
-                return kind;
-            }
-        }
-        // Double arrow on a polyline shaft.
-        if (mainPoly && in(n, 3, 5) && in(nA, 6, 11) && cornersOfStroke(listB, nB, mainStroke) < 5) {
-            int nS, nE;
-            double q;
-            endCounts(g, listB, nB, g.chord[static_cast<size_t>(g.main)] / 6.0, S, E, &nS, &nE, &q);
-            if (nS > 0 && nE > 0 && in(nS + nE, 4, 9) && doubleByCounts(nS + nE, q)) {
-                itemsFromCorners(listB, nB, mainStroke, itemCount, items);
-                return ShapeKindDoubleArrow;
-            }
-        }
-        // Arrow on a straight shaft.
-        if (mainStraight && (n == 2 || n == 3) && in(nA, 3, 6)) {
-            bool head = false;
-            for (int i = 0; i + 2 < nB && !head; ++i)
-                head = angleAt(B, i) > 1.8852 && angleAt(B, i + 1) > 2.5136 &&
-                       PointDistance(listB[i].x, listB[i].y, listB[i + 2].x, listB[i + 2].y) < 281;
-            if (!head) head = formsHead(g, listB, nB, shaftFirst, code, &smallStroke);
-            if (head) {
-                const int kind = headTest(g, listB, nB, shaftFirst, smallStroke, false, S, E);
-                if (kind != 0) {
-                    *itemCount = 2;
-                    items[0] = Corner{0, S.x, S.y};
-                    items[1] = Corner{static_cast<int16_t>(g.ends[static_cast<size_t>(g.main)].points - 1),
-                                      E.x, E.y};
-                    return kind;
-                }
-            }
-        }
-        // Double arrow on a straight shaft.
-        if (mainStraight && in(n, 3, 5) && in(nA, 4, 9)) {
-            bool pattern = false;
-            for (int i = 0; i + 2 < nB && !pattern; ++i)
-                pattern = angleAt(B, i) >= 1.571 && angleAt(B, i + 1) >= 2.5136 &&
-                          PointDistance(listB[i].x, listB[i].y, listB[i + 2].x, listB[i + 2].y) < 281;
-            const double L = g.chord[static_cast<size_t>(g.main)];
-            int nS, nE;
-            double q;
-            bool decided;
-            if (!pattern) {
-                endCounts(g, listB, nB, L / 6, S, E, &nS, &nE, &q);
-                decided = nS > 0 && nE > 0 && doubleByCounts(nS + nE, q);
-            } else {
-                endCounts(g, listB, nB, L < 500 ? L / 4 : L / 3.5, S, E, &nS, &nE, &q);
-                const int T = nS + nE;
-                decided =
-                    nS > 0 && nE > 0 && in(T, 5, 9) &&
-                    (T == 6 || ((T == 5 || T == 7) && in(q, 0.6, 1.57)) ||
-                     (T == 8 && (in(q, 0.66, 1.25) || (nS >= 2 && nE >= 2))) || (T == 9 && in(q, 0.85, 1.1)));
-            }
-            if (decided) {
-                *itemCount = 2;
-                items[0] = Corner{0, S.x, S.y};
-                items[1] =
-                    Corner{static_cast<int16_t>(g.ends[static_cast<size_t>(g.main)].points - 1), E.x, E.y};
-                return ShapeKindDoubleArrow;
-            }
-        }
+        const int kind = arrowKind(g, listB, nA, nB, code, lines, B, itemCount, items);
+        if (kind != 0) return kind;
     }
-
-    // Closed polygons.
-    if (nA >= 3 && closed) {
-        if (nA == 3) return ShapeKindTriangle;
-        int V = 0, H = 0, G = 0, biggest = -1, biggestSize = -1;
-        if (big == 3 || big == 4) {
-            const int32_t gw = group->right - group->left, gh = group->bottom - group->top;
-            for (int k = 0; k < n; ++k) {
-                if (!(g.height[k] * 4 >= gh || g.width[k] * 4 >= gw)) continue;
-                const int d = g.chordDir[k];
-                if (vertical(d))
-                    ++V;
-                else if (horizontal(d))
-                    ++H;
-                else
-                    ++G;
-                if (g.width[k] + g.height[k] > biggestSize)
-                    biggestSize = g.width[k] + g.height[k], biggest = k;
-            }
-        }
-        const bool bigVH = biggest >= 0 && (vertical(g.chordDir[biggest]) || horizontal(g.chordDir[biggest]));
-        const bool bigG = biggest >= 0 && !bigVH;
-        bool twoRight = false, twoObtuse = false;
-        if (big == 2) {
-            int r = 0, o = 0;
-            for (double v : A.a)
-                r += in(v, 1.52, 1.62), o += in(v, 1.9, 2.46);
-            twoRight = r == 2;
-            twoObtuse = !twoRight && o == 2;
-        }
-        auto open = [](double v, double lo, double hi) { return v > lo && v < hi; };
-        const bool examineDiamond = (big == 1 && open(A.sum, 4.0, 9.0) && open(A.mean, 1.3, 2.3)) ||
-                                    (big > 1 && open(B.sum, 4.0, 14.8) && open(B.mean, 1.22, 2.7)) ||
-                                    (big == 4 && G == 4) || (big == 3 && G > 1 && bigVH && V + H == 1) ||
-                                    imposed == ShapeKindDiamond;
-        if (examineDiamond) {
-            const int d02 = dir_64(listA[0].x, listA[0].y, listA[2].x, listA[2].y);
-            const int d13 = dir_64(listA[1].x, listA[1].y, listA[3].x, listA[3].y);
-            auto plumb = [](int d) { return in(d, 13, 19) || in(d, 45, 51); };
-            const bool diamond = (plumb(d02) && horizontal(d13)) || (plumb(d13) && horizontal(d02)) ||
-                                 imposed == ShapeKindDiamond || (big == 4 && G == 4);
-            if (diamond && !(big == 4 && G == 0)) return ShapeKindDiamond;
-        }
-        const bool examineRect =
-            (big == 1 && open(A.sum, 3.0, 8.0) && open(A.mean, 1.04, 2.2) && A.right > 1) ||
-            (big > 1 && open(B.sum, 4.0, 12.6) && open(B.mean, 0.75, 2.1) && B.right > 2) ||
-            (big == 4 && H == 2 && V == 2) || (big == 3 && G == 1 && V == 1 && H == 1 && bigG) || twoRight ||
-            imposed == ShapeKindSquare || imposed == ShapeKindRectangle;
-        if (examineRect) {
-            const double s0 = PointDistance(listA[1].x, listA[1].y, listA[0].x, listA[0].y);
-            const double s2 = PointDistance(listA[1].x, listA[1].y, listA[2].x, listA[2].y);
-            const double shorter = std::min(s0, s2), longer = std::max(s0, s2);
-            return shorter >= 0.8 * longer ? ShapeKindSquare : ShapeKindRectangle;
-        }
-        bool parallelogram = false;
-        if (big == 1 && open(A.sum, 4.0, 7.0) && open(A.mean, 1.3, 2.0))
-            parallelogram = open(angleAt(A, 1) + angleAt(A, 2), 2.5136, 3.7704) && angleAt(A, 2) > 0 &&
-                            angleAt(A, 0) / angleAt(A, 2) > 0.9;
-        else if (big > 1 && open(B.sum, 3.0, 11.0) && open(B.mean, 1.3, 2.5)) {
-            const double s = angleAt(B, 1) + angleAt(B, 2);
-            parallelogram =
-                s >= 2.32508 && s < 4.3988 && angleAt(B, 2) > 0 && angleAt(B, 0) / angleAt(B, 2) > 0.9;
-        }
-        parallelogram = parallelogram || (big == 4 && G == 2 && H == 2) ||
-                        (big == 3 && G == 2 && H == 1 && bigG) || twoObtuse ||
-                        imposed == ShapeKindParallelogram;
-        return parallelogram ? ShapeKindParallelogram : ShapeKindPolygon;
-    }
+    if (nA >= 3 && closed) return closedPolygonKind(g, group, listA, nA, A, B, big, imposed);
     return ShapeKindPolyline;
 }
 
