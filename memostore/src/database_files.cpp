@@ -148,6 +148,31 @@ std::vector<std::string> ReadLock::triggersAndViews() {
     return names;
 }
 
+std::vector<std::string> ReadLock::tablesAndIndexesBesides(const std::set<std::string>& own) {
+    std::vector<std::string> names;
+    if (state_ != State::Database) return names;
+    auto lower = [](std::string text) {
+        for (char& c : text)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return text;
+    };
+    std::set<std::string> kept;
+    for (const auto& name : own)
+        kept.insert(lower(name));
+    foundation::SqliteStatement list(
+        db_,
+        "SELECT type, name, tbl_name, sql IS NULL FROM sqlite_master WHERE type IN ('table', 'index') "
+        "ORDER BY type DESC, name;");
+    while (list.nextRow()) {
+        const std::string type = list.text(0).value_or(""), name = list.text(1).value_or("");
+        const bool ownTable = kept.count(lower(list.text(2).value_or(""))) > 0;
+        const bool sqlites = lower(name).rfind("sqlite_", 0) == 0;
+        if (type == "table" ? !ownTable && !sqlites : ownTable && list.integer(3) == 0)
+            names.push_back(type + " " + name);
+    }
+    return names;
+}
+
 std::string unusableReason(const std::string& path, const ReadLock& lock) {
     if (lock.state() == ReadLock::State::Busy)
         return path + " is busy: another program kept it locked for more than " +
@@ -287,6 +312,55 @@ bool copyDatabaseInto(const std::string& from, const std::string& to, std::strin
     sqlite3_close(src);
     sqlite3_close(dst);
     return ok;
+}
+
+namespace {
+
+// `name` as an SQL identifier.
+std::string quoted(const std::string& name) {
+    std::string q = "\"";
+    for (char c : name)
+        q += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return q + "\"";
+}
+
+// Drops every object of `objects` ("table NAME", "index NAME") from the database `path` in one
+// transaction, then vacuums it.
+bool dropAll(const std::string& path, const std::vector<std::string>& objects, std::string* why) {
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    std::string sql = "BEGIN;";
+    for (const auto& object : objects) {
+        const std::size_t space = object.find(' ');
+        sql += (object.compare(0, space, "table") == 0 ? " DROP TABLE " : " DROP INDEX ") +
+               quoted(object.substr(space + 1)) + ";";
+    }
+    sql += " COMMIT; VACUUM;";
+    char* error = nullptr;
+    ok = ok && sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) == SQLITE_OK;
+    if (!ok) *why = "cannot leave out " + objects.front() + ": " + (error ? error : sqlite3_errmsg(db));
+    sqlite3_free(error);
+    sqlite3_close(db);
+    return ok;
+}
+
+}  // namespace
+
+bool copyDatabaseIntoWithOnly(const std::string& from, const std::string& to,
+                              const std::set<std::string>& own, std::vector<std::string>* leftOut,
+                              std::string* why) {
+    TemporaryCopy copy;
+    {
+        ReadLock source(from);
+        if (source.state() != ReadLock::State::Database) {
+            *why = unusableReason(from, source);
+            return false;
+        }
+        *leftOut = source.tablesAndIndexesBesides(own);
+        if (leftOut->empty()) return copyDatabaseInto(from, to, why);
+        if (!copy.write(from, to, why)) return false;
+    }
+    return dropAll(copy.path(), *leftOut, why) && copyDatabaseInto(copy.path(), to, why);
 }
 
 std::optional<FileIdentity> fileIdentity(const std::string& path) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,10 @@ class ReadLock {
     // The names of the triggers and views in the database: a memo database has none, and one taken from
     // elsewhere could run statements of its own at every write.
     std::vector<std::string> triggersAndViews();
+    // "table NAME" and "index NAME" of what the database holds besides the tables named in `own` (compared
+    // without regard to case, as SQLite compares them), their automatic indexes and SQLite's own tables: a
+    // table of a memo database's own with an index of its own made by hand is listed by that index.
+    std::vector<std::string> tablesAndIndexesBesides(const std::set<std::string>& own);
 
   private:
     sqlite3* db_ = nullptr;
@@ -65,6 +70,13 @@ bool copyDatabaseToNewFile(const std::string& from, const std::string& to, std::
 // so a program that has `to` open reads the new content at its next statement. `to` that is missing or
 // not a database is replaced by a copy.
 bool copyDatabaseInto(const std::string& from, const std::string& to, std::string* why);
+
+// copyDatabaseInto without what `from` holds besides the tables `own` (ReadLock::tablesAndIndexesBesides):
+// a copy of `from` beside `to` has those dropped and is vacuumed, so that none of their rows stays behind
+// either, and that copy is written into `to`. `leftOut` gets what was dropped.
+bool copyDatabaseIntoWithOnly(const std::string& from, const std::string& to,
+                              const std::set<std::string>& own, std::vector<std::string>* leftOut,
+                              std::string* why);
 
 // The device and inode of a path, to notice a file put in the place of another.
 struct FileIdentity {

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <set>
 
 #include "database_files.h"
 #include "memostore/memo_page_files.h"
@@ -308,8 +309,21 @@ bool SqliteManager::restoreBackup(const std::string& file, std::string* why) {
         if (auto foreign = source.triggersAndViews(); !foreign.empty())
             return fail(foreignSchemaReason(file, foreign) + "; it is not restored");
     }
+    // The store's own tables; anything else a file holds (a table of rows taken from elsewhere, an index
+    // made by hand) is left out, and said.
+    static const std::set<std::string> kOwnTables = {"Note", "Tag", "Note_Tag_Rel", "Version"};
     std::string reason;
-    return copyDatabaseInto(file, getDatabasePath(), &reason) || fail(reason);
+    std::vector<std::string> leftOut;
+    if (!copyDatabaseIntoWithOnly(file, getDatabasePath(), kOwnTables, &leftOut, &reason))
+        return fail(reason);
+    if (!leftOut.empty()) {
+        std::string list;
+        for (const auto& name : leftOut)
+            list += (list.empty() ? "" : ", ") + name;
+        reportDiagnostic("Restoring " + file + " took the memo store's own tables and left out " + list +
+                         ", which a memo database never holds");
+    }
+    return true;
 }
 
 bool SqliteManager::run(const char* what, const std::string& sql, const platform::Array& arguments) {

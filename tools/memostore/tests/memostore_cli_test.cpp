@@ -558,3 +558,166 @@ TEST_F(MemostoreTool, AnAddWhoseWriteFailsSaysSoAndLosesNoPage) {
     EXPECT_GT(storedLater, 0);
     EXPECT_GT(stored, 0);  // at least the last run, which met no fault
 }
+
+namespace {
+
+// The titles of the memos a database file holds, read without a start of the store; "no memo table" when it
+// has none (a 0-byte file among them).
+std::multiset<std::string> titlesIn(const fs::path& db) {
+    std::multiset<std::string> titles;
+    sqlite3* h = nullptr;
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(h, "SELECT Title FROM Note;", -1, &s, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(s) == SQLITE_ROW)
+            titles.insert(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+    } else {
+        titles.insert("no memo table");
+    }
+    sqlite3_finalize(s);
+    sqlite3_close(h);
+    return titles;
+}
+
+// The names of a database's schema objects of one type.
+std::set<std::string> schemaNames(const fs::path& db, const std::string& type) {
+    std::set<std::string> names;
+    sqlite3* h = nullptr;
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(h, "SELECT name FROM sqlite_master WHERE type = ?;", -1, &s, nullptr) ==
+            SQLITE_OK) {
+        sqlite3_bind_text(s, 1, type.c_str(), -1, SQLITE_TRANSIENT);
+        while (sqlite3_step(s) == SQLITE_ROW)
+            names.insert(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+    }
+    sqlite3_finalize(s);
+    sqlite3_close(h);
+    return names;
+}
+
+bool execIn(const fs::path& db, const char* sql) {
+    sqlite3* h = nullptr;
+    const bool ok = sqlite3_open(db.c_str(), &h) == SQLITE_OK &&
+                    sqlite3_exec(h, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(h);
+    return ok;
+}
+
+}  // namespace
+
+// A backup with a table and an index of its own beside the store's: the restore takes the memos and the
+// store's own tables, leaves the others out (their rows too) and says so.
+TEST_F(MemostoreTool, ARestoreTakesOnlyTheStoresOwnTablesAndIndexes) {
+    for (const char* title : {"one", "two"})
+        ASSERT_EQ(run({"add", "--title", title, image("p.png", "page").string()}).code, 0);
+    const fs::path foreign = home_ / "foreign.sqlite";
+    fs::copy_file(db(), foreign);
+    ASSERT_TRUE(execIn(foreign,
+                       "CREATE TABLE junk(x TEXT); INSERT INTO junk VALUES('rows from elsewhere');"
+                       "CREATE INDEX by_title ON Note(Title); CREATE INDEX junk_x ON junk(x);"));
+    ASSERT_EQ(run({"add", "--title", "three", image("p.png", "page").string()}).code, 0);
+
+    auto restored = testsupport::runProgram(MEMOSTORE_PROGRAM, {"restore", foreign.string()});
+    ASSERT_EQ(restored.exitCode, 0) << restored.err;
+    EXPECT_NE(restored.err.find("left out table junk, index by_title, which a memo database never holds"),
+              std::string::npos)
+        << restored.err;
+    EXPECT_EQ(titlesIn(db()), (std::multiset<std::string>{"one", "two"}));
+    EXPECT_EQ(schemaNames(db(), "table"),
+              (std::set<std::string>{"Note", "Tag", "Note_Tag_Rel", "Version", "sqlite_sequence"}));
+    EXPECT_EQ(schemaNames(db(), "index"), (std::set<std::string>{"sqlite_autoindex_Tag_1"}));
+    EXPECT_EQ(readFile(db()).find("rows from elsewhere"), std::string::npos);
+    EXPECT_EQ(integrity(db()), "ok");
+    for (const auto& e : fs::directory_iterator(db().parent_path()))
+        EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+    ASSERT_EQ(run({"add", "--title", "four", image("p.png", "page").string()}).code, 0);
+    EXPECT_EQ(run({"list"}).lines().size(), 3u);
+    // A store's own file is restored as it is, with nothing said.
+    const fs::path plain = home_ / "plain.sqlite";
+    ASSERT_EQ(run({"backup", plain.string()}).code, 0);
+    auto again = testsupport::runProgram(MEMOSTORE_PROGRAM, {"restore", plain.string()});
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(again.err.find("left out"), std::string::npos) << again.err;
+}
+
+// Each write, sync, rename and link of a backup, a restore and a start's backup failing in turn: the program
+// says so or succeeds, and no database, backup or restored store is ever left short, empty or without its
+// memos; a backup that failed leaves no file under its name.
+TEST_F(MemostoreTool, BackupAndRestoreWritesThatFailLeaveNoShortDatabase) {
+    const char* calls = "write,pwrite,writev,fsync,fdatasync,ftruncate,rename,link";
+    for (const char* title : {"one", "two", "three"})
+        ASSERT_EQ(run({"add", "--title", title, image("p.png", "page").string()}).code, 0);
+    const fs::path saved = home_ / "saved.sqlite";
+    ASSERT_EQ(run({"backup", saved.string()}).code, 0);
+    ASSERT_EQ(run({"remove", run({"list"}).lines().at(0)["guid"].get<std::string>()}).code, 0);
+    ASSERT_EQ(run({"list"}).lines().size(), 2u);  // the start-up backup now holds the two as well
+    const std::multiset<std::string> before = titlesIn(db()), all{"one", "two", "three"};
+    ASSERT_EQ(before.size(), 2u);
+    const std::string pristine = readFile(db()), pristineBackup = readFile(backup());
+    auto reset = [&] {
+        std::ofstream(db(), std::ios::binary | std::ios::trunc) << pristine;
+        std::ofstream(backup(), std::ios::binary | std::ios::trunc) << pristineBackup;
+    };
+
+    int failedBackups = 0, runs = 0;
+    const fs::path copy = home_ / "copy.sqlite";
+    testsupport::forEachFailingCall(
+        MEMOSTORE_PROGRAM, {"backup", copy.string()}, calls, EIO, 200,
+        [&] {
+            reset();
+            fs::remove(copy);
+        },
+        [&](const testsupport::FaultRun& f) {
+            SCOPED_TRACE("backup, call " + std::to_string(f.failAt) + " (" + f.failedCall +
+                         ") failed: " + f.run.err);
+            ++runs;
+            EXPECT_EQ(titlesIn(db()), before);
+            EXPECT_EQ(titlesIn(backup()), before);
+            if (f.run.exitCode == 0) {
+                EXPECT_EQ(titlesIn(copy), before);
+                EXPECT_EQ(integrity(copy), "ok");
+                return;
+            }
+            ++failedBackups;
+            EXPECT_NE(f.run.err.find("backup failed"), std::string::npos);
+            EXPECT_FALSE(fs::exists(copy));
+        });
+    EXPECT_GT(failedBackups, 0);
+
+    int failedRestores = 0;
+    testsupport::forEachFailingCall(
+        MEMOSTORE_PROGRAM, {"restore", saved.string()}, calls, EIO, 200, reset,
+        [&](const testsupport::FaultRun& f) {
+            SCOPED_TRACE("restore, call " + std::to_string(f.failAt) + " (" + f.failedCall +
+                         ") failed: " + f.run.err);
+            ++runs;
+            EXPECT_EQ(integrity(db()), "ok");
+            EXPECT_EQ(titlesIn(saved), all);
+            const auto now = titlesIn(db());
+            EXPECT_TRUE(now == before || now == all) << now.size();
+            EXPECT_TRUE(titlesIn(backup()) == before || titlesIn(backup()) == all);
+            if (f.run.exitCode == 0) {
+                EXPECT_EQ(now, all);
+                return;
+            }
+            ++failedRestores;
+            EXPECT_FALSE(f.run.err.empty());
+        });
+    EXPECT_GT(failedRestores, 0);
+
+    // A start copies the store over its start-up backup.
+    testsupport::forEachFailingCall(MEMOSTORE_PROGRAM, {"list"}, calls, EIO, 200, reset,
+                                    [&](const testsupport::FaultRun& f) {
+                                        SCOPED_TRACE("start, call " + std::to_string(f.failAt) + " (" +
+                                                     f.failedCall + ") failed: " + f.run.err);
+                                        ++runs;
+                                        EXPECT_EQ(titlesIn(db()), before);
+                                        EXPECT_EQ(titlesIn(backup()), before);
+                                        EXPECT_EQ(integrity(backup()), "ok");
+                                    });
+    EXPECT_GT(runs, 10);
+    RecordProperty("faultRuns", runs);
+    RecordProperty("failedBackups", failedBackups);
+    RecordProperty("failedRestores", failedRestores);
+}
