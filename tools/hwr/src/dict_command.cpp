@@ -16,6 +16,7 @@
 
 #include "commands.h"
 #include "data_file.h"
+#include "kernel_session.h"
 
 namespace hwrtool {
 namespace {
@@ -67,6 +68,10 @@ int lookupInData(const std::string& path, const Args& words, std::ostream& out, 
     DataFile file(path);
     if (!file.base()) {
         err << "hwr: cannot map " << path << "\n";
+        return 1;
+    }
+    if (const std::string damage = DataFileDamage(file, path); !damage.empty()) {
+        err << "hwr: " << damage << "\n";
         return 1;
     }
     std::vector<uint8_t> ram(static_cast<size_t>(QZHWRGetRamSize_eng()), 0);

@@ -16,6 +16,7 @@
 #include "commands.h"
 #include "data_file.h"
 #include "ink_json.h"
+#include "kernel_session.h"
 #include "platform/main_loop.h"
 #include "qzrecognizer/qz_recognizer.h"
 
@@ -198,13 +199,18 @@ int runRecognizeFramework(const Args& args, std::istream& in, std::ostream& out,
     FrameworkOptions o;
     std::string error;
     if (!parseFrameworkOptions(args, &o, &error)) return usageError(err, error);
-    if (!o.type) {
+    {
         const DataFile file(o.data);
         if (!file.base()) {
             err << "hwr: cannot map " << o.data << "\n";
             return 1;
         }
-        o.type = hwr::layout::slotValue(file.bytes(), file.length(), hwr::layout::slot::kSupportedTypes);
+        if (const std::string damage = DataFileDamage(file, o.data); !damage.empty()) {
+            err << "hwr: " << damage << "\n";
+            return 1;
+        }
+        if (!o.type)
+            o.type = hwr::layout::slotValue(file.bytes(), file.length(), hwr::layout::slot::kSupportedTypes);
     }
     std::optional<RecogConfig> config = configForType(*o.type);
     if (!config) {

@@ -52,22 +52,17 @@ bool parseSessionOptions(const Args& args, SessionOptions* o, std::string* error
     return true;
 }
 
-namespace {
-
-// The checks of `hwr dump`, on every command that loads the file: "" when it holds.
-std::string damage(const DataFile& file, const std::string& path) {
+std::string DataFileDamage(const DataFile& file, const std::string& path) {
     const std::vector<std::string> faults = recognizer::dataFileFaults(file.bytes(), file.length());
     return faults.empty() ? std::string() : "damaged data file " + path + ": " + faults.front();
 }
-
-}  // namespace
 
 KernelSession::KernelSession(const SessionOptions& o) : file_(std::make_unique<DataFile>(o.data)) {
     if (!file_->base()) {
         error_ = "cannot map " + o.data;
         return;
     }
-    if (error_ = damage(*file_, o.data); !error_.empty()) return;
+    if (error_ = DataFileDamage(*file_, o.data); !error_.empty()) return;
     uint32_t type = o.type;
     if (!o.typeGiven) {
         type = hwr::layout::slotValue(file_->bytes(), file_->length(), hwr::layout::slot::kSupportedTypes);
@@ -99,7 +94,7 @@ EnglishSession::EnglishSession(const SessionOptions& o)
         error_ = "cannot map " + o.data;
         return;
     }
-    if (error_ = damage(*file_, o.data); !error_.empty()) return;
+    if (error_ = DataFileDamage(*file_, o.data); !error_.empty()) return;
     h_.pInternalDict = file_->base();
     h_.pPrivate = ram_.data();
     if (!files_.load(o.files, &error_)) return;

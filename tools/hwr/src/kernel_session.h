@@ -43,6 +43,10 @@ class LineTraceScope {
 // with `error` set on a bad or missing option.
 bool parseSessionOptions(const Args& args, SessionOptions* o, std::string* error);
 
+// The checks of `hwr dump` on a mapped data file, run by every command that loads one: "" when the file
+// holds, else "damaged data file PATH: " and its first fault.
+std::string DataFileDamage(const DataFile& file, const std::string& path);
+
 class KernelSession {
   public:
     // Maps the data file and sets the handle up; on failure ok() is false and error() says why.

@@ -149,6 +149,10 @@ int runRecognize(const Args& args, std::istream& in, std::ostream& out, std::ost
         err << "hwr: cannot map " << o.data << "\n";
         return 1;
     }
+    if (const std::string damage = DataFileDamage(file, o.data); !damage.empty()) {
+        err << "hwr: " << damage << "\n";
+        return 1;
+    }
     if (!o.typeGiven) {
         o.type = hwr::layout::slotValue(file.bytes(), file.length(), hwr::layout::slot::kSupportedTypes);
     }

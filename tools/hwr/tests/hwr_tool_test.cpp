@@ -4,6 +4,7 @@
 #include <hwrkernel/data_layout.h>
 #include <testsupport/temp_dir.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -308,6 +309,47 @@ TEST(HwrTool, DumpWalksTheModelTables) {
         const ToolRun bad = run({"dump", write(dir, "bad-models.bin", f)});
         EXPECT_EQ(bad.code, 1) << c.reported;
         EXPECT_NE(bad.err.find(c.reported), std::string::npos) << bad.err;
+    }
+}
+
+// A data file whose phrase entry lies outside its table (every slot still inside the file) is refused with
+// that reason by every command that loads one, before any ink is read; the whole file is taken.
+TEST(HwrTool, EveryCommandRefusesADamagedDataFileWithTheReason) {
+    testsupport::TempDir dir;
+    hwr::fixture::DataOptions o;
+    o.phrases1 = {{0x4E2D, 0x56FD}, {0x4E2D, 0x6587}};
+    const std::vector<uint8_t> good = hwr::fixture::build_data_file(hwr::fixture::characters(), o);
+    std::vector<uint8_t> f = good;
+    const uint32_t v = __builtin_bswap32(0x7FFFFFFFu);
+    std::memcpy(f.data() + slotAt(f, hwr::layout::slot::kPhraseDict1) + 4 + 4 * (0x4E2D - 0x4E00 + 191), &v,
+                4);
+    const std::string bad = write(dir, "bad.bin", f), whole = write(dir, "good.bin", good);
+    const std::string said =
+        "hwr: damaged data file " + bad + ": a phrase entry of dictionary 1 lies outside its table\n";
+    const std::string ink = inkLine(hwr::fixture::page_ink(hwr::fixture::characters().front())) + "\n";
+    const std::vector<std::vector<std::string>> roads = {{"recognize"},
+                                                         {"recognize", "--framework"},
+                                                         {"line"},
+                                                         {"page"},
+                                                         {"online"},
+                                                         {"split"},
+                                                         {"reorder"},
+                                                         {"word"},
+                                                         {"word", "--single"},
+                                                         {"analyze", "--mode", "1"},
+                                                         {"dict", "cat"}};
+    for (const auto& road : roads) {
+        hwrtool::Args args = road;
+        args.insert(args.begin() + (road[0] == "dict" ? 1 : static_cast<long>(road.size())), {"--data", bad});
+        const ToolRun r = run(args, ink);
+        SCOPED_TRACE(road[0] + (road.size() > 1 ? " " + road[1] : std::string()));
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.err, said);
+        EXPECT_EQ(r.out, "");
+        // (A sentence would leave the English kernel in sentence mode for the rest of the process.)
+        if (road[0] == "word") continue;
+        args[std::find(args.begin(), args.end(), bad) - args.begin()] = whole;
+        EXPECT_EQ(run(args, ink).err.find("damaged"), std::string::npos);
     }
 }
 
