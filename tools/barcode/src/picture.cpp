@@ -63,7 +63,10 @@ std::optional<Picture> ParseNetpbm(const std::string& s, std::string* error) {
         return fail("unsupported PBM/PGM/PPM size or depth");
     if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > kMaxPicturePixels)
         return fail("the image is larger than the reader takes");
-    if (!plain) ++pos;  // the single white-space byte before the raster
+    // The single white-space byte before a binary raster; a header that ends the file has no raster at all
+    // (the sizes below would count from past the end).
+    if (!plain && pos >= s.size()) return fail("PBM/PGM/PPM raster missing");
+    if (!plain) ++pos;
     Picture p;
     p.width = static_cast<int>(width);
     p.height = static_cast<int>(height);
