@@ -138,7 +138,8 @@ void WindowInput::pointerMoved(Point point) {
             moveIn(*text, [&](EditableText& e) { e.select(selectingFrom_, at); });
         } else if (text && selectingClicks_ == 2) {
             auto [start, end] = text->editableText().wordAt(text->positionAt(local, false));
-            moveIn(*text, [&](EditableText& e) {
+            // Captured by copy: clang before 16 takes no structured binding into a lambda by name.
+            moveIn(*text, [&, start = start, end = end](EditableText& e) {
                 if (start < selectingFrom_)
                     e.select(selectingTo_, start);
                 else
