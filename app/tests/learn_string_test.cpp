@@ -5,6 +5,7 @@
 
 #include "learnstring/learn_string_session.h"
 #include "platform/file_io.h"
+#include "platform/window_input.h"
 #include "qzrecognizer/code_conversion.h"
 #include "qzrecognizer/point_list.h"
 #include "recognizer_names.h"
@@ -59,6 +60,11 @@ class LearnStringTest : public TolvaneFixture {
             LearnStringManagerWindowController* m = session.manager();
             LearnStringWritingWindowController* w = m ? m->writingWindow() : nullptr;
             if (stage == 1 && w && w->learnStringTextField().isEnabled()) {
+                // The writing window opens over the middle of the manager's.
+                EXPECT_EQ(w->window().parentWindow(), &m->window());
+                const platform::Rect over = w->window().frame(), under = m->window().frame();
+                EXPECT_NEAR(over.minX() + over.width() / 2, under.minX() + under.width() / 2, 1);
+                EXPECT_NEAR(over.minY() + over.height() / 2, under.minY() + under.height() / 2, 1);
                 EXPECT_FALSE(w->addButton().isEnabled());
                 w->learnStringTextField().userEdit(text);
                 write(ink);
@@ -71,6 +77,8 @@ class LearnStringTest : public TolvaneFixture {
                 w->addButton().performClick();
                 stage = 3;
             } else if (stage == 3 && m && !w) {
+                EXPECT_TRUE(m->window().childWindows().empty())
+                    << "the writing window stays the manager's child";
                 m->close();
                 return true;
             }
@@ -203,6 +211,41 @@ TEST_F(LearnStringTest, TheWritingWindowScalesAndEndsStrokesAtTheLift) {
     EXPECT_FALSE(w.addButton().isEnabled());
     w.learnStringTextField().userEdit("xy");
     EXPECT_FALSE(w.addButton().isEnabled());  // typing enables only with strokes
+}
+
+// The writing window's keys: Return presses Add once there are a string and ink (not before), Escape
+// presses Cancel; each ends the modal run with its button's code.
+TEST_F(LearnStringTest, ReturnAddsAndEscapeCancelsTheWritingWindow) {
+    struct Case {
+        const char* what;
+        platform::Key key;
+        long code;
+    };
+    for (const Case& c :
+         {Case{"Return", platform::Key::Return, LearnStringWritingWindowController::kConfirmed},
+          Case{"Escape", platform::Key::Escape, LearnStringWritingWindowController::kCancelled}}) {
+        LearnStringWritingWindowController w(application, 100, 200, false, "");
+        bool tookEarlyReturn = true;
+        platform::MainLoop::main().post([&] {
+            platform::WindowInput input(w.window());
+            w.window().makeFirstResponder(&w.learnStringTextField());
+            input.keyTyped(platform::Key::Text, "ab");
+            // Without ink Add is disabled: Return leaves the window open.
+            tookEarlyReturn = input.keyTyped(platform::Key::Return) && !w.window().isVisible();
+            w.addPoint({6553, 6553}, true);
+            w.addPoint({32768, 32768}, true);
+            w.addPoint({32768, 32768}, false);
+            ASSERT_TRUE(w.addButton().isEnabled());
+            EXPECT_TRUE(input.keyTyped(c.key)) << c.what;
+        });
+        w.window().makeKeyAndOrderFront();
+        const long code = w.runModal();
+        EXPECT_EQ(code, c.code) << c.what;
+        EXPECT_FALSE(tookEarlyReturn) << "Return ended the window before there was ink";
+        EXPECT_FALSE(w.window().isVisible()) << c.what;
+        EXPECT_EQ(w.getLearnString(), "ab");
+        EXPECT_EQ(w.getStrokeData().size(), 1u);
+    }
 }
 
 }  // namespace

@@ -146,7 +146,7 @@ void LearnStringManagerWindowController::addAction() {
     const auto size = strokeImageView_->frame().size;
     lrnStrAddController_ = std::make_unique<LearnStringWritingWindowController>(
         application_, static_cast<std::int32_t>(size.height), static_cast<std::int32_t>(size.width), false,
-        "");
+        "", window_.get());
     const long code = lrnStrAddController_->runModal();
     eraseHardware();
     if (code != LearnStringWritingWindowController::kConfirmed) {
@@ -193,7 +193,7 @@ bool LearnStringManagerWindowController::verifyLearnString(const std::string& le
     const auto size = strokeImageView_->frame().size;
     lrnStrAddController_ = std::make_unique<LearnStringWritingWindowController>(
         application_, static_cast<std::int32_t>(size.height), static_cast<std::int32_t>(size.width), true,
-        learnString);
+        learnString, window_.get());
     const long code = lrnStrAddController_->runModal();
     eraseHardware();
     const StrokeList strokes = lrnStrAddController_->getStrokeData();

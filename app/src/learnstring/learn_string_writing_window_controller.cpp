@@ -10,12 +10,11 @@ namespace tolvane {
 
 using platform::localizedString;
 
-LearnStringWritingWindowController::LearnStringWritingWindowController(platform::Application& application,
-                                                                       std::int32_t height,
-                                                                       std::int32_t width,
-                                                                       bool isVerifyWindow,
-                                                                       const std::string& learnString)
+LearnStringWritingWindowController::LearnStringWritingWindowController(
+    platform::Application& application, std::int32_t height, std::int32_t width, bool isVerifyWindow,
+    const std::string& learnString, platform::Window* parent)
     : application_(application),
+      parent_(parent),
       isVerifyWindow_(isVerifyWindow),
       mHeight_(height),
       mWidth_(width),
@@ -28,12 +27,15 @@ LearnStringWritingWindowController::LearnStringWritingWindowController(platform:
 
 LearnStringWritingWindowController::~LearnStringWritingWindowController() {
     window_->setWillCloseHandler({});
+    if (window_->parentWindow()) window_->parentWindow()->removeChildWindow(*window_);
 }
 
 void LearnStringWritingWindowController::awakeFromNib() {
     const double w = std::max<std::int32_t>(mWidth_, 1), h = std::max<std::int32_t>(mHeight_, 1);
     window_ = platform::Window::make({0, 0, w + 40, h + 140},
                                      platform::kWindowStyleTitled | platform::kWindowStyleClosable);
+    // Over the middle of the window it opens from; placed by the desktop when it has none.
+    if (parent_) parent_->addChildWindow(window_);
     window_->center();
     window_->setTitle(localizedString("Input tool"));
     typeStringTipsTextField_ =
@@ -61,6 +63,9 @@ void LearnStringWritingWindowController::awakeFromNib() {
         addButton_->setTitle(localizedString("Add"));
     }
     addButton_->setEnabled(false);
+    // Return presses Add (Finish) once it is enabled, Escape Cancel.
+    addButton_->setKeyEquivalent("\r");
+    cancelButton_->setKeyEquivalent("\x1b");
     addButton_->setAction([this](platform::Control&) { addAction(); });
     cancelButton_->setAction([this](platform::Control&) { cancelAction(); });
     learnStringTextField_->setTextDidChangeHandler([this](platform::TextField&) { controlTextDidChange(); });
@@ -80,6 +85,7 @@ void LearnStringWritingWindowController::end(long code) {
     ended_ = true;
     application_.stopModalWithCode(code);
     window_->close();
+    if (window_->parentWindow()) window_->parentWindow()->removeChildWindow(*window_);
 }
 
 void LearnStringWritingWindowController::addPoint(platform::Point padPoint, bool penDown) {

@@ -1,5 +1,6 @@
 // LearnStringWritingWindowController: the modal window in which the user types a string and writes its ink
-// on the pad (Add), or writes a learnt string again to verify it (Finish). Pen reports arrive in pad units
+// on the pad (Add), or writes a learnt string again to verify it (Finish), centred over the window it opens
+// from. Pen reports arrive in pad units
 // and are kept in the window's own units (its ink area, y down, whole numbers).
 #pragma once
 
@@ -24,7 +25,7 @@ class LearnStringWritingWindowController {
 
     LearnStringWritingWindowController(platform::Application& application, std::int32_t height,
                                        std::int32_t width, bool isVerifyWindow,
-                                       const std::string& learnString);
+                                       const std::string& learnString, platform::Window* parent = nullptr);
     ~LearnStringWritingWindowController();
     LearnStringWritingWindowController(const LearnStringWritingWindowController&) = delete;
     LearnStringWritingWindowController& operator=(const LearnStringWritingWindowController&) = delete;
@@ -53,6 +54,7 @@ class LearnStringWritingWindowController {
     void end(long code);
 
     platform::Application& application_;
+    platform::Window* parent_;  // the window it opens over, centred on it; null for none
     StrokeList allStrokes_;
     Stroke currentStroke_;
     bool preIsPenDown_ = false;
