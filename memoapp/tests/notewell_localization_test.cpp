@@ -1,8 +1,11 @@
 // The check of NotewellMac's shipped localisations: in each of them the program is led through its windows
 // (the board, the memo details and the zoom overlay, the categories sheet, the typed-memo sheet, the
-// settings sheet, a pinned memo, the reminder, the menus and the program's menu), and every text shown must
+// settings sheet, the calendar's event editor and repeat sheet, a pinned memo, the reminder, the menus and
+// the program's menu), and every text shown must
 // come from that localisation's tables; no text may be looked up that its own table lacks.
 #include "app_delegate.h"
+#include "calendar/calendar_setting.h"
+#include "calendar/repeat_window.h"
 #include "notewell_fixture.h"
 #include "platform/localization.h"
 #include "platform/screen.h"
@@ -60,6 +63,15 @@ TEST_P(NotewellLocalizationCheck, EveryWindowShowsTheTextsOfItsTables) {
     hub().mainToolSettingClicked();
     recorder_->addWindow(hub().settingPanel());
     hub().settingCancelButtonClicked();
+    // The calendar export's event editor and its repeat sheet, with the alert of an end before the start.
+    calendar::QZCalendarSetting editor{calendar::CalendarServiceConfig{}};
+    recorder_->addWindow(*editor.window());
+    editor.repeatButton().performClick();
+    ASSERT_NE(editor.repeatController(), nullptr);
+    ASSERT_TRUE(editor.repeatController()->window()->isVisible());
+    recorder_->addWindow(*editor.repeatController()->window());
+    editor.endDatePicker().setDateValue(editor.startDatePicker().dateValue());
+    editor.calendarWindowSaveButton();
     const memostore::MemoPtr stored = storedOf(memo);
     ASSERT_TRUE(stored);
     memoapp::MemoViewPtr tile = viewOf(stored);
@@ -92,7 +104,7 @@ TEST_P(NotewellLocalizationCheck, EveryWindowShowsTheTextsOfItsTables) {
                                      << ": shown texts its tables lack:" << testsupport::listed(unexplained);
     const std::set<std::string> missed = misses_->misses();
     EXPECT_TRUE(missed.empty()) << "keys looked up that the tables lack:" << testsupport::listed(missed);
-    EXPECT_GE(recorder_->windowsSeen().size(), 7u);
+    EXPECT_GE(recorder_->windowsSeen().size(), 9u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, NotewellLocalizationCheck,
