@@ -175,6 +175,29 @@ TEST_F(CalendarDesktop, TabOpensTheDateFieldsCalendarAndAClickOnADayPicksIt) {
     platform::DatePicker& calendar = start.popoverDatePicker();
     EXPECT_EQ(calendar.shownMonth(), was.tm_mon + 1);
     const int day = was.tm_mday == 20 ? 21 : 20;
+    // The screen shows today ringed in red (the field starts at the present), and no other day.
+    const std::time_t present = std::time(nullptr);
+    std::tm today{};
+    localtime_r(&present, &today);
+    auto redOnScreen = [&](int d) {
+        platform::ImagePtr shot = testsupport::windowPicture(dpy_, popover);
+        if (!shot) return -1;
+        const platform::Rect cell = calendar.dayRect(d);
+        const platform::Point a = calendar.convertToWindowPicture({cell.minX(), cell.minY()}),
+                              b = calendar.convertToWindowPicture({cell.maxX(), cell.maxY()});
+        int red = 0;
+        for (int y = static_cast<int>(std::min(a.y, b.y)); y < static_cast<int>(std::max(a.y, b.y)); ++y)
+            for (int x = static_cast<int>(std::min(a.x, b.x)); x < static_cast<int>(std::max(a.x, b.x));
+                 ++x) {
+                const platform::Pixel p = shot->pixelAt(x, y);
+                red += p.red > 170 && p.green < 110 && p.blue < 110;
+            }
+        return red;
+    };
+    if (today.tm_mon == was.tm_mon && today.tm_year == was.tm_year) {
+        EXPECT_GT(redOnScreen(today.tm_mday), 20) << "today, the " << today.tm_mday << "th, is not ringed";
+        EXPECT_EQ(redOnScreen(day), 0) << "the " << day << "th is ringed as today";
+    }
     platform::Rect cell = calendar.dayRect(day);
     clickAt(popover, calendar.convertToWindowPicture(
                          {cell.minX() + cell.width() / 2, cell.minY() + cell.height() / 2}));

@@ -4,6 +4,9 @@
 // moved the focus; the date picker steps and types its parts with the keys and picks days in its calendar.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ctime>
+
 #include "platform/button.h"
 #include "platform/date_picker.h"
 #include "platform/popover.h"
@@ -276,4 +279,47 @@ TEST_F(UtcDates, TheCalendarStyleShowsAMonthAndPicksTheDayPressed) {
     EXPECT_FALSE(calendar->clockRect().isEmpty());
     calendar->setShowsTime(false);
     EXPECT_TRUE(calendar->clockRect().isEmpty());
+}
+
+// Today's day is ringed in red in its own month, whether or not it is the picked day, and no other day is:
+// not its neighbours, and not the same day number in another month.
+TEST_F(UtcDates, TheCalendarRingsTodayAndNoOtherDay) {
+    WindowPtr window = Window::make({0, 0, 180, 180});
+    auto calendar = std::make_shared<DatePicker>(Rect{22, 17, 139, 148});
+    calendar->setDatePickerStyle(DatePickerStyle::ClockAndCalendar);
+    window->contentView().addSubview(calendar);
+    window->setBackgroundColor(Color::white());
+    const std::time_t now = std::time(nullptr);
+    std::tm today{};
+    gmtime_r(&now, &today);
+    const int year = today.tm_year + 1900, month = today.tm_mon + 1, day = today.tm_mday;
+    // The ring's red pixels inside a day's cell, as the window draws it.
+    auto redIn = [&](int d) {
+        const ImagePtr shot = window->renderImage();
+        const Rect cell = calendar->dayRect(d);
+        const Point a = calendar->convertToWindowPicture({cell.minX(), cell.minY()});
+        const Point b = calendar->convertToWindowPicture({cell.maxX(), cell.maxY()});
+        int red = 0;
+        for (int y = static_cast<int>(std::min(a.y, b.y)); y < static_cast<int>(std::max(a.y, b.y)); ++y)
+            for (int x = static_cast<int>(std::min(a.x, b.x)); x < static_cast<int>(std::max(a.x, b.x));
+                 ++x) {
+                const Pixel p = shot->pixelAt(x, y);
+                red += p.red > 170 && p.green < 110 && p.blue < 110;
+            }
+        return red;
+    };
+    const int other = day == 1 ? 2 : day - 1;  // a day of the same month that is not today
+    // Another day picked: today is ringed, the picked day and the rest are not.
+    calendar->setDateValue(utc(year, month, other, 9, 0));
+    ASSERT_EQ(calendar->shownMonth(), month);
+    EXPECT_GT(redIn(day), 20) << "today, " << year << "/" << month << "/" << day << ", has no ring";
+    EXPECT_EQ(redIn(other), 0) << "the picked day is ringed as today";
+    const int third = day <= 26 ? day + 2 : day - 2;  // neither today nor the picked day
+    EXPECT_EQ(redIn(third), 0);
+    // Today picked: filled, and still ringed.
+    calendar->setDateValue(utc(year, month, day, 9, 0));
+    EXPECT_GT(redIn(day), 20) << "the ring goes when today is picked";
+    // The month after: the same day number is no longer today.
+    calendar->showMonth(month == 12 ? year + 1 : year, month == 12 ? 1 : month + 1);
+    if (!calendar->dayRect(day).isEmpty()) EXPECT_EQ(redIn(day), 0) << "a ring in another month";
 }
