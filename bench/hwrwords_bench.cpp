@@ -1,5 +1,9 @@
 // English word recognition speed on the fixture data: a seven-letter cursive word through the word API
-// stroke by stroke and through the sentence entry, and the path string cost of a 25-block path.
+// stroke by stroke and through the sentence entry, and the path string cost of a 25-block path. On the
+// build's full recognition data file ($HWR_DATA_FILE names another), words drawn for the project
+// (bench/data/hwrwords_own_ink.jsonl: joined words with late dots and bars, print words) through the word
+// API as `hwr word --single` reads them and through the sentence entry as `hwr word` does, with the
+// kernel's work memory; run these in an optimised build.
 #include <benchmark/benchmark.h>
 #include <dicteng/dict_table.h>
 #include <hwrfixture/fixture_writer.h>
@@ -7,7 +11,11 @@
 #include <hwrkernel/hwr_api.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
 #include <vector>
 
 #define HWR_ENGLISH_BUILD 1
@@ -136,5 +144,99 @@ void BM_PathStringCost25Blocks(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_PathStringCost25Blocks);
+
+std::string fullDataFile() {
+    if (const char* f = std::getenv("HWR_DATA_FILE"); f && *f) return f;
+    return HWR_BENCH_DATA_FILE;
+}
+
+// The kernel on the full data file, set as `hwr word` sets it.
+struct FullEnglishKernel {
+    void* base = nullptr;
+    void* mapping = nullptr;
+    uint32_t length = 0;
+    std::vector<uint8_t> ram = std::vector<uint8_t>(static_cast<size_t>(QZHWRGetRamSize_eng()), 0);
+    HWRData h{};
+    bool ok = false;
+    FullEnglishKernel() {
+        base = QZHWRBuildFileMapping(fullDataFile().c_str(), "QUORVINE_BIG", "r", &mapping, &length);
+        if (!base) return;
+        h.pInternalDict = base;
+        h.pPrivate = ram.data();
+        ok = QZHWRInit_eng(&h) == 0 && QZHWRSetCandidateNum_eng(&h, 10) == 0 &&
+             QZHWRSetResolution_eng(&h, 1000, 1000) == 0 && QZHWRSetShapeMode_eng(&h, 1) == 0 &&
+             QZHWRSetType_eng(&h, 0x7B) == 0;
+    }
+    ~FullEnglishKernel() {
+        if (base) QZHWRReleaseFileMapping(base, mapping, length);
+    }
+};
+
+// The drawn words as the kernel reads them: strokes ended by (-1, -1), the last by (-1, 0).
+std::vector<std::vector<point_type>> ownInkWords() {
+    std::vector<std::vector<point_type>> inks;
+    std::ifstream in(HWR_BENCH_OWN_INK);
+    for (std::string line; std::getline(in, line);) {
+        const auto j = nlohmann::json::parse(line, nullptr, false);
+        if (!j.is_object() || !j.contains("strokes")) continue;
+        std::vector<point_type> ink;
+        for (const auto& stroke : j["strokes"]) {
+            for (const auto& p : stroke)
+                ink.push_back({static_cast<int16_t>(p[0].get<int>()), static_cast<int16_t>(p[1].get<int>())});
+            ink.push_back({-1, -1});
+        }
+        if (ink.empty()) continue;
+        ink.back() = {-1, 0};
+        inks.push_back(std::move(ink));
+    }
+    return inks;
+}
+
+// Seconds a word, the kernel's work memory and the data file's size.
+void counters(benchmark::State& state, const FullEnglishKernel& k, size_t words) {
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * words));
+    state.counters["s_a_word"] =
+        benchmark::Counter(static_cast<double>(words),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["work_memory_bytes"] = static_cast<double>(k.ram.size());
+    state.counters["file_bytes"] = static_cast<double>(k.length);
+}
+
+void BM_OwnInkWordsThroughWordApi(benchmark::State& state) {
+    FullEnglishKernel k;
+    const auto inks = ownInkWords();
+    if (!k.ok || inks.empty()) {
+        state.SkipWithError("no recognition data file or no drawn words");
+        return;
+    }
+    std::vector<int16_t> out(4096), spare(4096);
+    for (auto _ : state)
+        for (const auto& ink : inks) {
+            QZHWRProcessStrokes_for_Alpha_eng(&k.h, ink.data(), out.data());
+            QZHWRFinalProcess_for_Alpha_eng(&k.h, spare.data());
+            benchmark::DoNotOptimize(out[0]);
+        }
+    counters(state, k, inks.size());
+}
+BENCHMARK(BM_OwnInkWordsThroughWordApi)->Unit(benchmark::kMillisecond);
+
+// Runs after the word API's benchmark: the English kernel keeps its sentence mode after a sentence.
+void BM_OwnInkWordsAsSentences(benchmark::State& state) {
+    FullEnglishKernel k;
+    const auto inks = ownInkWords();
+    if (!k.ok || inks.empty()) {
+        state.SkipWithError("no recognition data file or no drawn words");
+        return;
+    }
+    std::vector<int16_t> out(8192);
+    for (auto _ : state)
+        for (const auto& ink : inks) {
+            std::vector<point_type> copy = ink;  // the entry cleans the ink in place
+            QZHWRRecogSentence_Eng(&k.h, copy.data(), 1, out.data());
+            benchmark::DoNotOptimize(out[0]);
+        }
+    counters(state, k, inks.size());
+}
+BENCHMARK(BM_OwnInkWordsAsSentences)->Unit(benchmark::kMillisecond);
 
 }  // namespace
