@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "ocrcore/engine_entry.h"
+#include "ocrcore/stage_times.h"
 #include "ocrlayout/doc_analysis.h"
 
 namespace ocr {
@@ -25,6 +26,7 @@ void FormatStepTime(const char* format, std::clock_t since) {
 }  // namespace
 
 int DaAnalysis_Conn(OcrImage image, DaResult* result, std::uint16_t orientation, std::int16_t code) {
+    const OcrStageScope stage(OcrStage::Layout);
     if (OcrTakeCancel()) return -6;
     if (image.header == nullptr || image.header->biBitCount != 1) return -12;
     std::fputs("\n--------------------------------- [DaAnalysis_Conn] Execution time -------------\n",

@@ -9,7 +9,7 @@
 
 namespace ocrrender {
 
-enum class Layout { Lines, Columns, Vertical, Rtl };
+enum class Layout { Lines, Columns, Vertical, Rtl, RtlColumns };
 
 struct RenderOptions {
     std::string text;  // a blank line ends a block

@@ -215,29 +215,39 @@ void LayOut(const std::vector<Block>& blocks, Layout layout, const Metrics& m, d
             }
             baseline += m.lineAdvance;
         }
-    } else if (layout == Layout::Columns) {
+    } else if (layout == Layout::Columns || layout == Layout::RtlColumns) {
+        // The heading over both columns, the first column then the second; right to left, the first
+        // column stands on the right and every line is set from its right edge.
+        const bool rtl = layout == Layout::RtlColumns;
+        double widths[2] = {0, 0};
+        for (std::size_t b = 1; b < blocks.size(); ++b)
+            for (const Line& line : blocks[b].lines)
+                widths[b == 1 ? 0 : 1] = std::max(widths[b == 1 ? 0 : 1], line.width);
+        double full = widths[0] + gutterEm * m.em + widths[1];
+        if (!blocks.empty())
+            for (const Line& line : blocks[0].lines)
+                full = std::max(full, 2 * line.width);
         double baseline = margin + 2 * m.ascender;
         if (!blocks.empty()) {
             for (std::size_t l = 0; l < blocks[0].lines.size(); ++l) {
-                PlaceLine(blocks[0].lines[l], margin, baseline, 2, m.space, 0, static_cast<int>(l), glyphs,
-                          words, false);
-                grow(margin + 2 * blocks[0].lines[l].width, baseline + 2 * m.descender);
+                PlaceLine(blocks[0].lines[l], rtl ? margin + full : margin, baseline, 2, m.space, 0,
+                          static_cast<int>(l), glyphs, words, rtl);
+                grow(rtl ? margin + full : margin + 2 * blocks[0].lines[l].width, baseline + 2 * m.descender);
                 baseline += 2 * m.lineAdvance;
             }
             baseline += m.lineAdvance - 2 * m.ascender + m.ascender;
         }
-        double leftWidth = 0;
-        if (blocks.size() > 1)
-            for (const Line& line : blocks[1].lines)
-                leftWidth = std::max(leftWidth, line.width);
-        const double columnStart[2] = {margin, margin + leftWidth + gutterEm * m.em};
+        const double columnStart[2] = {
+            rtl ? margin + full : margin,
+            rtl ? margin + full - widths[0] - gutterEm * m.em : margin + widths[0] + gutterEm * m.em};
         double columnBaseline[2] = {baseline, baseline};
         for (std::size_t b = 1; b < blocks.size(); ++b) {
             const int column = b == 1 ? 0 : 1;
             for (std::size_t l = 0; l < blocks[b].lines.size(); ++l) {
                 PlaceLine(blocks[b].lines[l], columnStart[column], columnBaseline[column], 1, m.space,
-                          static_cast<int>(b), static_cast<int>(l), glyphs, words, false);
-                grow(columnStart[column] + blocks[b].lines[l].width, columnBaseline[column] + m.descender);
+                          static_cast<int>(b), static_cast<int>(l), glyphs, words, rtl);
+                grow(rtl ? margin + full : columnStart[column] + blocks[b].lines[l].width,
+                     columnBaseline[column] + m.descender);
                 columnBaseline[column] += m.lineAdvance;
             }
             columnBaseline[column] += m.lineAdvance;
@@ -344,7 +354,8 @@ bool ParseLayout(const std::string& name, Layout* layout) {
     static const std::map<std::string, Layout> kNames = {{"lines", Layout::Lines},
                                                          {"columns", Layout::Columns},
                                                          {"vertical", Layout::Vertical},
-                                                         {"rtl", Layout::Rtl}};
+                                                         {"rtl", Layout::Rtl},
+                                                         {"rtl-columns", Layout::RtlColumns}};
     auto it = kNames.find(name);
     if (it == kNames.end()) return false;
     *layout = it->second;
@@ -369,7 +380,7 @@ bool RenderPage(const RenderOptions& options, RenderedPage* page, std::string* e
     FT_Set_Char_Size(font.face, 0, base, static_cast<FT_UInt>(options.dpi),
                      static_cast<FT_UInt>(options.dpi));
     font.shaper = hb_ft_font_create_referenced(font.face);
-    const bool rtl = options.layout == Layout::Rtl;
+    const bool rtl = options.layout == Layout::Rtl || options.layout == Layout::RtlColumns;
     const std::vector<Block> blocks = ParseBlocks(options.text, font.shaper, rtl, options.spacingPixels);
     if (blocks.empty()) {
         *error = "the text holds no words";

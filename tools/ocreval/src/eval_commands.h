@@ -30,7 +30,8 @@ int UsageError(const std::string& what);
 // usage, 2 after a usage error, an argument that is no option among them).
 std::optional<int> ReadOptions(const std::string& command, const std::vector<std::string>& args,
                                const std::vector<std::string>& known,
-                               std::map<std::string, std::string>* options);
+                               std::map<std::string, std::string>* options,
+                               const std::vector<std::string>& flags = {});
 bool IntegerOption(const std::map<std::string, std::string>& options, const std::string& name, int* value);
 // The engine's language id of --lang NAME, read as every tool reads the OCR languages' names (English, eng,
 // en, zh_CN, 5, ...): false when --lang is missing, and false with the names taken printed as a usage error

@@ -7,7 +7,8 @@
 //   ocreval chars --lang 1-4 --font FAMILY [--size PX]   (CJK classifiers on single characters)
 //   ocreval hangul --font FAMILY [--size PX]   (the Hangul verifier's checks on rendered syllables)
 //   ocreval pages --lang ID|all [--lines N] [--seed S] [--variants clean|all] [--readers R,...]
-//   [--ceiling CER] [--data DIR] [--keep DIR]   (whole pages through the front, `ocr page` and tesseract)
+//   [--ceiling CER] [--data DIR] [--keep DIR] [--timing]   (whole pages through the front, `ocr page` and
+//   tesseract; --timing: the front's time of each engine stage a page)
 //   ocreval version   (the engine's version and its slots on stand-ins)
 #include <iostream>
 #include <map>

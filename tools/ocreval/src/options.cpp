@@ -61,7 +61,7 @@ std::string Usage() {
            "       ocreval hangul --font FAMILY [--size PX]\n"
            "       ocreval pages --lang ID[,ID...]|all [--lines N] [--seed S] [--variants clean|all]\n"
            "                     [--faces default|held-out] [--readers front,page,before,tesseract]\n"
-           "                     [--before DIR] [--ceiling CER] [--data DIR] [--keep DIR]\n"
+           "                     [--before DIR] [--ceiling CER] [--data DIR] [--keep DIR] [--timing]\n"
            "       ocreval version\n";
 }
 
@@ -72,10 +72,13 @@ int UsageError(const std::string& what) {
 
 std::optional<int> ReadOptions(const std::string& command, const std::vector<std::string>& args,
                                const std::vector<std::string>& known,
-                               std::map<std::string, std::string>* options) {
+                               std::map<std::string, std::string>* options,
+                               const std::vector<std::string>& flags) {
     toolcli::CommandLine line("ocreval", Usage());
     for (const std::string& name : known)
         line.option(name, [options, name](const std::string& value) { (*options)[name] = value; });
+    for (const std::string& name : flags)
+        line.flag(name, [options, name] { (*options)[name] = "1"; });
     if (auto status = line.parse(args, std::cout, std::cerr)) return status;
     if (!line.arguments().empty()) return line.error(std::cerr, command + " takes no " + line.arguments()[0]);
     return std::nullopt;

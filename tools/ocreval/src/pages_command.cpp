@@ -29,6 +29,7 @@
 #include "langres/data_directory.h"
 #include "langres/language_resources.h"
 #include "ocrcore/engine_slots.h"
+#include "ocrcore/stage_times.h"
 #include "ocrfront/ocr_image_recognition.h"
 #include "ocrfront/ocr_languages.h"
 #include "ocrfront/qz_ocr_controller.h"
@@ -39,6 +40,9 @@
 namespace ocreval {
 
 namespace {
+
+// The gutter between the two columns of a columns page, in em.
+constexpr double kColumnGutterEm = 2;
 
 enum class Script { Latin, Cyrillic, Greek, Cjk, Arabic, Thai, Vietnamese };
 
@@ -388,6 +392,21 @@ platform::ImagePtr FrontImage(const ocrrender::RenderedPage& page) {
     return platform::Image::fromRGBAPixels(page.width, page.height, rgba.data());
 }
 
+// The front's time of a page by engine stage; "other" is the rest of the page's time (binarisation,
+// masks, the front's models).
+void PrintStageTimes(std::ostream& out, const ocr::OcrStageTotals& stages, double total) {
+    static const char* const kNames[ocr::kOcrStageCount] = {"layout", "line_finding", "recognition",
+                                                            "classification", "language_passes"};
+    double staged = 0;
+    out << "  timing_ms";
+    for (int k = 0; k < ocr::kOcrStageCount; ++k) {
+        out << " " << kNames[k] << "=" << std::fixed << std::setprecision(0) << stages[k];
+        staged += stages[k];
+    }
+    out << " other=" << std::max(0.0, total - staged) << " total=" << total << "\n";
+    out.unsetf(std::ios::fixed);
+}
+
 double Since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
@@ -484,7 +503,7 @@ int PagesCommand(const std::vector<std::string>& args, const char* self) {
     if (auto status = ReadOptions("pages", args,
                                   {"--lang", "--lines", "--seed", "--variants", "--readers", "--ceiling",
                                    "--data", "--keep", "--faces", "--before"},
-                                  &options))
+                                  &options, {"--timing"}))
         return *status;
     std::vector<const PageLanguage*> languages;
     if (!LanguagesOf(options.count("--lang") ? options["--lang"] : "", &languages))
@@ -492,7 +511,7 @@ int PagesCommand(const std::vector<std::string>& args, const char* self) {
             "pages takes --lang ID[,ID...]|all [--lines N] [--seed S] [--variants clean|all] "
             "[--faces default|held-out] [--readers front,page,before,tesseract] [--before DIR] [--ceiling "
             "CER] "
-            "[--data DIR] [--keep DIR]");
+            "[--data DIR] [--keep DIR] [--timing]");
     int lines = 30, seed = 1;
     if (options.count("--lines") && (!IntegerOption(options, "--lines", &lines) || lines < 1 || lines > 60)) {
         std::cerr << "ocreval pages: --lines takes 1 to 60\n";
@@ -537,6 +556,12 @@ int PagesCommand(const std::vector<std::string>& args, const char* self) {
     if (options.count("--ceiling")) ceiling = std::atof(options["--ceiling"].c_str());
     // Each page's image, its text and every reading, for a look at what was misread.
     const std::string keep = options.count("--keep") ? options["--keep"] : "";
+    // The front's time of each engine stage, a line a page after the page's row.
+    const bool timing = options.count("--timing") != 0;
+    if (timing && !readers.front) {
+        std::cerr << "ocreval pages: --timing times the front's reading: keep the front among the readers\n";
+        return 2;
+    }
     if (!keep.empty() && mkdir(keep.c_str(), 0755) != 0 && errno != EEXIST) {
         std::cerr << "ocreval pages: cannot make " << keep << ": " << std::strerror(errno) << "\n";
         return 1;
@@ -594,8 +619,10 @@ int PagesCommand(const std::vector<std::string>& args, const char* self) {
             if (l->id == 3) variants.push_back({"vertical-12pt", 12, 300, ocrrender::Layout::Vertical});
         }
         if (l->id == 28)
-            for (Variant& v : variants)
+            for (Variant& v : variants) {
                 if (v.layout == ocrrender::Layout::Lines) v.layout = ocrrender::Layout::Rtl;
+                if (v.layout == ocrrender::Layout::Columns) v.layout = ocrrender::Layout::RtlColumns;
+            }
         Scores language;
         for (const PageFace& face : FacesOf(*l, heldOut)) {
             Scores ofFace;
@@ -606,7 +633,9 @@ int PagesCommand(const std::vector<std::string>& args, const char* self) {
                 std::vector<std::u32string> rows = PageLines(*l, prose, lines, random);
                 ocrrender::RenderOptions render;
                 std::string truth;
-                if (variant.layout == ocrrender::Layout::Columns) {
+                const bool columns = variant.layout == ocrrender::Layout::Columns ||
+                                     variant.layout == ocrrender::Layout::RtlColumns;
+                if (columns) {
                     // A heading over two columns: the first row, then the rows split in two blocks.
                     const std::size_t half = (rows.size() + 1) / 2;
                     render.text = platform::utf8Of(rows[0]) + "\n\n";
@@ -622,9 +651,8 @@ int PagesCommand(const std::vector<std::string>& args, const char* self) {
                 render.sizePoints = variant.points;
                 render.dpi = variant.dpi;
                 render.layout = variant.layout;
-                // Ragged columns 3 em apart read across the gutter, tesseract's reading too: 6 em keeps them
-                // apart.
-                if (variant.layout == ocrrender::Layout::Columns) render.gutterEm = 6;
+                // Ragged columns with a gutter of a book's or a journal's, 2 em.
+                if (columns) render.gutterEm = kColumnGutterEm;
                 if (variant.degraded) render.angleDegrees = 0.6;
                 const std::string named =
                     std::string(face.family) + (face.bold ? " bold" : "") + (face.italic ? " italic" : "");
@@ -682,8 +710,11 @@ int PagesCommand(const std::vector<std::string>& args, const char* self) {
                 std::ostringstream hex;
                 hex << std::hex << pageMask;
                 Scores page;
+                ocr::OcrStageTotals stages{};
+                double stagesTotal = 0;
                 if (readers.front) {
                     const platform::ImagePtr image = FrontImage(rendered);
+                    ocr::OcrTakeStageTotals();
                     const auto start = std::chrono::steady_clock::now();
                     ocrfront::ContextModelPtr model;
                     {
@@ -692,6 +723,8 @@ int PagesCommand(const std::vector<std::string>& args, const char* self) {
                         model = ocrfront::contextModelWithImage(image.get(), pageMask);
                     }
                     const double ms = Since(start);
+                    stages = ocr::OcrTakeStageTotals();
+                    stagesTotal = ms;
                     if (model) {
                         page.front.Add(FrontText(model), truth, ms);
                         if (!keep.empty()) Keep(keep, *l, kept, "front.txt", FrontText(model));
@@ -728,6 +761,7 @@ int PagesCommand(const std::vector<std::string>& args, const char* self) {
                           << Rate(page.tesseract, false) << " " << Rate(page.tesseract, true) << " "
                           << Milliseconds(page.front) << " " << Milliseconds(page.page) << " "
                           << Milliseconds(page.before) << " " << Milliseconds(page.tesseract) << "\n";
+                if (timing) PrintStageTimes(std::cout, stages, stagesTotal);
                 ofFace.Add(page);
             }
             language.Add(ofFace);

@@ -1,4 +1,4 @@
-// ocrrender --text FILE --font FAMILY --size PT [--dpi 300] [--layout lines|columns|vertical|rtl]
+// ocrrender --text FILE --font FAMILY --size PT [--dpi 300] [--layout lines|columns|vertical|rtl|rtl-columns]
 //           [--angle DEG] [--gutter EM] [--spacing PX] --out P        writes P.png and P.tsv
 #include <cmath>
 #include <cstdio>
@@ -15,7 +15,8 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: ocrrender --text FILE --font FAMILY --size PT [--dpi 300] [--layout lines|columns|vertical|rtl]\n"
+    "usage: ocrrender --text FILE --font FAMILY --size PT [--dpi 300] [--layout "
+    "lines|columns|vertical|rtl|rtl-columns]\n"
     "                 [--angle DEG] [--gutter EM] [--spacing PX] --out P\n"
     "Renders the text of FILE as a page and writes P.png and P.tsv (the boxes of its characters).\n";
 

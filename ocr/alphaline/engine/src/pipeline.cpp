@@ -15,6 +15,7 @@
 #include "alphaline/post_correction.h"
 #include "alphaline/word_passes.h"
 #include "alphaline/word_suggestions.h"
+#include "ocrcore/stage_times.h"
 
 namespace alphaline {
 
@@ -73,7 +74,10 @@ std::uint8_t RecognizeLinePipeline(LineRecognitionContext* context, ocr::OcrImag
     labels = nullptr;
     if (!built) return 0;
     const bool wide = MeasureCharacterSize(G, &W, &H);
-    ClassifyAllComponents(context, G, W, H, charset);
+    {
+        const ocr::OcrStageScope stage(ocr::OcrStage::Classification);
+        ClassifyAllComponents(context, G, W, H, charset);
+    }
     if (alnum && (charset & 0x10)) {
         MapClassesToCodes(profile, G);
         return HasNoChildren(G) ? 0 : 1;
@@ -89,7 +93,10 @@ std::uint8_t RecognizeLinePipeline(LineRecognitionContext* context, ocr::OcrImag
     if (!EstimateLineGeometry(context, G, 1, 1, italic)) return 0;
     const std::uint8_t* types = context->state ? context->state->classType : nullptr;
     if (runs(kMergePasses)) MergeBrokenGlyphs(context, pool, G, types, H, W, italic);
-    if (runs(kGroupPasses)) JoinPairsByWordList(context, G, pool, W, H, italic, charset, sub);
+    if (runs(kGroupPasses)) {
+        const ocr::OcrStageScope stage(ocr::OcrStage::LanguagePasses);
+        JoinPairsByWordList(context, G, pool, W, H, italic, charset, sub);
+    }
     if (runs(kSplitPasses) && context->state &&
         ResplitPoorGlyphs(context, G, pool, W, H, italic, charset, context->state->classType, sub) &&
         !EstimateLineGeometry(context, G, 1, 1, italic))
@@ -104,6 +111,7 @@ std::uint8_t RecognizeLinePipeline(LineRecognitionContext* context, ocr::OcrImag
             MergeBrokenGlyphs(context, pool, G, types, H, W, italic);
     RemoveStrayComponents(context, pool, G, W, H);
     if (runs(kWordPasses)) {
+        const ocr::OcrStageScope stage(ocr::OcrStage::LanguagePasses);
         CorrectWordsByLexicon(G, pool, context, static_cast<std::uint8_t>(italic), sub);
         UnifyWordCase(context, G, pool, static_cast<std::uint8_t>(italic), sub);
     }
@@ -111,6 +119,7 @@ std::uint8_t RecognizeLinePipeline(LineRecognitionContext* context, ocr::OcrImag
     MapClassesToCodes(profile, G);
     if (HasNoChildren(G)) return 0;
     if (!runs(kWordPasses)) return 1;
+    const ocr::OcrStageScope stage(ocr::OcrStage::LanguagePasses);
     ApplyWordSuggestions(context, G, pool, sub);
     if (alnum) return 1;
     SplitWordsAtCaseChange(context, G, pool, static_cast<std::uint8_t>(italic));

@@ -16,6 +16,7 @@
 #include "alphaline/second_words.h"
 #include "alphaline/word_passes.h"
 #include "alphaline/word_suggestions.h"
+#include "ocrcore/stage_times.h"
 
 namespace alphaline {
 
@@ -171,7 +172,10 @@ bool RecognizeSecondLinePipeline(LineRecognitionContext* context, ocr::OcrImage 
     labels = nullptr;
     if (!built) return false;
     const bool wide = MeasureCharacterSize(G, &W, &H);
-    ClassifyAllComponents(context, G, W, H, M8);
+    {
+        const ocr::OcrStageScope stage(ocr::OcrStage::Classification);
+        ClassifyAllComponents(context, G, W, H, M8);
+    }
     const int italic2 = IsItalicByGlyphs(tables, G);
     InsertWordSpaces(context, G, pool, W, italic2);
     if (!EstimateLineGeometry(context, G, 0, 1, italic2)) return false;
@@ -187,7 +191,10 @@ bool RecognizeSecondLinePipeline(LineRecognitionContext* context, ocr::OcrImage 
     const std::uint8_t* types = context->state ? context->state->classType : nullptr;
     if (runs(kMergePasses) && !MergeBrokenGlyphs(context, pool, G, types, H, W, italic2, 0, &image))
         return false;
-    if (runs(kGroupPasses)) JoinPairsByWordList(context, G, pool, W, H, italic2, M8, sub);
+    if (runs(kGroupPasses)) {
+        const ocr::OcrStageScope stage(ocr::OcrStage::LanguagePasses);
+        JoinPairsByWordList(context, G, pool, W, H, italic2, M8, sub);
+    }
     if (runs(kSplitPasses) && types &&
         ResplitPoorGlyphs(context, G, pool, W, H, italic2, M8, types, sub, &image) &&
         !EstimateLineGeometry(context, G, 1, 1, italic2))
@@ -200,6 +207,7 @@ bool RecognizeSecondLinePipeline(LineRecognitionContext* context, ocr::OcrImage 
     bool passFailed = false;
     const SecondPassArgs args{context, G, pool, image, static_cast<std::uint8_t>(italic2), W, H, &passFailed};
     if (runs(kWordPasses)) {
+        const ocr::OcrStageScope stage(ocr::OcrStage::LanguagePasses);
         if (steps.wordSuggestions && tables.spec->words)
             CorrectWordsBySuggestions(context, *tables.spec->words, G, pool);
         if (steps.scriptPass) steps.scriptPass(args);
@@ -214,6 +222,7 @@ bool RecognizeSecondLinePipeline(LineRecognitionContext* context, ocr::OcrImage 
     MapSecondClassesToCodes(profile, pool);
     if (HasNoChildren(G)) return false;
     if (!runs(kWordPasses)) return true;
+    const ocr::OcrStageScope stage(ocr::OcrStage::LanguagePasses);
     // The suggestion pass of this engine works on character codes, so it runs after the mapping.
     if (steps.codePass) {
         steps.codePass(args);

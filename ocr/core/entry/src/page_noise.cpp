@@ -9,15 +9,24 @@ namespace ocr {
 
 namespace {
 
-// A block whose characters are marks (punctuation, symbols) more often than letters or digits, with at
-// least this many marks, reads as noise: halftone dots read as ".", ":", "+", "@".
+// A block whose characters are all marks (punctuation, symbols), or marks more often than letters or
+// digits with at least this many marks, reads as noise: halftone dots read as ".", ":", "+", "@", "#".
 constexpr int kNoiseMinMarks = 4;
 // A block whose characters cover less than this share of its ink (1 in 4) reads as noise: the line
 // recogniser found nothing in most of it.
 constexpr int kNoiseInkShareDivisor = 4;
-// A line of a noise block is kept when at least this many of its characters are letters or digits and
-// they are at least half of them (a caption over a photograph).
+// A line reads weakly when fewer than this many of its characters are letters or digits, or when they are
+// no more than its marks. A line of a noise block that reads more than weakly is kept (a caption over a
+// photograph); a weakly read line of a text block amid ink that no text line reads is noise (a fragment of
+// a photograph that the analysis gave to the column beside it).
 constexpr int kKeepLineMinLetters = 2;
+// A line's surroundings: its box grown on every side by its thickness (its height, or a vertical line's
+// width) times this.
+constexpr int kLineSurroundThicknesses = 1;
+// A weakly read line is noise when, of the ink around it, less than a share 1 / kNoiseInkShareDivisor
+// lies under the characters of lines that read as text, and the ink fills at least a share
+// 1 / kNoiseDenseInkDivisor of its surroundings (a halftone or a drawing, not a rule or a frame's edge).
+constexpr int kNoiseDenseInkDivisor = 8;
 constexpr std::uint16_t kUnknownCharacter = 0xFFFD;
 
 bool IsSpace(std::uint16_t c) {
@@ -44,6 +53,10 @@ bool IsCharacter(const OcrCharResult& r) {
 
 bool IsLineEnd(const OcrCharResult& r) {
     return static_cast<std::int16_t>(r.count) < 0;
+}
+
+bool ReadsWeakly(int letters, int marks) {
+    return letters < kKeepLineMinLetters || letters <= marks;
 }
 
 bool Inside(ImageRect r, int x, int y) {
@@ -118,7 +131,7 @@ BlockNoise JudgeBlockReading(const BlockReading& reading, OcrImage page) {
     std::vector<ImageRect> textLines;
     for (const OcrCharResult& r : reading.records) {
         if (IsLineEnd(r)) {
-            if (lineLetters >= kKeepLineMinLetters && 2 * lineLetters >= lineChars)
+            if (!ReadsWeakly(lineLetters, lineChars - lineLetters))
                 textLines.push_back(ImageRect{r.left, r.top, r.right, r.bottom});
             lineLetters = lineChars = 0;
             continue;
@@ -144,11 +157,117 @@ BlockNoise JudgeBlockReading(const BlockReading& reading, OcrImage page) {
             ++ink;
             inkRead += covered[static_cast<std::size_t>(y - rect.top) * w + (x - rect.left)];
         }
-    const bool marksMostly = marks >= kNoiseMinMarks && marks > letters;
+    // Marks alone, or many more marks than letters: a block of text holds words.
+    const bool marksMostly = (marks > 0 && letters == 0) || (marks >= kNoiseMinMarks && marks > letters);
     const bool littleRead = ink > 0 && inkRead * kNoiseInkShareDivisor < ink;
     result.noise = marksMostly || littleRead;
     if (result.noise) result.keep = textLines;
     return result;
+}
+
+namespace {
+
+// One line of a block's reading: its character records from `first` up to its line end at `end`, their
+// letters and marks, and the line's box.
+struct LineSpan {
+    std::size_t first = 0, end = 0;
+    int letters = 0, marks = 0;
+    ImageRect box{};
+};
+
+std::vector<LineSpan> LinesOf(const BlockReading& reading) {
+    std::vector<LineSpan> lines;
+    LineSpan line;
+    for (std::size_t i = 0; i < reading.records.size(); ++i) {
+        const OcrCharResult& r = reading.records[i];
+        if (IsLineEnd(r)) {
+            line.end = i;
+            line.box = ImageRect{r.left, r.top, r.right, r.bottom};
+            lines.push_back(line);
+            line = LineSpan{};
+            line.first = i + 1;
+            if (static_cast<std::uint16_t>(r.count) == kListEnd) break;
+            continue;
+        }
+        if (!IsCharacter(r) || r.candidates[0] == kUnknownCharacter) continue;
+        (IsLetterOrDigit(r.candidates[0]) ? line.letters : line.marks) += 1;
+    }
+    return lines;
+}
+
+}  // namespace
+
+std::vector<std::vector<bool>> JudgeLineReadings(const std::vector<BlockReading>& readings,
+                                                 const std::vector<bool>& skip, OcrImage page) {
+    std::vector<std::vector<bool>> noise(readings.size());
+    const PageBits bits(page);
+    if (bits.width == 0) return noise;
+    // The characters of the lines that read as text, on the whole page.
+    std::vector<std::vector<LineSpan>> lines(readings.size());
+    std::vector<ImageRect> textCharacters;
+    for (std::size_t k = 0; k < readings.size(); ++k) {
+        if (skip[k] || readings[k].status < 0) continue;
+        lines[k] = LinesOf(readings[k]);
+        for (const LineSpan& l : lines[k]) {
+            if (ReadsWeakly(l.letters, l.marks)) continue;
+            for (std::size_t i = l.first; i < l.end; ++i)
+                if (IsCharacter(readings[k].records[i])) {
+                    const OcrCharResult& r = readings[k].records[i];
+                    textCharacters.push_back(ImageRect{r.left, r.top, r.right, r.bottom});
+                }
+        }
+    }
+    for (std::size_t k = 0; k < readings.size(); ++k) {
+        noise[k].assign(lines[k].size(), false);
+        for (std::size_t n = 0; n < lines[k].size(); ++n) {
+            const LineSpan& l = lines[k][n];
+            if (!ReadsWeakly(l.letters, l.marks) || Empty(l.box)) continue;
+            const int grow = kLineSurroundThicknesses *
+                             std::max(1, std::min(l.box.right - l.box.left, l.box.bottom - l.box.top) + 1);
+            const ImageRect around =
+                Clip(ImageRect{l.box.left - grow, l.box.top - grow, l.box.right + grow, l.box.bottom + grow},
+                     bits.Bounds());
+            if (Empty(around)) continue;
+            const int w = around.right + 1 - around.left;
+            std::vector<std::uint8_t> covered(static_cast<std::size_t>(w) * (around.bottom + 1 - around.top),
+                                              0);
+            for (const ImageRect& c : textCharacters) {
+                const ImageRect box = Clip(c, around);
+                for (int y = box.top; y <= box.bottom; ++y)
+                    std::fill_n(covered.begin() + static_cast<std::ptrdiff_t>(y - around.top) * w +
+                                    (box.left - around.left),
+                                std::max(0, box.right + 1 - box.left), std::uint8_t{1});
+            }
+            long area = 0, ink = 0, inkRead = 0;
+            for (int y = around.top; y <= around.bottom; ++y)
+                for (int x = around.left; x <= around.right; ++x) {
+                    if (Inside(l.box, x, y)) continue;
+                    ++area;
+                    if (!bits.Ink(x, y)) continue;
+                    ++ink;
+                    inkRead += covered[static_cast<std::size_t>(y - around.top) * w + (x - around.left)];
+                }
+            noise[k][n] =
+                ink > 0 && inkRead * kNoiseInkShareDivisor < ink && ink * kNoiseDenseInkDivisor >= area;
+        }
+    }
+    return noise;
+}
+
+bool DropLines(BlockReading* reading, const std::vector<bool>& noise) {
+    if (std::find(noise.begin(), noise.end(), true) == noise.end()) return true;
+    const std::vector<LineSpan> lines = LinesOf(*reading);
+    std::vector<OcrCharResult> kept;
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        if (n < noise.size() && noise[n]) continue;
+        kept.insert(kept.end(), reading->records.begin() + static_cast<std::ptrdiff_t>(lines[n].first),
+                    reading->records.begin() + static_cast<std::ptrdiff_t>(lines[n].end) + 1);
+        kept.back().count = kLineEnd;
+    }
+    if (kept.empty()) return false;
+    kept.back().count = kListEnd;
+    reading->records = std::move(kept);
+    return true;
 }
 
 void WhitenPageRegion(OcrImage page, ImageRect region, const std::vector<ImageRect>& spare) {

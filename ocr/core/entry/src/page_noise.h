@@ -27,9 +27,19 @@ struct BlockNoise {
     std::vector<ImageRect> keep;  // lines of a noise block that read as text: left on the page
 };
 
-// Whether the characters read are mostly marks rather than letters or digits, or cover little of the
-// ink of the block; `page` is the analysed 1-bit page (set bits white).
+// Whether the characters read are marks alone or mostly marks rather than letters or digits, or cover little
+// of the ink of the block; `page` is the analysed 1-bit page (set bits white).
 BlockNoise JudgeBlockReading(const BlockReading& reading, OcrImage page);
+
+// For each block of `readings` (empty for those `skip` marks or that read nothing), whether each of its
+// lines, in order, reads as noise: a weak reading (fewer than two letters or digits, or no more of them than
+// marks) amid dense ink that no line of the page reading as text covers.
+std::vector<std::vector<bool>> JudgeLineReadings(const std::vector<BlockReading>& readings,
+                                                 const std::vector<bool>& skip, OcrImage page);
+
+// Removes the lines that `noise` marks from the block's reading; false, with the reading left as it was,
+// when no line would be left.
+bool DropLines(BlockReading* reading, const std::vector<bool>& noise);
 
 // Whitens `region` of the 1-bit page except the rectangles of `spare` (rows from the top).
 void WhitenPageRegion(OcrImage page, ImageRect region, const std::vector<ImageRect>& spare);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "ocrcore/binarize.h"
@@ -15,6 +16,7 @@
 #include "ocrcore/jpeg_io.h"
 #include "ocrcore/ocr_language.h"
 #include "ocrcore/phrase_words.h"
+#include "ocrcore/stage_times.h"
 #include "ocrlayout/da_context.h"
 #include "page_internal.h"
 #include "page_noise.h"
@@ -174,8 +176,11 @@ int BlockLines(ImageRect origin, OcrNodeList* tree, int interpolated, OcrModeMas
         for (OcrNode* l = g->firstChild; l != nullptr && !cancelled && !full; l = l->next) {
             const OcrModeMask lineMode =
                 (mode & ~kModeDirectionBits) | (l->orient != 0 ? kModeVertical : kModeHorizontal);
-            const std::int32_t status =
-                services.OcrRecogLineChars(tree, l, lineMode, line, kLineRecordCapacity, image);
+            std::int32_t status;
+            {
+                const OcrStageScope stage(OcrStage::Recognition);
+                status = services.OcrRecogLineChars(tree, l, lineMode, line, kLineRecordCapacity, image);
+            }
             if (status == -6) {
                 cancelled = true;
                 break;
@@ -272,6 +277,7 @@ int OcrRecogBlock(int width, int height, int bitsPerPixel, const std::uint8_t* p
     const auto code = static_cast<std::uint16_t>(LanguageOfMode(mode));
     LineBox boxes[kMaxLineBoxes];
     std::int32_t count = 0;
+    std::optional<OcrStageScope> finding(OcrStage::LineFinding);
     const std::int32_t size = GetLine_Skew(image, nullptr, direction, &count, boxes, kMaxLineBoxes, code);
     if (size <= 0) {
         OcrImageRelease(&image);
@@ -283,6 +289,7 @@ int OcrRecogBlock(int width, int height, int bitsPerPixel, const std::uint8_t* p
         return -1;
     }
     const std::int32_t found = GetLine_Skew(image, context, direction, &count, boxes, kMaxLineBoxes, code);
+    finding.reset();
     int status = 0;
     if (found < 0) {
         status = found == -6 ? -6 : -3;
@@ -426,6 +433,13 @@ int OcrRecogPage(OcrImage page, OcrModeMask mode, std::uint16_t* out, std::uint3
         DaResultFree(&result);
         result = again;
         earlier = std::move(readings);
+    }
+    // Lines that read as noise among the blocks kept: fragments of a photograph that a column took in.
+    if (!cancelled) {
+        const std::vector<std::vector<bool>> noiseLines = JudgeLineReadings(readings, dropped, image);
+        for (std::size_t k = 0; k < readings.size(); ++k)
+            if (!dropped[k] && readings[k].status >= 0 && !DropLines(&readings[k], noiseLines[k]))
+                dropped[k] = true;
     }
     StreamWriter writer{out, capacity - 1};
     out[0] = 0;
