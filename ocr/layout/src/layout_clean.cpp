@@ -48,7 +48,7 @@ void ReturnLooseGroup(OcrNodeList* tree, OcrNode* group) {
     ReturnGroup(tree, group);
 }
 
-void SortEntryList(LayoutEntry* section, LayoutEntry*, OcrImage) {
+void SortEntryList(LayoutEntry* section, LayoutEntry*, OcrImage, bool rightToLeft) {
     // Blocks in reading order: first from the top down,
     for (LayoutEntry* cur = section->firstChild; cur != nullptr;) {
         LayoutEntry* pick = cur;
@@ -60,13 +60,15 @@ void SortEntryList(LayoutEntry* section, LayoutEntry*, OcrImage) {
             MoveEntry(pick, section, cur->prev, cur);
         }
     }
-    // then blocks on the same row from left to right.
+    // then blocks on the same row from left to right, or from right to left on a right-to-left page (its
+    // columns stand in the order its lines are read).
     for (LayoutEntry* cur = section->firstChild; cur != nullptr;) {
         LayoutEntry* pick = cur;
         for (LayoutEntry* b = cur->next; b != nullptr; b = b->next) {
             const bool row =
                 RectOverlapClassY(cur->box, b->box, 80) == 0 || RectOverlapClassY(b->box, cur->box, 80) == 0;
-            if (row && b->box.left < pick->box.left) pick = b;
+            const bool before = rightToLeft ? b->box.right > pick->box.right : b->box.left < pick->box.left;
+            if (row && before) pick = b;
         }
         if (pick == cur) {
             cur = cur->next;
@@ -76,10 +78,12 @@ void SortEntryList(LayoutEntry* section, LayoutEntry*, OcrImage) {
     }
 }
 
-void OrderEntries(OcrNodeList* tree, LayoutEntry* sections, std::int32_t sectionCount, OcrImage image) {
+void OrderEntries(OcrNodeList* tree, LayoutEntry* sections, std::int32_t sectionCount, OcrImage image,
+                  bool rightToLeft) {
     SortGroupsByTop(tree, image);
     for (std::int32_t i = 1; i <= sectionCount; ++i)
-        if (sections[i].firstChild != nullptr) SortEntryList(&sections[i], sections[i].firstChild, image);
+        if (sections[i].firstChild != nullptr)
+            SortEntryList(&sections[i], sections[i].firstChild, image, rightToLeft);
 }
 
 void DropNoiseSections(OcrNodeList* tree, LayoutEntry* sections, std::int32_t sectionCount, int m) {

@@ -536,7 +536,7 @@ int OrderBlocks(OcrNodeList* tree, std::int16_t code, int size, LayoutEntry* sec
         }
     }
     MergeSideBySideSections(sections, sectionCount);
-    OrderEntries(tree, sections, *sectionCount, image);
+    OrderEntries(tree, sections, *sectionCount, image, code == kArabicCode);
     CleanSections(tree, sections, *sectionCount);
     MergeLooseGroups(tree, sections, *sectionCount);
     MergeContainedSections(tree, sections, *sectionCount);

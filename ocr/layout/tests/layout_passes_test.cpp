@@ -82,7 +82,7 @@ TEST(LayoutPasses, ANarrowOneLineBlockIsNotMerged) {
     EXPECT_EQ(tb.LiveSections(), 2);
 }
 
-TEST(LayoutPasses, BlocksSharingARowAreReadLeftFirst) {
+TEST(LayoutPasses, BlocksSharingARowAreReadInTheDirectionOfTheLines) {
     Tables tb;
     Page page;
     NewEntry(tb.sections, &tb.sectionCount, nullptr, nullptr, nullptr);
@@ -97,6 +97,12 @@ TEST(LayoutPasses, BlocksSharingARowAreReadLeftFirst) {
     for (const LayoutEntry* b = s->firstChild; b != nullptr; b = b->next)
         order.push_back(b->index);
     EXPECT_EQ(order, (std::vector<std::uint32_t>{2, 1, 3}));
+    // A right-to-left page reads the row right first.
+    SortEntryList(s, s->firstChild, page.image, true);
+    order.clear();
+    for (const LayoutEntry* b = s->firstChild; b != nullptr; b = b->next)
+        order.push_back(b->index);
+    EXPECT_EQ(order, (std::vector<std::uint32_t>{1, 2, 3}));
 }
 
 TEST(LayoutPasses, NoiseSectionsAndLooseGroupsAreDropped) {

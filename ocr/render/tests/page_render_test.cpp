@@ -72,6 +72,28 @@ TEST(RenderPage, ColumnsPutTheThirdBlockBesideTheSecond) {
     EXPECT_LT(std::abs(blocks[2].top - blocks[1].top), 3);
 }
 
+// Right to left, the first column stands on the right and each of its lines ends at its right edge.
+TEST(RenderPage, RightToLeftColumnsPutTheFirstColumnOnTheRight) {
+    const RenderedPage page = Render(
+        "\u05DB\u05D5\u05EA\u05E8\u05EA\n\n\u05E9\u05DC\u05D5\u05DD\n\u05E2\u05D5\u05DC\u05DD "
+        "\u05D2\u05D3\u05D5\u05DC\n\n\u05D9\u05DC\u05D3\n",
+        Layout::RtlColumns);
+    std::vector<BoxRow> blocks, firstColumn;
+    for (const BoxRow& r : page.boxes) {
+        if (r.level == 2) blocks.push_back(r);
+        if (r.level == 4 && r.block == 2) firstColumn.push_back(r);
+    }
+    ASSERT_EQ(blocks.size(), 3u);
+    EXPECT_GT(blocks[1].top, blocks[0].top + blocks[0].height);
+    EXPECT_GT(blocks[1].left, blocks[2].left + blocks[2].width);
+    EXPECT_LT(std::abs(blocks[2].top - blocks[1].top), 3);
+    ASSERT_EQ(firstColumn.size(), 2u);
+    EXPECT_LT(firstColumn[0].width, firstColumn[1].width);
+    EXPECT_LE(
+        std::abs((firstColumn[0].left + firstColumn[0].width) - (firstColumn[1].left + firstColumn[1].width)),
+        2);
+}
+
 TEST(RenderPage, TurnedPagesAreLargerAndInexactFamiliesAreRefused) {
     const RenderedPage flat = Render("wide line of text");
     const RenderedPage turned = Render("wide line of text", Layout::Lines, 10);

@@ -22,8 +22,10 @@ int AttachLooseGroups(OcrNodeList* tree, LayoutEntry* sections, std::int32_t* se
 void MergeSideBySideSections(LayoutEntry* sections, std::int32_t* sectionCount);
 
 // Ordering and clean-up.
-void OrderEntries(OcrNodeList* tree, LayoutEntry* sections, std::int32_t sectionCount, OcrImage image);
-void SortEntryList(LayoutEntry* section, LayoutEntry* first, OcrImage image);
+// Blocks sharing a row are read left first, or right first on a right-to-left page (Arabic).
+void OrderEntries(OcrNodeList* tree, LayoutEntry* sections, std::int32_t sectionCount, OcrImage image,
+                  bool rightToLeft = false);
+void SortEntryList(LayoutEntry* section, LayoutEntry* first, OcrImage image, bool rightToLeft = false);
 void CleanSections(OcrNodeList* tree, LayoutEntry* sections, std::int32_t sectionCount);
 void DropNoiseSections(OcrNodeList* tree, LayoutEntry* sections, std::int32_t sectionCount, int m);
 void PruneLooseGroups(OcrNodeList* tree, int m);
