@@ -58,7 +58,25 @@ int TraceContour(SkewPage* page, TraceRecord* trace, std::uint8_t mark) {
     // A trace that resumes at the start pixel towards the inside of a blob can circle there for good; a
     // contour never needs more steps than this.
     const long long cap = 16LL * (w + h) + 64;
+    // Such a circle is found as it closes. Away from the start pixel the next move depends only on the
+    // pixel, the previous direction and which neighbours are ink, and a trace changes no pixel from ink to
+    // background or back: a pixel and direction met again without a visit of the start pixel between
+    // repeat for good. The circle adds no pixel to the box, so the trace ends there with the steps it would
+    // have taken until the cap. The state is kept at steps 1, 2, 4, 8, ... after each start visit (Brent's
+    // way), which finds a circle within twice its length and its lead-in.
+    int keptX = x, keptY = y, keptDir = -1;
+    long long keptAt = 0, keptSpan = 1, sinceStart = 0;
     while (steps < cap) {
+        if (sinceStart > 0 && x == keptX && y == keptY && prev == keptDir) {
+            steps = static_cast<int>(cap);
+            break;
+        }
+        if (sinceStart - keptAt == keptSpan) {
+            keptX = x, keptY = y, keptDir = prev;
+            keptAt = sinceStart;
+            keptSpan *= 2;
+        }
+        ++sinceStart;
         const bool atStart = x == sx && y == sy;
         int move = -1;
         int index = atStart ? startIndex : 0;
@@ -91,6 +109,11 @@ int TraceContour(SkewPage* page, TraceRecord* trace, std::uint8_t mark) {
             startList[startIndex] = (move + 4) & 7;
             ++startIndex;
             if (startIndex >= 7) break;
+            // The start pixel's search has moved on: the walk from here is a new one.
+            keptDir = -1;
+            keptAt = 0;
+            keptSpan = 1;
+            sinceStart = 0;
         }
         prev = move;
     }

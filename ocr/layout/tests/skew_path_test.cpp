@@ -68,6 +68,86 @@ TEST(TraceComponents, OnlyWidePagesRejectHugeShapes) {
     }
 }
 
+// The contour walk step by step as the tracer's rules give it, stopped only at the step cap of
+// 16 (W + H) + 64: what TraceContour must return and leave on the page however it finds the end.
+int CappedTrace(SkewPage* page, TraceRecord* trace, std::uint8_t mark) {
+    static constexpr int kColumn[8] = {1, 1, 0, -1, -1, -1, 0, 1};
+    static constexpr int kRow[8] = {0, -1, -1, -1, 0, 1, 1, 1};
+    static constexpr int kFirst[8] = {7, 7, 1, 1, 3, 3, 5, 5};
+    const int w = page->width, h = page->height, sx = trace->startX, sy = trace->startY;
+    std::uint8_t* px = page->pixels;
+    px[sy * w + sx] = mark;
+    int steps = 1, minX = sx, maxX = sx, minY = sy, maxY = sy;
+    int list[7];
+    for (int i = 0; i < 7; ++i)
+        list[i] = (kFirst[trace->startDir & 7] + i) & 7;
+    int at = 0, x = sx, y = sy, prev = trace->startDir & 7;
+    for (const long long cap = 16LL * (w + h) + 64; steps < cap;) {
+        const bool start = x == sx && y == sy;
+        int move = -1, index = start ? at : 0, dir = start ? list[std::min(index, 6)] : kFirst[prev];
+        for (; index < 7; ++index) {
+            if (start) dir = list[index];
+            const int nx = x + kColumn[dir], ny = y + kRow[dir];
+            if (nx >= 0 && ny >= 0 && nx < w && ny < h) {
+                std::uint8_t& v = px[ny * w + nx];
+                if (v < kBackground) {
+                    move = dir;
+                    break;
+                }
+                v = kBackgroundSeen;
+            }
+            if (!start) dir = (dir + 1) & 7;
+        }
+        if (move < 0) break;
+        if (start) at = index;
+        x += kColumn[move], y += kRow[move];
+        px[y * w + x] = mark;
+        ++steps;
+        minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y),
+        maxY = std::max(maxY, y);
+        if (x == sx && y == sy) {
+            list[at] = (move + 4) & 7;
+            if (++at >= 7) break;
+        }
+        prev = move;
+    }
+    trace->width = maxX - minX + 1, trace->height = maxY - minY + 1;
+    trace->minX = minX, trace->minY = minY, trace->maxX = maxX, trace->maxY = maxY;
+    return steps;
+}
+
+// A walk that circles for good ends when the circle closes, with the steps, box and labels of the walk to
+// the cap: from every start the scan would take, on noise and on blobs with holes.
+TEST(TraceContour, EndsACircleWithTheCappedWalksResult) {
+    int circling = 0, traces = 0;
+    for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+        Page page(120, 50);
+        std::uint32_t r = seed;
+        for (int i = 0; i < 120 * 50; ++i) {
+            r = (r * 1103515245u + 12345u) & 0x7FFFFFFFu;
+            if (((r >> 16) % 5) < (seed % 3) + 1) page.page.pixels[i] = kInkUntouched;
+        }
+        Page reference(120, 50);
+        for (int y = 1; y < 49; ++y)
+            for (int x = 0; x + 1 < 120; ++x) {
+                if (page.page.pixels[y * 120 + x] < kBackground ||
+                    page.page.pixels[y * 120 + x + 1] != kInkUntouched)
+                    continue;
+                std::memcpy(reference.page.pixels, page.page.pixels, 120 * 50);
+                TraceRecord got{x + 1, y, 7, 0, 0, 0, 0, 0, 0}, want = got;
+                const int steps = TraceContour(&page.page, &got, kInkAccepted);
+                const int wanted = CappedTrace(&reference.page, &want, kInkAccepted);
+                ++traces;
+                circling += wanted == 16 * (120 + 50) + 64;
+                ASSERT_EQ(steps, wanted) << seed << " at " << x + 1 << "," << y;
+                ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << seed << " at " << x + 1 << "," << y;
+                ASSERT_EQ(std::memcmp(page.page.pixels, reference.page.pixels, 120 * 50), 0) << seed;
+            }
+    }
+    EXPECT_GT(traces, 500);
+    EXPECT_GT(circling, 10);  // the case the early end is for does come up
+}
+
 // Noise is one maze of ink with many holes: each of its components is traced once and labelled whole, so no
 // ink the scan passes over is left untouched, and a ring's hole keeps the block inside it as a component of
 // its own.
