@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "memoapp/memo_resources.h"
 #include "notewell_fixture.h"
 #include "platform/gtk_desktop.h"
 #include "platform/text_layout.h"
@@ -104,6 +105,93 @@ TEST_F(NotewellDesktop, ADueReminderCoversTheMainWindowWithItsCard) {
     capture(alert, "card");
     ASSERT_EQ(userNotifications_->delivered().size(), 1u);
     EXPECT_EQ(userNotifications_->delivered()[0].title, "Event Title Dentist at ten");
+}
+
+// The typed-memo and account sheets as a person answers them from the keyboard: Return presses OK (the
+// typed memo lands on the board), Escape presses Cancel (nothing is stored), each ending its sheet.
+TEST_F(NotewellDesktop, ReturnAndEscapeAnswerTheSheets) {
+    start();
+    hub().window().makeKeyAndOrderFront();
+    ::Window x = waitForWindow("Quorvine Jotwall");
+    ASSERT_NE(x, 0u);
+    struct Case {
+        const char* key;
+        bool typedMemo;  // the typed-memo sheet, else the account sheet
+        std::size_t memosAfter;
+    };
+    for (const Case& c : {Case{"Escape", true, 0}, Case{"Return", true, 1}, Case{"Escape", false, 1}}) {
+        SCOPED_TRACE(std::string(c.key) +
+                     (c.typedMemo ? " in the typed-memo sheet" : " in the account sheet"));
+        platform::Window& sheet = c.typedMemo ? hub().keyMemoPanel() : hub().settingPanel();
+        if (c.typedMemo)
+            hub().keyMemoStyleAction();
+        else
+            hub().mainToolSettingClicked();
+        ASSERT_EQ(hub().window().attachedSheet(), &sheet);
+        ::Window shown = waitForWindow(sheet.title());
+        ASSERT_NE(shown, 0u);
+        runUntil([] { return false; }, 0.5);
+        if (c.typedMemo) {
+            platform::TextField& title = hub().textMemoTitle();
+            clickAt(shown, title.convertToWindowPicture({20, 12}));
+            ASSERT_TRUE(runUntil([&] { return sheet.firstResponder() == &title; }));
+            ASSERT_TRUE(xdotool({"type", "--delay", "40", "Tea"}));
+            ASSERT_TRUE(runUntil([&] { return title.stringValue() == "Tea"; }));
+            runUntil([] { return false; }, 0.5);  // the screen catches up with the typing
+            capture(shown, std::string("typed-memo-before-") + c.key);
+        } else {
+            clickAt(shown, {10, 10});
+        }
+        ASSERT_TRUE(xdotool({"key", c.key}));
+        EXPECT_TRUE(runUntil([&] { return hub().window().attachedSheet() == nullptr; })) << "the sheet stays";
+        EXPECT_TRUE(runUntil([&] { return mappedWindow(sheet.title()) == 0; }));
+        EXPECT_FALSE(sheet.isVisible());
+        EXPECT_EQ(hub().documentView().memos().size(), c.memosAfter);
+    }
+    ASSERT_EQ(hub().documentView().memos().size(), 1u);
+    EXPECT_EQ(memoapp::textOf(hub().documentView().memos()[0]->Title()), "Tea");
+}
+
+// The Outlook export chosen from the calendar button's menu, with no Outlook beside the program: its alert
+// comes on the screen as a dialog that says so, and its OK ends it.
+TEST_F(NotewellDesktop, TheOutlookExportWithoutOutlookSaysSoOnTheScreen) {
+    auto paris = memoOn(2026, 12, 15, "Paris trip", "Gare du Nord");
+    storeMemo(paris);
+    writePages(*paris, {0}, 280, 140);
+    start();
+    hub().window().makeKeyAndOrderFront();
+    ::Window x = waitForWindow("Quorvine Jotwall");
+    ASSERT_NE(x, 0u);
+    memoapp::MemoViewPtr tile = viewOf(storedOf(paris));
+    ASSERT_TRUE(tile);
+    clickAt(x, tile->convertToWindowPicture({156, 100}));
+    ASSERT_TRUE(runUntil([&] { return hub().selectedMemoView() == tile; }));
+    clickAt(x, hub().sendCalendarButton().convertToWindowPicture({30, 30}));
+    runUntil([] { return false; }, 0.8);
+    // The menu's second item, "Export to Outlook Calendar", from the keyboard.
+    const std::string message = "Can not find Outlook software";
+    ::Window dialog = 0;
+    int ticks = 0, darkText = 0;
+    bool clicked = false;
+    // While the alert waits, the main queue goes on: this timer finds its dialog, lets it draw, looks at it
+    // and clicks OK.
+    platform::TimerPtr timer = platform::MainLoop::main().scheduleTimer(0.2, true, [&] {
+        if (clicked) return;
+        if (!dialog) dialog = mappedWindow(message);
+        if (!dialog || ++ticks < 4) return;
+        platform::ImagePtr shot = capture(dialog, "outlook-alert");
+        if (!shot) return;
+        darkText = testsupport::darkPixels(*shot, 0, 0, shot->pixelsWide(), shot->pixelsHigh() / 2);
+        clickAt(dialog, {shot->pixelsWide() / 2.0, shot->pixelsHigh() - 16.0});
+        clicked = true;
+    });
+    ASSERT_TRUE(xdotool({"key", "--delay", "150", "Down", "Down", "Return"}));
+    const bool shown = runUntil([&] { return clicked; }, 10);
+    EXPECT_TRUE(shown) << "no dialog says \"" << message << "\"";
+    EXPECT_TRUE(runUntil([&] { return clicked && mappedWindow(message) == 0; })) << "OK leaves it open";
+    timer->invalidate();
+    EXPECT_GT(darkText, 100) << "the dialog shows no message";
+    EXPECT_TRUE(hub().lastOutlookScript().empty()) << "no script is built without Outlook";
 }
 
 // The same desktop with a window manager (openbox) and no compositor, as many Linux desktops run.
