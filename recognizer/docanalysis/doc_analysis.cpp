@@ -2,6 +2,7 @@
 // the tables, shapes and text stages the mode asks for, collects the free strokes, and reports progress.
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <new>
 #include <vector>
@@ -20,28 +21,83 @@ void AdvanceProgress(AnalysisProgress progress, int step) {
 
 namespace {
 
-// Ink the analysis can take: 1 .. 15,000 strokes, each with 1 .. 2,047 points, no negative coordinate
-// (the point lists keep negative values for their end marks).
+// Ink the analysis can take: 1 .. 15,000 strokes, each with at least one point, no negative coordinate
+// (the point lists keep negative values for their end marks). A stroke of more points than the page's
+// stroke buffer holds is thinned as it is copied (thinStroke); the result's stroke entries, copies of the
+// caller's, still hold every point.
 bool acceptable(const AnalysisInk* ink) {
     if (ink->strokeCount < 1 || ink->strokeCount > kMaxAnalysisStrokes || ink->strokes == nullptr)
         return false;
     for (int s = 0; s < ink->strokeCount; ++s) {
         const StrokeRef& r = ink->strokes[s];
-        if (r.count < 1 || r.count > kMaxStrokePoints || r.points == nullptr) return false;
+        if (r.count < 1 || r.points == nullptr) return false;
         for (int i = 0; i < r.count; ++i)
             if (r.points[i].x < 0 || r.points[i].y < 0) return false;
     }
     return true;
 }
 
+// The points a stroke keeps in the copied list: all of them up to the page's limit, else the limit.
+int32_t thinnedCount(const StrokeRef& r) {
+    return std::min<int32_t>(r.count, kMaxStrokePoints);
+}
+
+double segmentLength(point_type a, point_type b) {
+    return std::hypot(static_cast<double>(b.x - a.x), static_cast<double>(b.y - a.y));
+}
+
+// Writes the n points of `in` to `out` (which may be `in`, or lie before it) and answers how many: all of
+// them when they fit the page's stroke buffer, else kMaxStrokePoints of them spread evenly along the path,
+// the first and the last among them. A long stroke (a signature, a slow underline, a scribble) keeps its
+// shape where the resampling and the stages could not take it whole.
+int32_t thinStroke(const point_type* in, int32_t n, point_type* out) {
+    if (n <= kMaxStrokePoints) {
+        if (out != in) std::copy(in, in + n, out);
+        return n;
+    }
+    double total = 0;
+    for (int32_t i = 1; i < n; ++i)
+        total += segmentLength(in[i - 1], in[i]);
+    const double spacing = total / (kMaxStrokePoints - 1);
+    const point_type last = in[n - 1];
+    point_type previous = in[0];
+    out[0] = previous;
+    int32_t placed = 1;  // the last point is placed after the loop
+    double along = 0;
+    for (int32_t i = 1; i < n - 1 && placed < kMaxStrokePoints - 1; ++i) {
+        const point_type p = in[i];
+        along += segmentLength(previous, p);
+        previous = p;
+        if (along >= placed * spacing) out[placed++] = p;
+    }
+    out[placed++] = last;
+    return placed;
+}
+
 void Get_Ink_Trace(const AnalysisInk* ink, point_type* out) {
     int32_t k = 0;
     for (int s = 0; s < ink->strokeCount; ++s) {
-        for (int i = 0; i < ink->strokes[s].count; ++i)
-            out[k++] = ink->strokes[s].points[i];
+        k += thinStroke(ink->strokes[s].points, ink->strokes[s].count, out + k);
         out[k++] = point_type{-1, -1};
     }
     out[k - 1] = point_type{-1, 0};
+}
+
+// The resampling places a point every fortieth of a stroke's diagonal, so a stroke whose path is far longer
+// than its box (a scribble) can come out with more points than the stages' stroke buffer holds: such a
+// stroke is thinned in place along its path. The list keeps its strokes and end marks.
+void boundResampledStrokes(point_type* list) {
+    int32_t read = 0, written = 0;
+    for (;;) {
+        int32_t n = 0;
+        while (list[read + n].x != -1)
+            ++n;
+        const point_type end = list[read + n];
+        written += thinStroke(list + read, n, list + written);
+        list[written++] = end;
+        read += n + 1;
+        if (end.y == 0) return;
+    }
 }
 
 // Owns what one call allocates besides the result.
@@ -129,7 +185,7 @@ uint16_t analyse(HWRData* handle, const AnalysisInk* ink, uint32_t mode, Analysi
     Scratch scratch;
     int32_t N = ink->strokeCount;
     for (int s = 0; s < ink->strokeCount; ++s)
-        N += ink->strokes[s].count;
+        N += thinnedCount(ink->strokes[s]);
     scratch.copied = static_cast<point_type*>(std::calloc(static_cast<size_t>(N), sizeof(point_type)));
     if (scratch.copied == nullptr) return HWR_ANALYSIS_FAILED;
     Get_Ink_Trace(ink, scratch.copied);
@@ -141,6 +197,7 @@ uint16_t analyse(HWRData* handle, const AnalysisInk* ink, uint32_t mode, Analysi
         static_cast<point_type*>(std::calloc(static_cast<size_t>(capacity), sizeof(point_type)));
     if (scratch.resampled == nullptr || ReSample_Ink(scratch.copied, scratch.resampled, capacity) < 0)
         return HWR_ANALYSIS_FAILED;
+    boundResampledStrokes(scratch.resampled);
 
     scratch.page = new (std::nothrow) AnalysisPage{};
     if (scratch.page == nullptr) return HWR_ANALYSIS_FAILED;

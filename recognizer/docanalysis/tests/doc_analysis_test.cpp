@@ -4,6 +4,7 @@
 #include <hwrkernel/doc_analysis.h>
 #include <testsupport/ink_pages.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -148,30 +149,118 @@ TEST(DocAnalysisTest, ArrowFromInsideOneBoxIntoAnotherEndsOnBothOutlines) {
 }
 
 TEST(DocAnalysisTest, RefusedInkLeavesTheResultUntouched) {
-    Stroke long2048;
-    for (int i = 0; i < 2048; ++i)
-        long2048.push_back(Pt(100 + i % 300, 100 + i / 300));
-    Stroke long2047(long2048.begin(), long2048.end() - 1);
     const Stroke negative{Pt(10, 10), Pt(-5, 20), Pt(30, 30)};
     struct Case {
         const char* name;
         Strokes strokes;
         uint32_t mode;
-        uint16_t status;
     } cases[] = {
-        {"2,048 points", {long2048}, HWR_ANALYSIS_SHAPES, HWR_ANALYSIS_FAILED},
-        {"2,047 points", {long2047}, HWR_ANALYSIS_SHAPES, 0},
-        {"negative coordinate", {negative}, HWR_ANALYSIS_SHAPES, HWR_ANALYSIS_FAILED},
-        {"stroke without points", {Stroke{}}, HWR_ANALYSIS_SHAPES, HWR_ANALYSIS_FAILED},
-        {"no strokes", {}, HWR_ANALYSIS_SHAPES, HWR_ANALYSIS_FAILED},
-        {"text without a handle", {Segment(0, 0, 900, 0)}, HWR_ANALYSIS_TEXT, HWR_ANALYSIS_FAILED},
+        {"negative coordinate", {negative}, HWR_ANALYSIS_SHAPES},
+        {"stroke without points", {Stroke{}}, HWR_ANALYSIS_SHAPES},
+        {"no strokes", {}, HWR_ANALYSIS_SHAPES},
+        {"text without a handle", {Segment(0, 0, 900, 0)}, HWR_ANALYSIS_TEXT},
     };
     for (Case& c : cases) {
         Analysis a(c.strokes, c.mode);
-        EXPECT_EQ(a.status, c.status) << c.name;
-        if (c.status != 0) {
-            const AnalysisResult zero{};
-            EXPECT_EQ(std::memcmp(&a.result, &zero, sizeof zero), 0) << c.name;
+        EXPECT_EQ(a.status, HWR_ANALYSIS_FAILED) << c.name;
+        const AnalysisResult zero{};
+        EXPECT_EQ(std::memcmp(&a.result, &zero, sizeof zero), 0) << c.name;
+    }
+}
+
+// A closed outline through `corners` written slowly: `points` points spread evenly along it, the last on the
+// first.
+Stroke SlowOutline(std::vector<point_type> corners, int points) {
+    corners.push_back(corners.front());
+    double total = 0;
+    for (size_t i = 1; i < corners.size(); ++i)
+        total += std::hypot(corners[i].x - corners[i - 1].x, corners[i].y - corners[i - 1].y);
+    Stroke s;
+    size_t side = 1;
+    double before = 0;  // the outline's length up to corner side - 1
+    for (int k = 0; k < points; ++k) {
+        const double at = total * k / (points - 1);
+        for (;;) {
+            const point_type p = corners[side - 1], q = corners[side];
+            const double length = std::hypot(q.x - p.x, q.y - p.y);
+            if (at <= before + length || side + 1 == corners.size()) {
+                const double f = length > 0 ? std::min(1.0, (at - before) / length) : 0;
+                s.push_back(Pt(p.x + static_cast<int>(std::lround((q.x - p.x) * f)),
+                               p.y + static_cast<int>(std::lround((q.y - p.y) * f))));
+                break;
+            }
+            before += length;
+            ++side;
+        }
+    }
+    return s;
+}
+
+// Back and forth in rows: `points` points, `width` wide, a row every `rows` points going one pixel down.
+Stroke Scribble(int x, int y, int width, int rowsEvery, int points) {
+    Stroke s;
+    for (int i = 0; i < points; ++i)
+        s.push_back(Pt(x + (i / width % 2 ? width - 1 - i % width : i % width), y + i / rowsEvery));
+    return s;
+}
+
+// A stroke of more points than the page's stroke buffer holds (2,047) is thinned along its path, not the
+// page dropped: a rectangle written in one stroke of 2,048, 5,000 or 32,767 points gives the shapes that the
+// same rectangle of 2,047 points gives, beside another rectangle, a long scribble in a box of 150 x 150
+// (which the resampling would make thousands of points) and a dense one in a box of 100 x 100 (which it
+// copies as it is); the result names every stroke once, by the caller's own entry with every point.
+TEST(DocAnalysisTest, AStrokeOfManyPointsIsThinnedAndThePageKept) {
+    const Stroke scribble = Scribble(12000, 12000, 150, 200, 30000),
+                 dense = Scribble(20000, 20000, 100, 100, 10000);
+    auto pageWith = [&](int points) {
+        Strokes page = Rectangle(500, 500, 5500, 2500);
+        page.push_back(SlowOutline({Pt(500, 4000), Pt(5500, 4000), Pt(5500, 7000), Pt(500, 7000)}, points));
+        page.push_back(scribble);
+        page.push_back(dense);
+        return page;
+    };
+    const int slowIndex = static_cast<int>(Rectangle(500, 500, 5500, 2500).size());
+    // The shape that holds the slow rectangle, with every stroke of the result checked against the page.
+    auto slowShapeOf = [&](const Analysis& a, const Strokes& page) -> const ShapeRecord* {
+        std::vector<int> seen(page.size(), 0);
+        const ShapeRecord* slow = nullptr;
+        auto note = [&](const StrokeRef& r) {
+            const int index = a.view.IndexOf(r);
+            if (index < 0) return;
+            ++seen[static_cast<size_t>(index)];
+            EXPECT_EQ(r.count, static_cast<int>(page[static_cast<size_t>(index)].size()));
+        };
+        for (int i = 0; i < a.result.shapeCount; ++i)
+            for (int k = 0; k < a.result.shapes[i].strokeCount; ++k) {
+                note(a.result.shapes[i].strokes[k]);
+                if (a.view.IndexOf(a.result.shapes[i].strokes[k]) == slowIndex) slow = &a.result.shapes[i];
+            }
+        for (int k = 0; k < a.result.freeCount; ++k)
+            note(a.result.freeStrokes[k]);
+        EXPECT_EQ(seen, std::vector<int>(page.size(), 1));
+        return slow;
+    };
+    const Strokes fits = pageWith(2047);
+    const Analysis whole(fits, HWR_ANALYSIS_SHAPES);
+    ASSERT_EQ(whole.status, 0);
+    ASSERT_FALSE(whole.Kinds().empty());
+    EXPECT_EQ(whole.Kinds()[0], ShapeKindRectangle);
+    const ShapeRecord* expected = slowShapeOf(whole, fits);
+    ASSERT_NE(expected, nullptr);
+    EXPECT_EQ(expected->kind, ShapeKindRectangle);
+    for (int points : {2048, 5000, 32767}) {
+        SCOPED_TRACE(std::to_string(points) + " points");
+        const Strokes page = pageWith(points);
+        Analysis a(page, HWR_ANALYSIS_SHAPES);
+        ASSERT_EQ(a.status, 0);
+        EXPECT_EQ(a.Kinds(), whole.Kinds()) << Describe(a.Kinds());
+        const ShapeRecord* slow = slowShapeOf(a, page);
+        ASSERT_NE(slow, nullptr);
+        EXPECT_EQ(slow->kind, expected->kind);
+        ASSERT_EQ(slow->vertexCount, expected->vertexCount);
+        for (int v = 0; v < slow->vertexCount; ++v) {
+            EXPECT_NEAR(slow->vertices[v].x, expected->vertices[v].x, 40) << v;
+            EXPECT_NEAR(slow->vertices[v].y, expected->vertices[v].y, 40) << v;
         }
     }
 }
