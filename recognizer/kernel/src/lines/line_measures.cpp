@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "rules/path_access.h"
+#include "path_access.h"
 #include "segment.h"
 
 HWR_NAMESPACE_BEGIN

@@ -8,7 +8,7 @@
 
 #include "kernel/common/char_layout.h"
 #include "kernel/common/line_code_tables.h"
-#include "path_access.h"
+#include "lines/path_access.h"
 
 HWR_NAMESPACE_BEGIN
 namespace lt = hwr::linetables;

@@ -6,7 +6,7 @@
 
 #include "kernel/common/line_code_tables.h"
 #include "lines/compositions.h"
-#include "path_access.h"
+#include "lines/path_access.h"
 
 HWR_NAMESPACE_BEGIN
 namespace lt = hwr::linetables;

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "kernel/common/line_code_tables.h"
-#include "path_access.h"
+#include "lines/path_access.h"
 
 HWR_NAMESPACE_BEGIN
 namespace lt = hwr::linetables;

@@ -3,7 +3,7 @@
 // programming already found for the merged characters decide.
 #include <algorithm>
 
-#include "path_access.h"
+#include "lines/path_access.h"
 
 HWR_NAMESPACE_BEGIN
 namespace {

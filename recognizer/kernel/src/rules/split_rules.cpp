@@ -3,7 +3,7 @@
 // for characters written with an unusual number of strokes.
 #include <algorithm>
 
-#include "path_access.h"
+#include "lines/path_access.h"
 
 HWR_NAMESPACE_BEGIN
 namespace {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "path_access.h"
+#include "lines/path_access.h"
 
 HWR_NAMESPACE_BEGIN
 namespace {
