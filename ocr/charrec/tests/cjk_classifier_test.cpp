@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "classify/cjk_core.h"
 #include "classify/cocr_internal.h"
 #include "classify/jocr_internal.h"
 #include "langres/langres_services.h"
 #include "line_fixture.h"
+#include "ocrcharrec/cjk_core.h"
 #include "ocrcharrec/cjk_data.h"
 #include "ocrcharrec/post_process.h"
 #include "ocrcore/engine_entry.h"

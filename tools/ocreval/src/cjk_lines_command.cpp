@@ -15,9 +15,9 @@
 
 #include "cjk_lines_command.h"
 #include "eval_commands.h"
-#include "iconv_codec.h"
-#include "neighbour_lists.h"
-#include "neighbour_words.h"
+#include "ocrlangdata/iconv_codec.h"
+#include "ocrlangdata/neighbour_lists.h"
+#include "ocrlangdata/neighbour_words.h"
 #include "page_render.h"
 #include "toolcli/ocr_language.h"
 

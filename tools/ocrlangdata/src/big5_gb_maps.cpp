@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "iconv_codec.h"
+#include "ocrlangdata/iconv_codec.h"
 
 namespace ocrlangdata {
 

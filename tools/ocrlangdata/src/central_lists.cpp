@@ -5,9 +5,9 @@
 #include <cwctype>
 #include <map>
 
-#include "iconv_codec.h"
 #include "langres/language_resources.h"
 #include "list_writers.h"
+#include "ocrlangdata/iconv_codec.h"
 
 namespace ocrlangdata {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "iconv_codec.h"
+#include "ocrlangdata/iconv_codec.h"
 #include "toolcli/command_line.h"
 
 namespace {

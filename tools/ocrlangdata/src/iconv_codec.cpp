@@ -1,5 +1,5 @@
 // iconv wrapper.
-#include "iconv_codec.h"
+#include "ocrlangdata/iconv_codec.h"
 
 #include "platform/utf8.h"
 

@@ -1,13 +1,13 @@
 // Neighbour lists from word-internal character pairs.
-#include "neighbour_lists.h"
+#include "ocrlangdata/neighbour_lists.h"
 
 #include <algorithm>
 #include <iostream>
 #include <map>
 #include <string_view>
 
-#include "iconv_codec.h"
 #include "list_writers.h"
+#include "ocrlangdata/iconv_codec.h"
 
 namespace ocrlangdata {
 

@@ -1,5 +1,5 @@
 // Weighted word sources of the neighbour lists.
-#include "neighbour_words.h"
+#include "ocrlangdata/neighbour_words.h"
 
 #include <dirent.h>
 
@@ -8,7 +8,7 @@
 #include <map>
 #include <sstream>
 
-#include "iconv_codec.h"
+#include "ocrlangdata/iconv_codec.h"
 #include "sources.h"
 
 namespace ocrlangdata {

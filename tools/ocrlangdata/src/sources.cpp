@@ -12,7 +12,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "iconv_codec.h"
+#include "ocrlangdata/iconv_codec.h"
 
 extern char** environ;
 

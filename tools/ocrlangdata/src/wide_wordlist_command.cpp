@@ -3,8 +3,8 @@
 
 #include <iostream>
 
-#include "iconv_codec.h"
 #include "list_writers.h"
+#include "ocrlangdata/iconv_codec.h"
 
 namespace ocrlangdata {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "neighbour_lists.h"
-#include "neighbour_words.h"
 #include "ocrcharrec/cjk_classifier.h"
 #include "ocrcharrec/cjk_data.h"
 #include "ocrcharrec/neighbour_lists.h"
+#include "ocrlangdata/neighbour_lists.h"
+#include "ocrlangdata/neighbour_words.h"
 
 namespace ocrlangdata {
 namespace {

@@ -9,7 +9,7 @@
 #include <set>
 #include <string_view>
 
-#include "cjk_symbol_tables.h"
+#include "ocrcharrec/cjk_symbol_tables.h"
 
 namespace ocrtrain {
 

@@ -18,8 +18,8 @@
 #include <queue>
 #include <random>
 
-#include "cjk_core.h"
 #include "k_medians.h"
+#include "ocrcharrec/cjk_core.h"
 #include "ocrcjkline/ko_struct_table.h"
 #include "toolparallel/parallel_for.h"
 

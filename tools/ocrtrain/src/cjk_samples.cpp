@@ -10,8 +10,8 @@
 #include <mutex>
 #include <random>
 
-#include "cjk_core.h"
 #include "ocrcharrec/cjk_classifier.h"
+#include "ocrcharrec/cjk_core.h"
 #include "toolparallel/parallel_for.h"
 
 namespace ocrtrain {

@@ -6,9 +6,9 @@
 #include <map>
 #include <string_view>
 
-#include "classify/cjk_core.h"
 #include "classify/cocr_internal.h"
 #include "ocrcharrec/cjk_classifier.h"
+#include "ocrcharrec/cjk_core.h"
 #include "ocrcharrec/cjk_data.h"
 
 namespace ocr {

@@ -1,7 +1,7 @@
 // The classifier core: line-density normalisation, the 640-value feature map (contour profiles, ink
 // density, stroke directions), the projection to 64 features, the nearest-cluster search with early
 // abandon, template scoring and the stable top-15 sort.
-#include "cjk_core.h"
+#include "ocrcharrec/cjk_core.h"
 
 #include <algorithm>
 #include <array>

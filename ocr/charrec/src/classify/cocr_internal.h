@@ -2,7 +2,7 @@
 // template selection, emission and rules (cocr_rules.cpp).
 #pragma once
 
-#include "cjk_core.h"
+#include "ocrcharrec/cjk_core.h"
 
 namespace ocr {
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <string_view>
 
-#include "cjk_symbol_tables.h"
 #include "cocr_internal.h"
+#include "ocrcharrec/cjk_symbol_tables.h"
 
 namespace ocr {
 

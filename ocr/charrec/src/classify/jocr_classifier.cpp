@@ -6,8 +6,8 @@
 #include <new>
 #include <string_view>
 
-#include "cjk_symbol_tables.h"
 #include "jocr_internal.h"
+#include "ocrcharrec/cjk_symbol_tables.h"
 #include "ocrcharrec/neighbour_lists.h"
 #include "ocrcharrec/phrase_dictionary.h"
 

@@ -4,7 +4,7 @@
 
 #include <initializer_list>
 
-#include "cjk_core.h"
+#include "ocrcharrec/cjk_core.h"
 
 namespace ocr {
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <utility>
 
-#include "cjk_core.h"
 #include "jocr_internal.h"
+#include "ocrcharrec/cjk_core.h"
 
 namespace ocr {
 

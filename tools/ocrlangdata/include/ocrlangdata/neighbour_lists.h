@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "neighbour_words.h"
+#include "ocrlangdata/neighbour_words.h"
 
 namespace ocrlangdata {
 
