@@ -168,7 +168,8 @@ TEST_F(NotewellHandOff, AMemoTheStoreRefusesIsSaidWithItsPagesAndLeavesNothing) 
         EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
         sqlite3_close(db);
     };
-    execute("CREATE TRIGGER refuse BEFORE INSERT ON Note BEGIN SELECT RAISE(ABORT, 'the disk said no'); END;");
+    execute(
+        "CREATE TRIGGER refuse BEFORE INSERT ON Note BEGIN SELECT RAISE(ABORT, 'the disk said no'); END;");
     const std::string p0 = pngFile("p0.png", 30, 20), p1 = pngFile("p1.png", 20, 30);
     const std::string before0 = readText(p0), before1 = readText(p1);
     EXPECT_EQ(post("Email Notification", {p0, p1}).status, 0);
