@@ -1,6 +1,7 @@
 // Single-character recognition on the fixture, the candidate list, split recognition and the page result.
 #include <stdexcept>
 
+#include "entry/entry.h"
 #include "kernel_fixture.h"
 #include "single/single.h"
 

@@ -75,9 +75,6 @@ void segment_one_stroke(EngineState& st, uint32_t type, uint32_t mode, const poi
 // Gesture shortcut, code transfer, duplicate removal and the candidate limit after small_sub; returns the
 // number of candidates (for a learnt string, its length, with candCount carrying bit 15).
 int finish_candidates(EngineState& st);
-// Converts a type-2 page result into the caller's item list and stroke boxes.
-void ExtractPageResult(HWRData* handle, const int16_t* page, int pageWords, int16_t* result, int resultWords,
-                       tagStructBoundBox* boxes);
 
 // The HMM stage's record orders, qsort-style (hmm.cpp).
 int sort_function1(const void* a, const void* b);
