@@ -102,10 +102,13 @@ bool BarcodeDecode(OcrImage image, void* resultBuffer, BarcodeMode mode) {
             // A read counts only when its end bars stand above and below the row (the bar height the
             // symbologies' standards ask): a row crossing a tilted symbol's edge reads part of it.
             const bool read = kBarcodeRunDecoders[d](found.text, &found.score, runs, count, mode);
+            std::string ends;
             const bool upright =
-                !read || barcode::SymbolStandsUp(view, row, runs, count, barcode::LastSymbolRuns());
+                !read || barcode::SymbolStandsUp(view, row, runs, count, barcode::LastSymbolRuns(),
+                                                 trace ? &ends : nullptr);
             if (trace) {
                 std::string note = trace->TakeNote();
+                if (read) note.append(", ends ").append(ends);
                 if (!upright) note.append(", not upright");
                 if (!note.empty())
                     notes.append("; ").append(kBarcodeRunDecoderNames[d]).append(1, ' ').append(note);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace ocr::barcode {
 
@@ -23,7 +24,7 @@ bool DarkBetween(const RowImage& image, std::int32_t row, std::int32_t from, std
 }  // namespace
 
 bool SymbolStandsUp(const RowImage& image, std::int32_t row, const std::uint32_t* runs, std::int32_t count,
-                    RunRange symbol) {
+                    RunRange symbol, std::string* why) {
     if (symbol.low < 0 || symbol.high >= count || symbol.low > symbol.high) return false;
     // The runs start at the row's first pixel that is not blank, as BarcodeRowRuns counts them.
     const std::uint8_t* pixels = image.row(row);
@@ -40,6 +41,7 @@ bool SymbolStandsUp(const RowImage& image, std::int32_t row, const std::uint32_t
     const int reach =
         std::max(2, static_cast<int>(std::lround(2.0 * width / (symbol.high - symbol.low + 1))));
     const std::int64_t bars[2][2] = {{lowX, lowX + runs[symbol.low]}, {highX, highX + runs[symbol.high]}};
+    bool standing = true;
     for (const auto& bar : bars)
         for (int side : {-1, 1}) {
             int dark = 0;
@@ -53,9 +55,13 @@ bool SymbolStandsUp(const RowImage& image, std::int32_t row, const std::uint32_t
                                 static_cast<std::int32_t>(bar[1] + slack)))
                     ++dark;
             }
-            if (dark < kDarkSteps) return false;
+            if (why) why->append(std::to_string(dark));
+            if (dark < kDarkSteps) {
+                if (!why) return false;
+                standing = false;
+            }
         }
-    return true;
+    return standing;
 }
 
 }  // namespace ocr::barcode

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "row_image.h"
 #include "run_symbol.h"
@@ -14,8 +15,9 @@ namespace ocr::barcode {
 // and below `row`: of the rows one to four half reaches away on each side (a reach is twice the symbol's
 // mean run width) at least two are dark at the bar, within a slack of half the distance either side for a
 // bar leaning up to 25 degrees; a gap across the print does not cut a bar. A row that would lie beyond the
-// picture's edge counts as dark.
+// picture's edge counts as dark. `why`, when given, receives the dark rows found at the first bar below and
+// above the row, then at the last bar, as four digits ("4434").
 bool SymbolStandsUp(const RowImage& image, std::int32_t row, const std::uint32_t* runs, std::int32_t count,
-                    RunRange symbol);
+                    RunRange symbol, std::string* why = nullptr);
 
 }  // namespace ocr::barcode
