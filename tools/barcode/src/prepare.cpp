@@ -14,6 +14,10 @@ constexpr int kPaperBlock = 16;        // pixels a side of the blocks whose brig
 constexpr int kPaperReach = 1;         // blocks on each side whose brightest level a block also takes
 constexpr int kTwiceBelowWidth = 400;  // pictures narrower than this, pixels, are also read at twice the size
 constexpr int kMostRegions = 3;        // areas of upright bars read on their own, the strongest first
+// The band of ink beyond a side where an area cuts into the picture: a sixteenth of the area's width (some
+// seven modules of a symbol filling it, more than the module of any symbol in it), at least this many pixels.
+constexpr int kCutBandShare = 16;
+constexpr int kCutBandLeast = 4;
 
 void KeepLine(void* lines, const char* line) {
     static_cast<std::vector<std::string>*>(lines)->push_back(line);
@@ -93,26 +97,45 @@ GrayPicture EvenLighting(const GrayPicture& gray) {
     return out;
 }
 
+GrayPicture MarkCutSides(const GrayPicture& area, const Region& region, const GrayPicture& whole) {
+    const int band = std::max(kCutBandLeast, area.width / kCutBandShare);
+    const int left = region.left > 0 ? band : 0;
+    const int right = region.left + region.width < whole.width ? band : 0;
+    GrayPicture out;
+    out.width = area.width + left + right;
+    out.height = area.height;
+    out.gray.assign(static_cast<size_t>(out.width) * out.height, 0);
+    for (int y = 0; y < area.height; ++y)
+        std::copy_n(area.gray.data() + static_cast<size_t>(y) * area.width, area.width,
+                    out.gray.data() + static_cast<size_t>(y) * out.width + left);
+    return out;
+}
+
 std::optional<std::string> ReadPicture(const Picture& picture, InputDepth depth, ocr::BarcodeMode mode,
                                        std::vector<std::string>* explain) {
-    const std::string size = std::to_string(picture.width) + " x " + std::to_string(picture.height);
-    if (explain) explain->push_back("the picture, " + size);
-    if (auto text = Decode(MakeReaderImage(picture, depth), mode, explain)) return text;
     const GrayPicture gray = ToGray(picture);
-    if (explain) explain->push_back("the picture with its lighting evened out");
-    if (auto text = Decode(Binarised(EvenLighting(gray), depth), mode, explain)) return text;
+    auto attempt = [&](const std::string& what, const ReaderImage& input) {
+        if (explain) explain->push_back("the " + what);
+        return Decode(input, mode, explain);
+    };
+    const std::string size = std::to_string(picture.width) + " x " + std::to_string(picture.height);
+    if (auto text = attempt("picture, " + size, MakeReaderImage(picture, gray, depth))) return text;
+    if (auto text = attempt("picture with its lighting evened out", Binarised(EvenLighting(gray), depth)))
+        return text;
+    // A symbol among print: rows across the whole picture run into the text beside it first. The areas are
+    // small, so they are read before the picture at twice its size.
+    for (const Region& r : SymbolRegions(gray, kMostRegions)) {
+        const std::string what = "area " + std::to_string(r.width) + " x " + std::to_string(r.height) +
+                                 " at " + std::to_string(r.left) + ", " + std::to_string(r.top) +
+                                 ", its lighting evened out";
+        if (auto text = attempt(what, Binarised(MarkCutSides(EvenLighting(Crop(gray, r)), r, gray), depth)))
+            return text;
+    }
     if (picture.width < kTwiceBelowWidth) {
         // Thin bars binarise more truly from a picture enlarged first (its gray levels between pixels).
-        if (explain) explain->push_back("the picture at twice its size, its lighting evened out");
-        if (auto text = Decode(Binarised(EvenLighting(Scaled(gray, 2.0)), depth), mode, explain)) return text;
-    }
-    // A symbol among print: rows across the whole picture run into the text beside it first.
-    for (const Region& r : SymbolRegions(gray, kMostRegions)) {
-        if (explain)
-            explain->push_back("the area " + std::to_string(r.width) + " x " + std::to_string(r.height) +
-                               " at " + std::to_string(r.left) + ", " + std::to_string(r.top) +
-                               ", its lighting evened out");
-        if (auto text = Decode(Binarised(EvenLighting(Crop(gray, r)), depth), mode, explain)) return text;
+        if (auto text = attempt("picture at twice its size, its lighting evened out",
+                                Binarised(EvenLighting(Scaled(gray, 2.0)), depth)))
+            return text;
     }
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 // How the front prepares a picture for the engine's reader: the whole picture as the engine's barcode entry
-// takes it; then the gray picture with its lighting evened out; then each area of upright bars on its own.
-// Each is binarised by the kernel's binariser and read; the first text read is the answer.
+// takes it; then the gray picture with its lighting evened out; then each area of upright bars on its own;
+// then, for a narrow picture, the whole at twice its size. Each is binarised by the kernel's binariser and
+// read; the first text read is the answer.
 #pragma once
 
 #include <optional>
@@ -10,12 +11,19 @@
 #include "barcode/barcode_decode.h"
 #include "picture.h"
 #include "reader_input.h"
+#include "symbol_regions.h"
 
 namespace barcodetool {
 
 // The gray picture divided by its paper's brightness (the brightest level near each pixel), so that a
 // shadow or a lamp's falloff across the symbol leaves bars dark and spaces light everywhere.
 GrayPicture EvenLighting(const GrayPicture& gray);
+
+// `area` (Crop of `whole` at `region`) with a band of ink beyond each side where the region cuts into the
+// picture (not at the picture's own edge): what lies beyond a cut is not known to be paper, so a symbol that
+// the cut runs through finds ink where its quiet zone would be and is not read as a shorter symbol, and a bar
+// the cut runs through merges with the band.
+GrayPicture MarkCutSides(const GrayPicture& area, const Region& region, const GrayPicture& whole);
 
 // Reads a picture as the front prepares it; with `explain`, which image was read and the reader's trace.
 std::optional<std::string> ReadPicture(const Picture& picture, InputDepth depth, ocr::BarcodeMode mode,

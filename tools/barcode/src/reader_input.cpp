@@ -80,9 +80,12 @@ ReaderImage KernelOneBitReaderImage(const GrayPicture& gray) {
 }
 
 ReaderImage MakeReaderImage(const Picture& picture, InputDepth depth) {
-    if (depth == InputDepth::Gray) return GrayReaderImage(ToGray(picture));
+    return MakeReaderImage(picture, ToGray(picture), depth);
+}
+
+ReaderImage MakeReaderImage(const Picture& picture, const GrayPicture& gray, InputDepth depth) {
+    if (depth == InputDepth::Gray) return GrayReaderImage(gray);
     // Two colours or fewer: the darker one is the 0 bit, whatever order a palette lists them in.
-    const GrayPicture gray = ToGray(picture);
     int colours = 0;
     std::uint8_t first[3] = {}, second[3] = {};
     int firstGray = 0, secondGray = 0;

@@ -6,11 +6,15 @@
 
 #include <sstream>
 
+#include "barcode/barcode_decode.h"
 #include "commands.h"
 #include "corpus.h"
 #include "degrade.h"
 #include "picture.h"
+#include "prepare.h"
+#include "reader_input.h"
 #include "run_program.h"
+#include "symbol_regions.h"
 #include "testsupport/temp_dir.h"
 
 namespace {
@@ -106,6 +110,43 @@ TEST(HardPictures, TurnedTwentyDegreesGivesNoOtherText) {
     }
     // A row through the middle of the short EAN-13 crosses it whole.
     EXPECT_GE(right, 1);
+}
+
+// The left half of an EAN-13 symbol up to the first bar after its centre guard has the runs of a UPC-E
+// symbol: the six left digits in their parities, and the centre guard with that bar for the end guard. For
+// 857778162844(7) the parities say number system 1 with check digit 8, and the check holds, so a cut there
+// reads 15777818 when the cut passes for a quiet zone. With ink beyond the cut it does not, whether the cut
+// falls just after that bar or through it.
+TEST(HardPictures, SymbolCutByAnAreaIsNotReadAsAShorterOne) {
+    testsupport::TempDir dir("barcode-hard");
+    const GrayPicture ean = Symbol(dir, "EANX", "857778162844", 2);
+    ASSERT_FALSE(ean.gray.empty());
+    auto read = [](const GrayPicture& picture) {
+        char result[ocr::kBarcodeResultSize] = {};
+        const ReaderImage image = KernelOneBitReaderImage(picture);
+        return ocr::BarcodeDecode(image.image, result, ocr::kBarcodeAll) ? std::string(result)
+                                                                         : std::string("(nothing)");
+    };
+    ASSERT_EQ(read(ean), "8577781628447");
+    // Where run 32 (the first bar of the right half) ends along the middle row, the runs counted from the
+    // first dark pixel.
+    const int y = ean.height / 2;
+    int x = 0;
+    while (x < ean.width && ean.at(x, y) >= 128)
+        ++x;
+    for (int run = 0; run <= 32 && x < ean.width; ++run) {
+        const bool dark = ean.at(x, y) < 128;
+        while (x < ean.width && (ean.at(x, y) < 128) == dark)
+            ++x;
+    }
+    ASSERT_LT(x + 1, ean.width);
+    for (const int width : {x + 1, x - 1}) {  // one pixel of the space after that bar; or into the bar
+        const Region cut{0, 0, width, ean.height, 0};
+        const GrayPicture half = Crop(ean, cut);
+        if (width > x)
+            EXPECT_EQ(read(half), "15777818") << "the half reads as the shorter symbol, the cut paper";
+        EXPECT_EQ(read(MarkCutSides(half, cut, ean)), "(nothing)") << "cut at " << width;
+    }
 }
 
 }  // namespace
