@@ -1,8 +1,9 @@
 // TolvaneMac on a desktop with a window manager (openbox, no compositor, no tray), as a person meets it:
 // the text of a replayed pad session is typed into the window that had the keyboard before the program
 // started, the status menu's stand-in window never takes the keyboard and lies inside the screen, and the
-// panels show their artwork, and the Settings window and the About panel open from the menu window, each
-// placed across the screen's middle.
+// panels show their artwork, and the Settings window and the About panel open from the menu window; every
+// window but the menu's (the writing guide, the memo panel and the calibration too) is placed by the window
+// manager.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -75,11 +76,14 @@ class TolvaneUnderWindowManager : public testsupport::DesktopTest<> {
             "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (dir_ / "no-bus").string(),
         });
     }
-    bool startTolvane(const std::string& session) {
+    // `settings` go after the usual ones and take their place.
+    bool startTolvane(const std::string& session, const std::vector<std::string>& settings = {}) {
         std::vector<std::string> args = {TOLVANE_PROGRAM, "--replay", session};
         for (const char* s :
              {"keyNameIsAlreadyRun=YES", "keyNameTabletCalibration=NO", "keyNameInkTextingTool=NO",
               "keyNameShowRecogWindow=YES", "keyNameLaunchWindow=0", "keyNameShowEraseAlert=NO"})
+            args.insert(args.end(), {"--set", s});
+        for (const std::string& s : settings)
             args.insert(args.end(), {"--set", s});
         return tolvane_.start(args, env_, (dir_ / "out.txt").string(), (dir_ / "err.txt").string());
     }
@@ -108,17 +112,21 @@ class TolvaneUnderWindowManager : public testsupport::DesktopTest<> {
         return r.width > 0 && r.x >= 0 && r.y >= 0 && r.x + r.width <= kScreenWidth &&
                r.y + r.height <= kScreenHeight;
     }
-    // A window the program places as the desktop does: across the screen's middle, a little above it,
-    // never in a corner.
-    void expectPlacedInTheMiddle(::Window window, const std::string& what) {
+    // A window left to the window manager: the program asks for no place of its own (no position in its
+    // size hints), and the window manager put it inside the screen, off the lower-left corner where every
+    // window once opened.
+    void expectPlacedByTheWindowManager(::Window window, const std::string& what) {
+        XSizeHints hints{};
+        long supplied = 0;
+        ASSERT_TRUE(XGetWMNormalHints(dpy_, window, &hints, &supplied)) << what;
+        EXPECT_EQ(hints.flags & (USPosition | PPosition), 0) << what << " comes with a place of its own";
         const testsupport::ScreenRect r = testsupport::frameOnScreen(dpy_, window);
         ASSERT_GT(r.width, 0) << what;
-        EXPECT_TRUE(insideScreen(r)) << what << " at " << r.x << "," << r.y;
-        EXPECT_LT(std::abs(r.x + r.width / 2 - kScreenWidth / 2), 60)
-            << what << " at " << r.x << "," << r.y << " " << r.width << "x" << r.height;
-        const int above = r.y, below = kScreenHeight - (r.y + r.height);
-        EXPECT_GT(above, 0) << what << " at " << r.x << "," << r.y;
-        EXPECT_GT(below, above) << what << " at " << r.x << "," << r.y << " " << r.width << "x" << r.height;
+        EXPECT_TRUE(insideScreen(r)) << what << " at " << r.x << "," << r.y << " " << r.width << "x"
+                                     << r.height;
+        EXPECT_FALSE(r.x <= 0 && r.y + r.height >= kScreenHeight)
+            << what << " in the lower-left corner: " << r.x << "," << r.y << " " << r.width << "x"
+            << r.height;
     }
     void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
     // An idle pad: one report, so the program finds a pad and waits.
@@ -193,7 +201,7 @@ TEST_F(TolvaneUnderWindowManager, ThePanelsTheSettingsWindowAndTheAboutPanelShow
     auto menu = findWindow("TolvaneMac", 20);
     ASSERT_TRUE(menu) << errors();
     pause(800);
-    expectPlacedInTheMiddle(*panel, "the recognition panel");
+    expectPlacedByTheWindowManager(*panel, "the recognition panel");
     auto unlimited = screenshot(*panel, "openbox-unlimited-panel");
     ASSERT_TRUE(unlimited);
     // The function buttons along the bottom (120 x 38, from x 10 a step of 130, 8 above the bottom) and
@@ -237,7 +245,7 @@ TEST_F(TolvaneUnderWindowManager, ThePanelsTheSettingsWindowAndTheAboutPanelShow
     auto settings = findWindow(japaneseString("Settings"), 20);
     ASSERT_TRUE(settings) << errors();
     pause(800);
-    expectPlacedInTheMiddle(*settings, "the Settings window");
+    expectPlacedByTheWindowManager(*settings, "the Settings window");
     auto settingsShot = screenshot(*settings, "openbox-settings-window");
     ASSERT_TRUE(settingsShot);
     EXPECT_GT(
@@ -248,11 +256,48 @@ TEST_F(TolvaneUnderWindowManager, ThePanelsTheSettingsWindowAndTheAboutPanelShow
     auto about = findWindow(japaneseString("About"), 20);
     ASSERT_TRUE(about) << errors();
     pause(800);
-    expectPlacedInTheMiddle(*about, "the About panel");
+    expectPlacedByTheWindowManager(*about, "the About panel");
     screenshot(DefaultRootWindow(dpy_), "openbox-windows-placed");
     auto aboutShot = screenshot(*about, "openbox-about-panel");
     ASSERT_TRUE(aboutShot);
     // The program's name and version above the text block.
     EXPECT_GT(testsupport::darkPixels(*aboutShot, 20, 16, 400, 40), 60) << "no name and version";
+    tolvane_.stop(SIGTERM);
+}
+
+TEST_F(TolvaneUnderWindowManager, TheGuideTheMemoPanelAndTheCalibrationArePlacedByTheWindowManager) {
+    // The guide at the start, then the memo panel once the guide is done with.
+    ASSERT_TRUE(startTolvane(idleSession(), {"keyNameInkTextingTool=YES", "keyNameLaunchWindow=1"}));
+    auto guide = findWindow(japaneseString("Ink Testing Tool"), 60);
+    ASSERT_TRUE(guide) << errors();
+    pause(800);
+    expectPlacedByTheWindowManager(*guide, "the writing guide");
+    screenshot(DefaultRootWindow(dpy_), "openbox-guide-placed");
+    auto menu = findWindow("TolvaneMac", 20);
+    ASSERT_TRUE(menu) << errors();
+    // Its "Start to Use Program" button (250 to 440 across, 10 to 38 up from the bottom) closes it.
+    XWindowAttributes g;
+    ASSERT_TRUE(XGetWindowAttributes(dpy_, *guide, &g));
+    clickAt(*guide, {345, g.height - 24.0});
+    auto memoPanel = findWindow(japaneseString("Tolvane - Make a memo"), 30);
+    ASSERT_TRUE(memoPanel) << errors();
+    pause(800);
+    expectPlacedByTheWindowManager(*memoPanel, "the memo panel");
+    screenshot(DefaultRootWindow(dpy_), "openbox-memo-panel-placed");
+
+    // The status menu's second entry runs the calibration in a window of its own.
+    XWindowAttributes a;
+    ASSERT_TRUE(XGetWindowAttributes(dpy_, *menu, &a));
+    const int entries = 6, entryHeight = (a.height - 16) / entries;
+    clickAt(*menu, {a.width / 2.0, 8 + entryHeight * 1.5});
+    auto calibration = findWindow(japaneseString("Tablet calibration"), 20);
+    ASSERT_TRUE(calibration) << errors();
+    pause(800);
+    expectPlacedByTheWindowManager(*calibration, "the calibration window");
+    // Each where the window manager put it, not one over the other.
+    const testsupport::ScreenRect p = testsupport::frameOnScreen(dpy_, *memoPanel),
+                                  c = testsupport::frameOnScreen(dpy_, *calibration);
+    EXPECT_FALSE(p.x == c.x && p.y == c.y) << "the calibration window is stacked on the memo panel";
+    screenshot(DefaultRootWindow(dpy_), "openbox-calibration-placed");
     tolvane_.stop(SIGTERM);
 }

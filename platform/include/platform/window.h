@@ -62,10 +62,14 @@ class Window {
     void setFrame(Rect frame);
     void setFrameOrigin(Point origin) { setFrame({origin, frame_.size}); }
     void setContentSize(Size size) { setFrame({frame_.origin, size}); }
-    // Places the window as the desktop places a window its program does not place: across the middle of
-    // the main screen's visible frame, and a little above its middle (a third of the room above, two thirds
-    // below); over the middle of its parent window when it has one.
+    // Over the middle of its parent window when it has one. A window without a parent is left to the
+    // desktop: its window manager places it where it first shows (desktopPlaces()); the frame meanwhile,
+    // and on a desktop without a window manager, lies across the middle of the main screen's visible frame
+    // and a little above its middle (a third of the room above, two thirds below).
     void center();
+    // Whether the window manager chooses the window's place when it first shows: set by center() on a
+    // window without a parent, cleared once the program or the desktop sets another origin.
+    bool desktopPlaces() const { return desktopPlaces_; }
     View& contentView() const { return *content_; }
     const ViewPtr& contentViewPtr() const { return content_; }
     void setContentView(ViewPtr view);
@@ -181,6 +185,7 @@ class Window {
     Window* parent_ = nullptr;
     std::weak_ptr<View> firstResponder_;
     bool showsFocusRing_ = false;
+    bool desktopPlaces_ = false;
 };
 
 }  // namespace platform

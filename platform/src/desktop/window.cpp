@@ -68,6 +68,7 @@ void Window::setTitle(std::string title) {
 void Window::setFrame(Rect frame) {
     Rect old = frame_;
     frame_ = frame;
+    if (!(old.origin == frame.origin)) desktopPlaces_ = false;
     content_->setFrame({0, 0, frame.width(), frame.height()});
     tell(*this, WindowChange::Frame);
     // Children keep their place beside this window; a sheet stays on its top edge.
@@ -98,6 +99,7 @@ void Window::center() {
     const double y = parent_ ? area.minY() + (area.height() - frame_.height()) / 2
                              : area.minY() + (area.height() - frame_.height()) * 2 / 3;
     setFrameOrigin({std::round(x), std::round(y)});
+    desktopPlaces_ = parent_ == nullptr;
 }
 
 void Window::setLevel(int level) {
@@ -187,6 +189,7 @@ void Window::addChildWindow(const WindowPtr& child) {
     if (child->parent_ == this) return;
     if (child->parent_) child->parent_->removeChildWindow(*child);
     child->parent_ = this;
+    child->desktopPlaces_ = false;
     children_.push_back(child);
     if (visible_ && child->visible_) child->orderFront();
 }

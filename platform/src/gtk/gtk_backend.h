@@ -131,6 +131,9 @@ class GtkOpenPanelPresenter : public OpenPanelPresenter {
     std::optional<std::vector<std::string>> present(const OpenPanel& panel, Window* parent) override;
 };
 
+// Whether a window manager runs on the screen (it then places the windows the program leaves to it).
+bool windowManagerRuns(GdkScreen* screen);
+
 // Moves a mapped window whose frame (a window manager's title bar and borders included) reaches past its
 // monitor's work area back inside it; answers whether it moved it.
 bool keepFrameInWorkArea(GtkWindow* window);

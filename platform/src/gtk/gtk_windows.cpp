@@ -3,6 +3,7 @@
 // miniaturising by the desktop come back as the model's own calls.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 #include "gtk_backend.h"
@@ -513,6 +514,12 @@ void onRealize(GtkWidget* widget, gpointer data) {
 
 }  // namespace
 
+bool windowManagerRuns(GdkScreen* screen) {
+    // An EWMH window manager names itself on the root window; GDK answers "unknown" without one.
+    const char* name = gdk_x11_screen_get_window_manager_name(screen);
+    return name && std::strcmp(name, "unknown") != 0;
+}
+
 bool keepFrameInWorkArea(GtkWindow* window) {
     GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(window));
     if (!gdkWindow || !gtk_widget_get_mapped(GTK_WIDGET(window))) return false;
@@ -648,7 +655,17 @@ void GtkWindowPresenter::applyFrame(Shown& s) {
     else
         gtk_widget_set_size_request(s.area, w, h);
     gtk_window_resize(GTK_WINDOW(s.window), w, h);
-    gtk_window_move(GTK_WINDOW(s.window), x, y);
+    // A window left to the desktop goes on the screen with no place of the program's: the window manager
+    // chooses it, and the model hears it from the configure events. Without a window manager the program
+    // places it.
+    const bool windowManagerPlaces = s.model->desktopPlaces() && !gtk_widget_get_mapped(s.window) &&
+                                     windowManagerRuns(gtk_widget_get_screen(s.window));
+    if (windowManagerPlaces) {
+        x = static_cast<int>(std::lround(f.minX()));
+        y = screen.y + screen.height - static_cast<int>(std::lround(f.maxY()));
+    } else {
+        gtk_window_move(GTK_WINDOW(s.window), x, y);
+    }
     Rect kept{static_cast<double>(x), static_cast<double>(screen.y + screen.height - y - h),
               static_cast<double>(w), static_cast<double>(h)};
     if (std::fabs(kept.width() - f.width()) >= 1 || std::fabs(kept.height() - f.height()) >= 1 ||

@@ -50,7 +50,7 @@ TEST(Window, TheCloseBoxAsksFirstAndCanBeTakenOver) {
     EXPECT_EQ(windowLevelForKey(kModalPanelWindowLevelKey), kModalPanelWindowLevel);
 }
 
-TEST(Window, CentringPlacesAWindowAsTheDesktopDoes) {
+TEST(Window, CentringLeavesAWindowToTheDesktopOrPutsItOverItsParent) {
     const Rect before = mainScreenVisibleFrame();
     setMainScreenVisibleFrame({0, 40, 1280, 960});  // a panel 40 high along the bottom
     // Across the screen's middle, a third of the spare height above it and two thirds below (model frames
@@ -58,12 +58,25 @@ TEST(Window, CentringPlacesAWindowAsTheDesktopDoes) {
     WindowPtr w = Window::make({0, 0, 400, 300});
     w->center();
     EXPECT_EQ(w->frame(), (Rect{440, 40 + 440, 400, 300}));
-    // A child window over its parent's middle, wherever the parent is.
+    // That place stands only until the window manager gives it one; a size keeps it so, an origin of the
+    // program's own does not.
+    EXPECT_TRUE(w->desktopPlaces());
+    w->setContentSize({420, 300});
+    EXPECT_TRUE(w->desktopPlaces());
+    w->setFrameOrigin({10, 10});
+    EXPECT_FALSE(w->desktopPlaces());
+    // A child window over its parent's middle, wherever the parent is: the program places it.
     WindowPtr parent = Window::make({100, 100, 600, 500});
     WindowPtr child = Window::make({0, 0, 200, 100});
     parent->addChildWindow(child);
     child->center();
     EXPECT_EQ(child->frame(), (Rect{300, 300, 200, 100}));
+    EXPECT_FALSE(child->desktopPlaces());
+    // A window centred first and made a child afterwards is the program's to place too.
+    WindowPtr later = Window::make({0, 0, 100, 100});
+    later->center();
+    parent->addChildWindow(later);
+    EXPECT_FALSE(later->desktopPlaces());
     setMainScreenVisibleFrame(before);
 }
 
