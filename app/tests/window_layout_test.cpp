@@ -1,6 +1,7 @@
 // TolvaneMac's windows laid out by the measured size of their texts, in English and in every localisation
 // it ships: the memo panel's buttons whole and apart, the writing guide's advice wrapped inside its window,
-// the About panel's report scrolling when it is longer than its place. The memo panel is written to a PNG
+// the calibration's tip wrapped inside its window, the About panel's report scrolling when it is longer than
+// its place. The memo panel is written to a PNG
 // image in each language.
 #include <gtest/gtest.h>
 
@@ -136,6 +137,42 @@ TEST_P(WindowLayout, TheWritingGuidesAdviceWrapsInsideItsWindow) {
             EXPECT_GE(label->frame().minY(), advice->frame().maxY()) << GetParam();
             EXPECT_TRUE(inside(label->frame(), guide.frame().size)) << GetParam();
         }
+}
+
+TEST_P(WindowLayout, TheCalibrationTipWrapsInsideItsWindow) {
+    presetReturningUser(LaunchWindowMemo);
+    launch();
+    int looked = 0;
+    // Each calibration window, once open: its tip wholly inside the window, no line wider than the tip;
+    // then it is closed, which ends the calibration.
+    auto looker = platform::MainLoop::main().scheduleTimer(0.01, true, [&] {
+        paddriver::CalibrationWindowController* c = app->calibrationView().controller();
+        if (!c) return;
+        const platform::Window& window = app->calibrationView().window();
+        const platform::TextView& tip = app->calibrationView().tip();
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(tip.string(), c->calibrationTipsTextField());
+        EXPECT_GT(tip.string().size(), 20u);
+        EXPECT_TRUE(inside(tip.frame(), window.frame().size)) << GetParam() << " " << describe(tip.frame());
+        EXPECT_GE(tip.frame().height(), tip.heightForText()) << GetParam();
+        const double width = tip.frame().width() - 2 * platform::TextView::kTextInset;
+        for (const auto& [from, to] : platform::wrapTextByWord(tip.string(), tip.font(), width))
+            EXPECT_LE(platform::GraphicsContext::measureText(tip.string().substr(from, to - from), tip.font())
+                          .width,
+                      width + 0.5)
+                << GetParam();
+        std::filesystem::create_directories(HWR_TEST_OUTPUT_DIR);
+        window.renderImage()->writePNG(std::string(HWR_TEST_OUTPUT_DIR) + "/calibration-tip-" + GetParam() +
+                                       ".png");
+        ++looked;
+        c->performClose();
+    });
+    app->appDelegate()
+        .menu()
+        ->itemWithTitle(platform::localizedString("Tablet calibration"))
+        ->performAction();
+    looker->invalidate();
+    EXPECT_EQ(looked, 1);
 }
 
 TEST_P(WindowLayout, TheAboutPanelsReportScrollsToItsLastLine) {

@@ -24,6 +24,7 @@ class CalibrationWindowView : public paddriver::CalibrationWindowObserver {
     void calibrationWindowDidClose(paddriver::CalibrationWindowController& controller) override;
 
     platform::Window& window() const { return *window_; }
+    const platform::TextView& tip() const { return *tip_; }
     paddriver::CalibrationWindowController* controller() const { return controller_; }
     // How many calibration windows were shown so far.
     int openings() const { return openings_; }
@@ -32,7 +33,7 @@ class CalibrationWindowView : public paddriver::CalibrationWindowObserver {
     void show(paddriver::CalibrationWindowController& controller);
 
     platform::WindowPtr window_;
-    std::shared_ptr<platform::TextField> tip_;
+    std::shared_ptr<platform::TextView> tip_;  // wrapped by word in the window's width
     std::shared_ptr<platform::ImageView> image_;
     paddriver::CalibrationWindowController* controller_ = nullptr;
     int openings_ = 0;
