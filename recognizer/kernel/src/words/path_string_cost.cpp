@@ -15,6 +15,11 @@
 HWR_NAMESPACE_BEGIN
 
 #if HWR_IS_ENGLISH
+// What a word found by replacing one confusable letter pays, in distance units: words of up to six
+// letters, and longer words.
+constexpr int32_t kRetryShortCost = 150;
+constexpr int32_t kRetryLongCost = 100;
+
 const ConfusePair Confuse1_1[46] = {
     {'A', 'H', 0}, {'H', 'A', 0}, {'L', 'C', 0}, {'C', 'L', 0}, {'L', 'c', 0}, {'c', 'L', 0}, {'b', 'h', 0},
     {'e', 'c', 0}, {'f', 'l', 0}, {'f', 't', 0}, {'f', 'E', 0}, {'g', 'y', 0}, {'i', 'l', 0}, {'l', 'e', 0},
@@ -187,7 +192,9 @@ int GetPathStringCost(WordSegParam& param, const int16_t* path, int n, const int
         uint8_t attr = 0;
         int16_t r = lookup(param, text, userTable, mode, &attr);
 #if HWR_IS_ENGLISH
-        if (mode == 1 && bAllowDiff != 0 && r > 0 && w > 4) {
+        // A word read on its own through the word API is not retried: the retry's lookups took two thirds
+        // of its time, for a few more words.
+        if (mode == 1 && bAllowDiff != 0 && bWordAlone == 0 && r > 0 && w > 4) {
             // One confusable letter replaced at a time; a letter that is a whole block's text only. No word
             // of this length begins with the text's first r letters, so only a letter among them may be
             // replaced.
@@ -203,7 +210,7 @@ int GetPathStringCost(WordSegParam& param, const int16_t* path, int n, const int
                     if (lookup(param, text, userTable, mode, &a2) == 0) {
                         found = true;
                         attr = a2;
-                        cost += w < 7 ? 150 : 100;
+                        cost += w < 7 ? kRetryShortCost : kRetryLongCost;
                         selectors[p] = static_cast<int16_t>(Confuse1_1[q].to);
                         codes[p] = static_cast<uint16_t>(Confuse1_1[q].to);
                     } else {

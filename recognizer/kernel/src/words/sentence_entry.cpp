@@ -86,7 +86,14 @@ std::unique_ptr<point_type[]> word_ink(const PageParam& page, const point_type* 
     return ink;
 }
 
+// Marks the sentence entry as running for as long as it runs.
+struct RunningGuard {
+    RunningGuard() { bSentenceRunning = 1; }
+    ~RunningGuard() { bSentenceRunning = 0; }
+};
+
 uint16_t recognise(HWRData* handle, point_type* points, int16_t mode, int16_t* out) {
+    const RunningGuard running;
     const bool lineFinder = mode == 1;
     QZHWRRemoveFlyPoint_eng(points);
     SentenceTables tables;

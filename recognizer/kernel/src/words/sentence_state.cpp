@@ -8,6 +8,8 @@ namespace hwr {
 namespace eng {
 
 int32_t bAllowDiff = 0;
+int32_t bSentenceRunning = 0;
+int32_t bWordAlone = 0;
 int32_t bItalicLine = 0;
 int32_t Avg_Stroke_Width = 0;
 int32_t Avg_Stroke_Height = 0;

@@ -11,6 +11,55 @@ namespace {
 constexpr int kMaxDriverStroke = 78;  // a word has at most 79 strokes
 constexpr int kMaxBoxes = kSegColumns;
 
+#if HWR_IS_ENGLISH
+// A word read on its own through the word API (no sentence running) has its blocks, paths and dictionary
+// words read as the sentence entry reads each word of a sentence: the structure recogniser's second
+// opinion and the detail matching in every block and the stroke-count surcharges in the path costs, with
+// the mean stroke box of the word's own strokes for the sentence's. Read without them, the dictionary
+// step found no word for most real words whose letters it read close to right: real words through the
+// word API read 0.11 top-1 against the sentence road's 0.25, where both cut the strokes alike, and 0.20
+// with them. The confusable-letter retry stays the sentence's: it would add 0.04 and take twice the
+// time. The cutting before and the case check, resort and list output after keep the word API's own
+// settings; there are no writing lines, so no height penalty is added.
+class AloneWordReading {
+  public:
+    AloneWordReading(HWRData* handle, int strokes) {
+        if (bAllowDiff != 0 || bSentenceRunning != 0) return;
+        active_ = true;
+        savedWidth_ = Avg_Stroke_Width;
+        savedHeight_ = Avg_Stroke_Height;
+        int64_t width = 0, height = 0;
+        int counted = 0;
+        for (int k = 0; k < strokes; ++k) {
+            int16_t b[4];
+            if (GetBoundBoxZorvik(handle, static_cast<int16_t>(k), 1, b) != 1) continue;
+            width += b[2] - b[0] + 1;
+            height += b[3] - b[1] + 1;
+            ++counted;
+        }
+        if (counted > 0) {
+            Avg_Stroke_Width = static_cast<int32_t>(width / counted);
+            Avg_Stroke_Height = static_cast<int32_t>(height / counted);
+        }
+        bAllowDiff = 1;
+        bWordAlone = 1;
+    }
+    ~AloneWordReading() {
+        if (!active_) return;
+        bAllowDiff = 0;
+        bWordAlone = 0;
+        Avg_Stroke_Width = savedWidth_;
+        Avg_Stroke_Height = savedHeight_;
+    }
+    AloneWordReading(const AloneWordReading&) = delete;
+    AloneWordReading& operator=(const AloneWordReading&) = delete;
+
+  private:
+    bool active_ = false;
+    int32_t savedWidth_ = 0, savedHeight_ = 0;
+};
+#endif
+
 }  // namespace
 
 uint16_t SetParam(WordSegParam& param, HWRData* handle, int strokeCount) {
@@ -51,7 +100,14 @@ int16_t Segment(HWRData* handle, int16_t first, int16_t last, int16_t* out) {
     WordSegParam param;
     SetParam(param, handle, last + 1);
     SegmentCursiveStroke(param, first, last);
+#if HWR_IS_ENGLISH
+    {
+        const AloneWordReading alone(handle, last + 1);
+        GetCandidateStr(param, 0, 0);
+    }
+#else
     GetCandidateStr(param, 0, 0);
+#endif
     CheckUpperLower(param);
     ResortResult(param);
     RecogSymbol(param);
