@@ -137,6 +137,11 @@ std::optional<std::string> ReadPicture(const Picture& picture, InputDepth depth,
                                 Binarised(EvenLighting(Scaled(gray, 2.0)), depth)))
             return text;
     }
+    // The reader reads rows only; a picture taller than wide most likely holds its symbol standing on end.
+    if (picture.height > picture.width)
+        if (auto text =
+                attempt("picture turned a quarter, being taller than wide", Binarised(Turned90(gray), depth)))
+            return text;
     return std::nullopt;
 }
 

@@ -1,7 +1,7 @@
 // How the front prepares a picture for the engine's reader: the whole picture as the engine's barcode entry
 // takes it; then the gray picture with its lighting evened out; then each area of upright bars on its own;
-// then, for a narrow picture, the whole at twice its size. Each is binarised by the kernel's binariser and
-// read; the first text read is the answer.
+// then, for a narrow picture, the whole at twice its size; and a picture taller than wide turned by a
+// quarter. Each is binarised by the kernel's binariser and read; the first text read is the answer.
 #pragma once
 
 #include <optional>

@@ -1,7 +1,8 @@
 // Pictures a row scan finds hard, made from zint's symbols as the corpus makes them and read by
-// `barcode read`: a symbol set in a page of printed text, one at 0.75 scale and the three kinds of 2 of 5
-// read right; a page of text alone gives nothing, and symbols turned 20 degrees give their own text or
-// nothing, never another.
+// `barcode read`: a symbol set in a page of printed text, one at 0.75 scale, the three kinds of 2 of 5 and
+// symbols turned a quarter read right; a page of text alone gives nothing, symbols turned 20 degrees give
+// their own text or nothing, never another, and a symbol cut by an area read on its own is not read as a
+// shorter one.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -72,6 +73,8 @@ TEST(HardPictures, ReadRight) {
         {"Industrial 2 of 5", "C25IND", "8302519", 2, "8302519"},
         {"Interleaved 2 of 5", "C25INTER", "83025194", 2, "83025194"},
         {"Matrix 2 of 5", "MATRIX25_3TO1", "8302519", 2, "8302519"},
+        {"turned a quarter", "CODE128", "Quarter 83", 2, "Quarter 83"},
+        {"turned a quarter", "EANX", "590123412345", 2, "5901234123457"},
     };
     int i = 0;
     for (const Hard& c : cases) {
@@ -79,6 +82,7 @@ TEST(HardPictures, ReadRight) {
         const std::string what = c.what;
         if (what == "in a page of text") picture = InPage(picture, TextPage(), 10);
         if (what == "at 0.75 scale") picture = Scaled(picture, 0.75);
+        if (what == "turned a quarter") picture = Turned90(picture);
         const std::string file = Saved(dir, picture, "hard" + std::to_string(i++) + ".png");
         EXPECT_EQ(Read(file), c.text) << c.what << ", " << c.type << " " << c.data;
     }
