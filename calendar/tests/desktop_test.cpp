@@ -170,7 +170,8 @@ TEST_F(CalendarDesktop, TabOpensTheDateFieldsCalendarAndAClickOnADayPicksIt) {
     ::Window popover = waitForWindow("Popover");
     ASSERT_NE(popover, 0u);
     capture(popover, "date-picker-popover");
-    capture(editorWindow, "date-picker-open");
+    // The whole screen: the popover is a window of its own over the editor.
+    capture(DefaultRootWindow(dpy_), "date-picker-open");
     // The calendar shows the field's month, its day picked.
     platform::DatePicker& calendar = start.popoverDatePicker();
     EXPECT_EQ(calendar.shownMonth(), was.tm_mon + 1);
