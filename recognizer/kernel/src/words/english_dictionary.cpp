@@ -71,14 +71,29 @@ int compare_folded(const char* key, const uint8_t* entry, int n) {
     return 0;
 }
 
+// compare_folded with a key folded already.
+int compare_to_folded(const unsigned char* folded, const uint8_t* entry, int n) {
+    for (int i = 0; i < n; ++i) {
+        const unsigned char b = fold(entry[i]);
+        if (folded[i] != b) return folded[i] < b ? -1 : 1;
+    }
+    return 0;
+}
+
 // Bisection over the entries of `width` bytes, comparing their first n bytes with the key. Answers the
-// index of a match, or -1 with lo and hi where the search stopped.
+// index of a match, or -1 with lo and hi where the search stopped. The key is folded once, not at each
+// comparison: the dictionary step makes these searches by the million.
 int32_t bisect(const Section& s, int width, const char* key, int n, int32_t& lo, int32_t& hi) {
     lo = 0;
     hi = s.count - 1;
+    unsigned char folded[kMaxWord];
+    const bool prefolded = n <= kMaxWord;
+    for (int i = 0; prefolded && i < n; ++i)
+        folded[i] = fold(static_cast<unsigned char>(key[i]));
     int32_t mid = hi >> 1;
     for (;;) {
-        const int c = compare_folded(key, s.words + static_cast<int64_t>(mid) * width, n);
+        const uint8_t* entry = s.words + static_cast<int64_t>(mid) * width;
+        const int c = prefolded ? compare_to_folded(folded, entry, n) : compare_folded(key, entry, n);
         if (c == 0) return mid;
         int32_t next;
         if (c > 0) {

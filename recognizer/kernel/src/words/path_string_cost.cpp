@@ -146,6 +146,20 @@ int GetPathStringCost(WordSegParam& param, const int16_t* path, int n, const int
 
     CandidateOdometer od(sets, n);
     const int64_t gate = static_cast<int64_t>(param.bestPathCost) * 145;
+    // What each acceptable candidate of each block adds to a combination's cost, reckoned once: its
+    // distance weighted by the block's segments and, in the sentence mode, its stroke-count surcharge.
+    int32_t candidateCost[kMaxStringBlocks][kCandSetWords];
+    for (int i = 0; i < n; ++i) {
+        const SegBlock& b = param.blocks[path[i]];
+        const int L = block_length(path[i]);
+        for (int j = 0; j < sets[i][0] && j < kCandSetWords - 1; ++j) {
+            const int k = sets[i][1 + j];
+            candidateCost[i][j] = L * static_cast<int32_t>(b.candDist[k]);
+#if HWR_IS_ENGLISH
+            if (bAllowDiff != 0) candidateCost[i][j] += stroke_surcharge(param, path[i], b.candCode[k]);
+#endif
+        }
+    }
     for (;;) {
         uint16_t codes[kMaxStringBlocks + 1];
         int16_t variants[kMaxStringBlocks + 1], selectors[kSegColumns];
@@ -171,11 +185,7 @@ int GetPathStringCost(WordSegParam& param, const int16_t* path, int n, const int
             starts[i] = static_cast<int16_t>(w + 1);
             multi = multi || (c >= 256 && c < 256 + kMultiLetterEntries);
             w = append_code(param, c, text, w);
-            const int L = block_length(path[i]);
-            cost += L * static_cast<int32_t>(b.candDist[k]);
-#if HWR_IS_ENGLISH
-            if (bAllowDiff != 0) cost += stroke_surcharge(param, path[i], c);
-#endif
+            cost += candidateCost[i][od.counter[i]];
             substitutes[i] = static_cast<int16_t>(NoteDotLetter(param, path[i], k, dots, &dotCount));
         }
         if (dropped) {
