@@ -5,12 +5,12 @@
 #include <cstring>
 #include <vector>
 
-#include "ocrcharrec/charrec_services.h"
 #include "ocrcharrec/line_driver.h"
 #include "ocrcharrec/line_recognizers.h"
 #include "ocrcharrec/mixed_lines.h"
 #include "ocrcore/node_tree.h"
 #include "ocrcore/ocr_image.h"
+#include "ocrcore/recog_options.h"
 
 namespace {
 

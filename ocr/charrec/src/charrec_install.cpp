@@ -8,10 +8,6 @@ namespace ocr {
 
 void OcrInstallCharrecServices() {
     OcrServices& services = OcrServiceTable();
-    services.OcrDecodeRecogOptions = OcrDecodeRecogOptions;
-    services.OcrFindLine = OcrFindLine;
-    services.BitmapProjectionProfile = BitmapProjectionProfile;
-    services.BitmapTrimBox = BitmapTrimBox;
     // The line driver and its paths, post-processing and the kernel's line entry.
     services.OcrRecogLineChars = OcrRecogLineChars;
     services.OcrCloneLine = OcrCloneLine;

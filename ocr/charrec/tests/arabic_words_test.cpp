@@ -7,8 +7,8 @@
 
 #include "line_fixture.h"
 #include "ocrcharrec/arabic_words.h"
-#include "ocrcharrec/charrec_services.h"
 #include "ocrcharrec/line_driver.h"
+#include "ocrcore/recog_options.h"
 #include "ocrcore/recog_records.h"
 
 namespace ocr {

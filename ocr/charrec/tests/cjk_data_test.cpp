@@ -10,7 +10,7 @@
 #include <iterator>
 
 #include "ocrcore/engine_entry.h"
-#include "ocrcore/engine_services.h"
+#include "ocrcore/file_mapping.h"
 #include "testsupport/temp_dir.h"
 
 namespace ocr {
@@ -113,36 +113,24 @@ TEST(CjkClassifierData, TheChineseFileOfADescriptor) {
         EXPECT_EQ(CocrDataFileOf(c.mode, c.charset), c.file) << c.mode << ' ' << c.charset;
 }
 
-// Mapping through the service table: files read into memory, maps and unmaps counted.
-int gMaps = 0;
-int gUnmaps = 0;
-void* ReadWhole(const char* path, int, void*, std::uint32_t* size) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return nullptr;
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    void* copy = std::malloc(bytes.size());
-    std::memcpy(copy, bytes.data(), bytes.size());
-    *size = static_cast<std::uint32_t>(bytes.size());
-    ++gMaps;
-    return copy;
+// Files mapped and released since the test began.
+FileMappingTally gStart;
+int Maps() {
+    return OcrFileMappingTally().mapped - gStart.mapped;
 }
-void FreeWhole(void* base, int, std::uint32_t) {
-    ++gUnmaps;
-    std::free(base);
+int Unmaps() {
+    return OcrFileMappingTally().released - gStart.released;
 }
 
 class CjkMapping : public ::testing::Test {
   protected:
     void SetUp() override {
-        OcrServiceTable().MapFileReadOnly = ReadWhole;
-        OcrServiceTable().UnmapFile = FreeWhole;
-        gMaps = gUnmaps = 0;
+        gStart = OcrFileMappingTally();
         OcrSetDataDirectory(dir_.path().c_str());
     }
     void TearDown() override {
         for (int f = 0; f < CJK_FILE_COUNT; ++f)
             CjkUnloadData(static_cast<CjkDataFile>(f));
-        OcrResetServices();
     }
     void Write(CjkDataFile file, std::vector<std::uint8_t> bytes) {
         std::ofstream out(dir_.path() / CjkLayout(file).name, std::ios::binary | std::ios::trunc);
@@ -157,7 +145,7 @@ TEST_F(CjkMapping, AFileIsMappedOnceAndBothChineseFilesStay) {
     EXPECT_EQ(CjkMapData(CJK_SIMP, &refs), 0);  // missing
     ASSERT_EQ(CjkMapData(CJK_TRAD, &refs), 1);
     ASSERT_EQ(CjkMapData(CJK_TRAD, &refs), 1);
-    EXPECT_EQ(gMaps, 1);
+    EXPECT_EQ(Maps(), 1);
     EXPECT_EQ(refs.shift, 7);
     EXPECT_EQ(refs.hangul, nullptr);
     EXPECT_EQ(refs.codes[refs.classStarts[5401]], 0x40C9);
@@ -167,7 +155,7 @@ TEST_F(CjkMapping, AFileIsMappedOnceAndBothChineseFilesStay) {
     ASSERT_EQ(CjkMapData(CJK_SIMP, &refs), 1);
     EXPECT_TRUE(CjkDataMapped(CJK_TRAD));
     EXPECT_TRUE(CjkDataMapped(CJK_SIMP));
-    EXPECT_EQ(gMaps, 2);
+    EXPECT_EQ(Maps(), 2);
 }
 
 TEST_F(CjkMapping, ADamagedFileIsNotKeptAndIsTriedAgain) {
@@ -177,7 +165,7 @@ TEST_F(CjkMapping, ADamagedFileIsNotKeptAndIsTriedAgain) {
     CjkDataRefs refs;
     EXPECT_EQ(CjkMapData(CJK_KSC, &refs), 0);
     EXPECT_FALSE(CjkDataMapped(CJK_KSC));
-    EXPECT_EQ(gUnmaps, 1);
+    EXPECT_EQ(Unmaps(), 1);
     Write(CJK_KSC, Fixture(CJK_KSC));
     ASSERT_EQ(CjkMapData(CJK_KSC, &refs), 1);
     EXPECT_EQ(refs.shift, 6);

@@ -1,6 +1,6 @@
 // Shared by the tests of the neighbour lists, code tables and phrase passes: a data directory in a
-// temporary folder whose files are mapped through a counting mapper, and lines of characters with
-// candidate lists.
+// temporary folder, the count of its files mapped and released since the test began, and lines of
+// characters with candidate lists.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,45 +14,32 @@
 
 #include "line_fixture.h"
 #include "ocrcore/engine_entry.h"
-#include "ocrcore/engine_services.h"
+#include "ocrcore/file_mapping.h"
 #include "testsupport/temp_dir.h"
 
 namespace ocr::testing {
 
-inline int& MapCount() {
-    static int n = 0;
-    return n;
+inline FileMappingTally& TallyAtStart() {
+    static FileMappingTally tally;
+    return tally;
 }
-inline int& UnmapCount() {
-    static int n = 0;
-    return n;
+// Counts from here on.
+inline void ResetMapCounts() {
+    TallyAtStart() = OcrFileMappingTally();
 }
-
-// Reads the whole file into a heap copy, as a mapping would show it.
-inline void* CountingMap(const char* path, int, void*, std::uint32_t* size) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return nullptr;
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    void* copy = std::malloc(bytes.empty() ? 1 : bytes.size());
-    if (!bytes.empty()) std::memcpy(copy, bytes.data(), bytes.size());
-    *size = static_cast<std::uint32_t>(bytes.size());
-    ++MapCount();
-    return copy;
+inline int MapCount() {
+    return OcrFileMappingTally().mapped - TallyAtStart().mapped;
 }
-inline void CountingUnmap(void* base, int, std::uint32_t) {
-    ++UnmapCount();
-    std::free(base);
+inline int UnmapCount() {
+    return OcrFileMappingTally().released - TallyAtStart().released;
 }
 
 class DataDirTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        OcrServiceTable().MapFileReadOnly = CountingMap;
-        OcrServiceTable().UnmapFile = CountingUnmap;
-        MapCount() = UnmapCount() = 0;
+        ResetMapCounts();
         UseDirectory(dir_.path().string() + "/");
     }
-    void TearDown() override { OcrResetServices(); }
 
     static void UseDirectory(const std::string& path) { OcrSetDataDirectory(path.c_str()); }
     void Write(const std::string& name, const std::vector<std::uint8_t>& bytes) {

@@ -136,18 +136,8 @@ std::uint16_t Iconv(iconv_t cd, unsigned natural) {
 
 class GeneratedCodeTables : public ::testing::Test {
   protected:
-    void SetUp() override {
-        langresServices();
-        OcrSetDataDirectory((std::string(OCR_FIXTURE_DATA) + "/").c_str());
-    }
-    void TearDown() override {
-        CodeTableUnload(&d_);
-        OcrResetServices();
-    }
-    static void langresServices() {
-        OcrServiceTable().MapFileReadOnly = testing::CountingMap;
-        OcrServiceTable().UnmapFile = testing::CountingUnmap;
-    }
+    void SetUp() override { OcrSetDataDirectory((std::string(OCR_FIXTURE_DATA) + "/").c_str()); }
+    void TearDown() override { CodeTableUnload(&d_); }
     Ph30Dictionary d_;
 };
 

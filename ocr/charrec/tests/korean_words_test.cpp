@@ -22,15 +22,10 @@ std::vector<std::uint16_t> U(const std::u16string& s) {
 class KoreanWords : public ::testing::Test {
   protected:
     void SetUp() override {
-        OcrServiceTable().MapFileReadOnly = testing::CountingMap;
-        OcrServiceTable().UnmapFile = testing::CountingUnmap;
         OcrSetDataDirectory((std::string(OCR_FIXTURE_DATA) + "/").c_str());
         ASSERT_EQ(Ph30Load(&Ph30KoreanDictionary(), 4), 1);
     }
-    void TearDown() override {
-        Ph30Unload(&Ph30KoreanDictionary());
-        OcrResetServices();
-    }
+    void TearDown() override { Ph30Unload(&Ph30KoreanDictionary()); }
 };
 
 TEST_F(KoreanWords, ListLookUps) {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "line_fixture.h"
-#include "ocrcharrec/charrec_services.h"
 #include "ocrcharrec/line_driver.h"
+#include "ocrcore/recog_options.h"
 
 namespace ocr {
 namespace {

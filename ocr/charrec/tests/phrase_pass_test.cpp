@@ -24,9 +24,7 @@ constexpr EngineCharCode kDe = Natural(0xAABA), kYi = Natural(0xA441), kDing = N
 class PhrasePass : public ::testing::Test {
   protected:
     void SetUp() override {
-        OcrServiceTable().MapFileReadOnly = testing::CountingMap;
-        OcrServiceTable().UnmapFile = testing::CountingUnmap;
-        MapCount() = 0;
+        testing::ResetMapCounts();
         OcrSetDataDirectory((std::string(OCR_FIXTURE_DATA) + "/").c_str());
     }
     void TearDown() override {

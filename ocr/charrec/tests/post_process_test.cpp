@@ -5,8 +5,9 @@
 #include <set>
 
 #include "line_fixture.h"
-#include "ocrcharrec/charrec_services.h"
 #include "ocrcharrec/line_driver.h"
+#include "ocrcore/bitmap_geometry.h"
+#include "ocrcore/recog_options.h"
 
 namespace ocr {
 namespace {

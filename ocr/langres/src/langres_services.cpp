@@ -2,7 +2,6 @@
 #include "langres/langres_services.h"
 
 #include "langres/code_pages.h"
-#include "langres/file_mapping.h"
 #include "langres/language_resources.h"
 #include "langres/phrase_extract.h"
 #include "ocrcore/engine_services.h"
@@ -34,11 +33,6 @@ void OcrInstallLangresServices() {
                                     static_cast<std::int16_t>(second), static_cast<std::int16_t>(y),
                                     interpolated, out, capacity, rect);
     };
-    s.MapFileReadOnly = [](const char* path, int, void*, std::uint32_t* size) -> void* {
-        void* handle = nullptr;
-        return const_cast<std::uint8_t*>(MapFileReadOnly(path, "", &handle, size));
-    };
-    s.UnmapFile = [](void* base, int, std::uint32_t size) { UnmapFile(base, nullptr, size); };
 }
 
 }  // namespace langres

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cjk_steps.h"
-#include "ocrcore/engine_services.h"
+#include "ocrcore/bitmap_geometry.h"
 
 namespace ocr::cjk {
 
@@ -111,8 +111,7 @@ int SplitCellAtValleys(DaContext* context, OcrNode* cell, const std::uint8_t* ro
     } catch (const std::bad_alloc&) {
         return 0;
     }
-    OcrServiceTable().BitmapProjectionProfile(w, h, rows, box.left, box.bottom, box.right, box.top,
-                                              profile.data(), 0);
+    BitmapProjectionProfile(w, h, rows, box.left, box.bottom, box.right, box.top, profile.data(), 0);
     ColumnInkExtent(w, rows, box.left, box.bottom, box.right, box.top, extent.data(), false);
     const int k0 = std::max(1, 2 * pieceWidth / 3);
     for (int j = k0; j <= n - k0 - 1 && j + 1 < n; ++j) {
@@ -151,13 +150,13 @@ int SplitCellAtValleys(DaContext* context, OcrNode* cell, const std::uint8_t* ro
         if (marks[j] != 2 || box.left + j <= start) continue;
         PackedRect piece{static_cast<std::int16_t>(start), box.top, static_cast<std::int16_t>(box.left + j),
                          box.bottom};
-        OcrServiceTable().BitmapTrimBox(image, &piece);
+        BitmapTrimBox(image, &piece);
         if (RequestCharacter(&context->list, cell->parent, cell->prev, cell, piece, 0) == nullptr) return 0;
         start = box.left + j;
     }
     if (start != box.left) {
         cell->box.left = static_cast<std::int16_t>(start);
-        OcrServiceTable().BitmapTrimBox(image, &cell->box);
+        BitmapTrimBox(image, &cell->box);
     }
     return 0;
 }

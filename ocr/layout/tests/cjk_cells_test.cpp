@@ -4,8 +4,6 @@
 #include <vector>
 
 #include "cjk_steps.h"
-#include "ocrcharrec/charrec_services.h"
-#include "ocrcore/engine_services.h"
 #include "test_pages.h"
 #include "tree_builder.h"
 
@@ -30,11 +28,7 @@ std::vector<int> Lefts(const OcrNode* line) {
     return out;
 }
 
-class SplitWideCellsTest : public ::testing::Test {
-  protected:
-    void SetUp() override { OcrInstallCharrecServices(); }
-    void TearDown() override { OcrResetServices(); }
-};
+class SplitWideCellsTest : public ::testing::Test {};
 
 TEST_F(SplitWideCellsTest, ATwoCharacterCellIsCutAtItsValleyInReadingOrder) {
     struct Case {

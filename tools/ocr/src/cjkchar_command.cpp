@@ -17,10 +17,10 @@
 #include <stdexcept>
 
 #include "langres/langres_services.h"
-#include "ocrcharrec/charrec_services.h"
 #include "ocrcharrec/cjk_classifier.h"
 #include "ocrcharrec/cjk_data.h"
 #include "ocrcore/bitmap_cut.h"
+#include "ocrcore/bitmap_geometry.h"
 #include "ocrcore/engine_entry.h"
 #include "pictures.h"
 #include "usage_error.h"

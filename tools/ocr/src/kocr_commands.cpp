@@ -7,10 +7,10 @@
 
 #include "cjkchar_command.h"
 #include "langres/langres_services.h"
-#include "ocrcharrec/charrec_services.h"
 #include "ocrcharrec/cjk_classifier.h"
 #include "ocrcjkline/ko_verify.h"
 #include "ocrcore/bitmap_cut.h"
+#include "ocrcore/bitmap_geometry.h"
 #include "pictures.h"
 #include "usage_error.h"
 

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "ocrcharrec/data_file_map.h"
+#include "ocrcore/data_file_map.h"
 
 namespace ocr {
 

@@ -5,7 +5,7 @@
 
 #include "ocrcharrec/cjk_data.h"
 #include "ocrcore/engine_entry.h"
-#include "ocrcore/engine_services.h"
+#include "ocrcore/file_mapping.h"
 
 namespace ocr {
 
@@ -28,13 +28,13 @@ int CjkMapData(CjkDataFile file, CjkDataRefs* refs) {
         // Paths the data directory cannot hold are not tried.
         if (path.size() > 259) return 0;
         std::uint32_t size = 0;
-        void* base = OcrServiceTable().MapFileReadOnly(path.c_str(), 0, nullptr, &size);
+        const std::uint8_t* base = MapFileReadOnly(path.c_str(), "", nullptr, &size);
         if (base == nullptr) return 0;
-        if (!CjkValidateData(file, static_cast<const std::uint8_t*>(base), size).empty()) {
-            OcrServiceTable().UnmapFile(base, 0, size);
+        if (!CjkValidateData(file, base, size).empty()) {
+            UnmapFile(base, nullptr, size);
             return 0;
         }
-        m.base = static_cast<const std::uint8_t*>(base);
+        m.base = base;
         m.size = size;
     }
     const CjkTableOffsets o = CjkOffsets(l);
@@ -57,7 +57,7 @@ int CjkMapData(CjkDataFile file, CjkDataRefs* refs) {
 void CjkUnloadData(CjkDataFile file) {
     if (file < 0 || file >= CJK_FILE_COUNT) return;
     Mapping& m = gMappings[file];
-    if (m.base != nullptr) OcrServiceTable().UnmapFile(const_cast<std::uint8_t*>(m.base), 0, m.size);
+    if (m.base != nullptr) UnmapFile(m.base, nullptr, m.size);
     m = Mapping{};
 }
 

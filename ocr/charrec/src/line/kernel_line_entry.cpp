@@ -6,7 +6,6 @@
 #include <cstring>
 #include <iterator>
 
-#include "ocrcharrec/charrec_services.h"
 #include "ocrcharrec/kernel_line_entry.h"
 #include "ocrcharrec/line_driver.h"
 #include "ocrcharrec/mixed_lines.h"
@@ -14,6 +13,7 @@
 #include "ocrcore/char_classes.h"
 #include "ocrcore/engine_services.h"
 #include "ocrcore/ocr_language.h"
+#include "ocrcore/recog_options.h"
 
 namespace ocr {
 

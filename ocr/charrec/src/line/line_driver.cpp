@@ -5,11 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "ocrcharrec/charrec_services.h"
 #include "ocrcharrec/line_recognizers.h"
 #include "ocrcore/bitmap_cut.h"
 #include "ocrcore/engine_services.h"
+#include "ocrcore/line_lookup.h"
 #include "ocrcore/ocr_language.h"
+#include "ocrcore/recog_options.h"
 
 namespace ocr {
 

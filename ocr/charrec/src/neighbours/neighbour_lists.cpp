@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "ocrcharrec/data_file_map.h"
+#include "ocrcore/data_file_map.h"
 
 namespace ocr {
 

@@ -6,10 +6,10 @@
 
 #include "ocrcharrec/cell_crop.h"
 #include "ocrcharrec/char_cutout.h"
-#include "ocrcharrec/charrec_services.h"
 #include "ocrcharrec/cjk_classifier.h"
 #include "ocrcharrec/post_process.h"
 #include "ocrcore/bitmap_cut.h"
+#include "ocrcore/bitmap_geometry.h"
 #include "ocrcore/ocr_language.h"
 
 namespace ocr {

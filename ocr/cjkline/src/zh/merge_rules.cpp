@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "ocrcharrec/char_cutout.h"
-#include "ocrcharrec/charrec_services.h"
 #include "ocrcjkline/cocr_line.h"
+#include "ocrcore/bitmap_geometry.h"
 
 namespace ocr {
 

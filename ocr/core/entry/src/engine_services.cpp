@@ -24,19 +24,6 @@ int StandInPhraseExtractAtPoint(OcrImage, OcrNodeList*, OcrNode*, OcrModeMask, s
     if (out != nullptr && capacity > 0) out[0] = 0xFFFE;
     return 0;
 }
-void* StandInMapFileReadOnly(const char*, int, void*, std::uint32_t*) {
-    return nullptr;
-}
-void StandInUnmapFile(void*, int, std::uint32_t) {}
-void StandInDecodeRecogOptions(OcrModeMask mode, RecogOptions* options) {
-    if (options == nullptr) return;
-    *options = RecogOptions{};
-    options->language = static_cast<std::uint16_t>(mode & kModeLanguageBits);
-    options->constant1 = 1;
-}
-OcrNode* StandInFindLine(OcrNodeList*, std::uint32_t) {
-    return nullptr;
-}
 // Without character recognition a line is not read (-4): only the end record is written.
 std::int32_t StandInRecogLineChars(OcrNodeList*, OcrNode*, OcrModeMask, OcrCharResult* records,
                                    std::uint32_t capacity, OcrImage) {
@@ -62,31 +49,14 @@ std::int32_t StandInRecogTextLine(OcrImage, OcrNodeList*, const KernelParams*, s
     if (output != nullptr && capacity > 0) output[0] = 0xFFFF;
     return -4;
 }
-void StandInProjectionProfile(int, int, const std::uint8_t*, int, int, int, int, std::uint16_t*, int) {}
-void StandInTrimBox(OcrImage, PackedRect*) {}
 bool StandInBarcodeDecode(OcrImage, void*, std::uint16_t) {
     return false;
 }
 
 constexpr OcrServices kStandIns = {
-    StandInLoadLanguage,
-    StandInUnloadLanguage,
-    StandInUnicodeToEngineCode,
-    StandInIsEngNumSymbolChar,
-    StandInPhraseExtractAtPoint,
-    StandInMapFileReadOnly,
-    StandInUnmapFile,
-    StandInDecodeRecogOptions,
-    StandInFindLine,
-    StandInRecogLineChars,
-    StandInCloneLine,
-    StandInRecogLineMixed,
-    StandInRecogLineCjk,
-    StandInRecogLineAlpha,
-    StandInPostProcessLine,
-    StandInRecogTextLine,
-    StandInProjectionProfile,
-    StandInTrimBox,
+    StandInLoadLanguage,         StandInUnloadLanguage, StandInUnicodeToEngineCode, StandInIsEngNumSymbolChar,
+    StandInPhraseExtractAtPoint, StandInRecogLineChars, StandInCloneLine,           StandInRecogLineMixed,
+    StandInRecogLineCjk,         StandInRecogLineAlpha, StandInPostProcessLine,     StandInRecogTextLine,
     StandInBarcodeDecode,
 };
 
@@ -94,25 +64,19 @@ OcrServices gServices = kStandIns;
 OcrImageFrame gLineImageFrame;
 OcrImageFrame gPictureOffset;
 
-#define OCR_SERVICE_SLOTS(X)   \
-    X(OcrLoadLanguage)         \
-    X(OcrUnloadLanguage)       \
-    X(UnicodeToEngineCode)     \
-    X(isEngNumSymbolChar)      \
-    X(PhraseExtractAtPoint)    \
-    X(MapFileReadOnly)         \
-    X(UnmapFile)               \
-    X(OcrDecodeRecogOptions)   \
-    X(OcrFindLine)             \
-    X(OcrRecogLineChars)       \
-    X(OcrCloneLine)            \
-    X(OcrRecogLineMixed)       \
-    X(OcrRecogLineCjk)         \
-    X(OcrRecogLineAlpha)       \
-    X(OcrPostProcessLine)      \
-    X(OcrRecogTextLine)        \
-    X(BitmapProjectionProfile) \
-    X(BitmapTrimBox)           \
+#define OCR_SERVICE_SLOTS(X) \
+    X(OcrLoadLanguage)       \
+    X(OcrUnloadLanguage)     \
+    X(UnicodeToEngineCode)   \
+    X(isEngNumSymbolChar)    \
+    X(PhraseExtractAtPoint)  \
+    X(OcrRecogLineChars)     \
+    X(OcrCloneLine)          \
+    X(OcrRecogLineMixed)     \
+    X(OcrRecogLineCjk)       \
+    X(OcrRecogLineAlpha)     \
+    X(OcrPostProcessLine)    \
+    X(OcrRecogTextLine)      \
     X(BarcodeDecode)
 
 void CheckServices(std::vector<std::string>* standIns) {

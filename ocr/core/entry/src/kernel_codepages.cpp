@@ -4,7 +4,7 @@
 #include <string>
 
 #include "ocrcore/engine_entry.h"
-#include "ocrcore/engine_services.h"
+#include "ocrcore/file_mapping.h"
 
 namespace ocr {
 
@@ -46,7 +46,7 @@ std::uint16_t Swap(std::uint16_t v) {
 void* MapDataFile(const char* name, std::uint32_t* size) {
     const std::string path = std::string(OcrDataDirectory()) + name;
     *size = 0;
-    void* base = OcrServiceTable().MapFileReadOnly(path.c_str(), 0, nullptr, size);
+    void* base = const_cast<std::uint8_t*>(MapFileReadOnly(path.c_str(), "", nullptr, size));
     if (base == nullptr) *size = 0;
     return base;
 }
@@ -136,8 +136,8 @@ int LoadBig5GbMaps(Big5GbMaps* maps) {
 
 void UnloadBig5GbMaps(Big5GbMaps* maps) {
     if (maps == nullptr) return;
-    if (maps->big5Gb != nullptr) OcrServiceTable().UnmapFile(maps->big5Gb, 0, maps->big5GbSize);
-    if (maps->gbBig5 != nullptr) OcrServiceTable().UnmapFile(maps->gbBig5, 0, maps->gbBig5Size);
+    if (maps->big5Gb != nullptr) UnmapFile(maps->big5Gb, nullptr, maps->big5GbSize);
+    if (maps->gbBig5 != nullptr) UnmapFile(maps->gbBig5, nullptr, maps->gbBig5Size);
     maps->big5Gb = maps->gbBig5 = nullptr;
     maps->big5GbSize = maps->gbBig5Size = 0;
 }

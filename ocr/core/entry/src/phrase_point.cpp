@@ -10,6 +10,7 @@
 #include "ocrcore/ocr_language.h"
 #include "ocrcore/phrase_entries.h"
 #include "ocrcore/phrase_words.h"
+#include "ocrcore/recog_options.h"
 #include "ocrlayout/da_context.h"
 #include "ocrlayout/doc_analysis.h"
 
@@ -255,7 +256,7 @@ int CjkPhraseAtPoint(OcrNodeList* tree, int lineIndex, OcrModeMask mode, std::in
     if (line == nullptr) return -3;
     OcrServices& s = OcrServiceTable();
     RecogOptions options{};
-    s.OcrDecodeRecogOptions(mode, &options);
+    OcrDecodeRecogOptions(mode, &options);
     OcrNode* clone = s.OcrCloneLine(tree, line);
     if (clone == nullptr) return -4;
     const std::uint32_t language = LanguageOfMode(mode);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ocrcore/engine_entry.h"
-#include "ocrcore/engine_services.h"
+#include "ocrcore/file_mapping.h"
 
 namespace {
 
@@ -63,44 +63,17 @@ TEST(KernelCodePages, FindCode16) {
     EXPECT_EQ(ocr::FindCode16(0, empty), -1);
 }
 
-// A mapping service that reads the file into memory and records what it was asked.
-std::vector<std::string> gMapped;
-std::vector<std::uint32_t> gUnmapped;
-void* ReadWhole(const char* path, int, void*, std::uint32_t* size) {
-    std::FILE* f = std::fopen(path, "rb");
-    if (f == nullptr) return nullptr;
-    std::fseek(f, 0, SEEK_END);
-    const long n = std::ftell(f);
-    std::fseek(f, 0, SEEK_SET);
-    void* data = n > 0 ? std::malloc(static_cast<std::size_t>(n)) : nullptr;
-    if (data != nullptr &&
-        std::fread(data, 1, static_cast<std::size_t>(n), f) != static_cast<std::size_t>(n)) {
-        std::free(data);
-        data = nullptr;
-    }
-    std::fclose(f);
-    if (data == nullptr) return nullptr;
-    gMapped.push_back(path);
-    *size = static_cast<std::uint32_t>(n);
-    return data;
-}
-void Release(void* base, int, std::uint32_t size) {
-    gUnmapped.push_back(size);
-    std::free(base);
-}
-
+// Files mapped and released, and their bytes, since the test began.
 class Big5GbMaps : public ::testing::Test {
   protected:
-    void SetUp() override {
-        gMapped.clear();
-        gUnmapped.clear();
-        ocr::OcrServiceTable().MapFileReadOnly = ReadWhole;
-        ocr::OcrServiceTable().UnmapFile = Release;
+    void SetUp() override { start_ = ocr::OcrFileMappingTally(); }
+    void TearDown() override { ocr::OcrSetDataDirectory(""); }
+    int Mapped() const { return ocr::OcrFileMappingTally().mapped - start_.mapped; }
+    int Released() const { return ocr::OcrFileMappingTally().released - start_.released; }
+    std::uint64_t ReleasedBytes() const {
+        return ocr::OcrFileMappingTally().releasedBytes - start_.releasedBytes;
     }
-    void TearDown() override {
-        ocr::OcrResetServices();
-        ocr::OcrSetDataDirectory("");
-    }
+    ocr::FileMappingTally start_;
 };
 
 std::uint16_t Unit(const void* base, std::size_t index) {
@@ -121,9 +94,7 @@ TEST_F(Big5GbMaps, BothGeneratedFilesAreMappedFromTheDataDirectoryAndUnmapped) {
     ocr::OcrSetDataDirectory(OCR_DATA_DIR);
     ocr::Big5GbMaps maps{};
     ASSERT_EQ(ocr::LoadBig5GbMaps(&maps), 1);
-    ASSERT_EQ(gMapped.size(), 2u);
-    EXPECT_NE(gMapped[0].find("BIG5-GB.DAT"), std::string::npos);
-    EXPECT_NE(gMapped[1].find("GB-BIG5.DAT"), std::string::npos);
+    ASSERT_EQ(Mapped(), 2);
     ASSERT_GT(maps.big5GbSize, 16u);
     EXPECT_EQ(std::memcmp(maps.big5Gb, ocr::kCodePageMapMagic, 8), 0);
     std::uint32_t count;
@@ -134,10 +105,11 @@ TEST_F(Big5GbMaps, BothGeneratedFilesAreMappedFromTheDataDirectoryAndUnmapped) {
     EXPECT_TRUE(Holds(maps.big5Gb, maps.big5GbSize, 0xA4A4, 0xD6D0));  // the character for "middle"
     EXPECT_TRUE(Holds(maps.gbBig5, maps.gbBig5Size, 0xD6D0, 0xA4A4));
     EXPECT_EQ(ocr::LoadBig5GbMaps(&maps), 1);  // already mapped: nothing mapped again
-    EXPECT_EQ(gMapped.size(), 2u);
-    const std::uint32_t sizes[2] = {maps.big5GbSize, maps.gbBig5Size};
+    EXPECT_EQ(Mapped(), 2);
+    const std::uint64_t bytes = std::uint64_t{maps.big5GbSize} + maps.gbBig5Size;
     ocr::UnloadBig5GbMaps(&maps);
-    EXPECT_EQ(gUnmapped, (std::vector<std::uint32_t>{sizes[0], sizes[1]}));
+    EXPECT_EQ(Released(), 2);
+    EXPECT_EQ(ReleasedBytes(), bytes);
     EXPECT_EQ(maps.big5Gb, nullptr);
     EXPECT_EQ(maps.gbBig5Size, 0u);
 }
@@ -148,7 +120,8 @@ TEST_F(Big5GbMaps, AMissingFileGivesZero) {
     EXPECT_EQ(ocr::LoadBig5GbMaps(&maps), 0);
     EXPECT_EQ(maps.big5Gb, nullptr);
     ocr::UnloadBig5GbMaps(&maps);
-    EXPECT_TRUE(gUnmapped.empty());
+    EXPECT_EQ(Mapped(), 0);
+    EXPECT_EQ(Released(), 0);
 }
 
 }  // namespace

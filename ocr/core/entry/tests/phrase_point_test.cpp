@@ -105,11 +105,6 @@ TEST_F(PhraseAtPoint, CjkLinesGoToThePhraseExtraction) {
                                            OcrImage) { return recogniserAnswer; };
     OcrServiceTable().OcrRecogLineAlpha = [](const RecogOptions*, OcrNodeList*, OcrNode*, std::uint16_t,
                                              OcrImage) { return recogniserAnswer; };
-    OcrServiceTable().OcrDecodeRecogOptions = [](OcrModeMask mode, RecogOptions* o) {
-        *o = RecogOptions{};
-        o->language = static_cast<std::uint16_t>(mode & 0x7F);
-        o->charsetFlags = o->language == 32 ? 0 : RECOG_CJK_GB;
-    };
     OcrServiceTable().PhraseExtractAtPoint = [](OcrImage, OcrNodeList*, OcrNode* line, OcrModeMask,
                                                 std::int32_t, std::int32_t, std::int32_t, int,
                                                 std::uint16_t* out, std::uint32_t, std::int32_t*) {

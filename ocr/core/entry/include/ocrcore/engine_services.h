@@ -22,12 +22,8 @@ struct OcrServices {
     int (*PhraseExtractAtPoint)(OcrImage image, OcrNodeList* tree, OcrNode* line, OcrModeMask mode,
                                 std::int32_t x, std::int32_t x2, std::int32_t y, int interpolated,
                                 std::uint16_t* out, std::uint32_t capacity, std::int32_t* rect);
-    void* (*MapFileReadOnly)(const char* path, int tag, void* ignored, std::uint32_t* size);
-    void (*UnmapFile)(void* base, int tag, std::uint32_t size);
 
     // Character recognition.
-    void (*OcrDecodeRecogOptions)(OcrModeMask mode, RecogOptions* options);
-    OcrNode* (*OcrFindLine)(OcrNodeList* tree, std::uint32_t index);
     std::int32_t (*OcrRecogLineChars)(OcrNodeList* tree, OcrNode* line, OcrModeMask mode,
                                       OcrCharResult* records, std::uint32_t capacity, OcrImage image);
     OcrNode* (*OcrCloneLine)(OcrNodeList* tree, OcrNode* line);
@@ -40,9 +36,6 @@ struct OcrServices {
     std::int32_t (*OcrRecogTextLine)(OcrImage image, OcrNodeList* list, const KernelParams* params,
                                      std::uint8_t* direction, int reserved, std::uint16_t* output,
                                      std::uint32_t capacity);
-    void (*BitmapProjectionProfile)(int width, int height, const std::uint8_t* rows, int x0, int y0, int x1,
-                                    int y1, std::uint16_t* counts, int perRow);
-    void (*BitmapTrimBox)(OcrImage image, PackedRect* box);
 
     // Barcode reader: image of 1 or 8 bits, a zeroed 40-byte result, the symbologies to try.
     bool (*BarcodeDecode)(OcrImage image, void* result, std::uint16_t mode);

@@ -1,5 +1,5 @@
-// One mapped data file of the OCR data directory, as the neighbour lists, code tables, phrase dictionaries
-// and Korean word lists keep it: mapped whole through the engine's service table, kept until unmapped.
+// One mapped data file of the OCR data directory, as the code-page maps, neighbour lists, code tables,
+// phrase dictionaries and Korean word lists keep it: mapped whole, kept until unmapped.
 #pragma once
 
 #include <cstdint>

@@ -1,12 +1,23 @@
 // Whole-file read-only mappings.
-#include "langres/file_mapping.h"
+#include "ocrcore/file_mapping.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace langres {
+#include <atomic>
+
+namespace ocr {
+
+namespace {
+
+std::atomic<int> gMapped{0};
+std::atomic<int> gReleased{0};
+std::atomic<std::uint64_t> gMappedBytes{0};
+std::atomic<std::uint64_t> gReleasedBytes{0};
+
+}  // namespace
 
 const std::uint8_t* MapFileReadOnly(const char* path, const char* /*label*/, void** /*handle*/,
                                     std::uint32_t* size) {
@@ -27,12 +38,20 @@ const std::uint8_t* MapFileReadOnly(const char* path, const char* /*label*/, voi
     close(fd);
     if (base == MAP_FAILED) return nullptr;
     if (size) *size = static_cast<std::uint32_t>(st.st_size);
+    ++gMapped;
+    gMappedBytes += static_cast<std::uint32_t>(st.st_size);
     return static_cast<const std::uint8_t*>(base);
 }
 
 void UnmapFile(const void* base, void* /*handle*/, std::uint32_t size) {
     if (!base) return;
     munmap(const_cast<void*>(base), size);
+    ++gReleased;
+    gReleasedBytes += size;
+}
+
+FileMappingTally OcrFileMappingTally() {
+    return FileMappingTally{gMapped.load(), gReleased.load(), gMappedBytes.load(), gReleasedBytes.load()};
 }
 
 bool MappedSlot::map(const char* path, const char* label) {
@@ -51,4 +70,4 @@ void MappedSlot::unmap() {
     size = 0;
 }
 
-}  // namespace langres
+}  // namespace ocr

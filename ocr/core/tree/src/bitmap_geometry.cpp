@@ -1,6 +1,6 @@
 // Ink projection profiles and ink trimming of 1-bit bitmaps (rows stored bottom up, leftmost pixel in the
 // highest bit, a clear bit is ink).
-#include "ocrcharrec/charrec_services.h"
+#include "ocrcore/bitmap_geometry.h"
 
 namespace ocr {
 

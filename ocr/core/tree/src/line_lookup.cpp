@@ -1,5 +1,5 @@
 // Finding a line of an analysed tree by its running index.
-#include "ocrcharrec/charrec_services.h"
+#include "ocrcore/line_lookup.h"
 
 namespace ocr {
 

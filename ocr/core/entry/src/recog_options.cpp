@@ -1,5 +1,6 @@
 // The recognition options of a mode word.
-#include "ocrcharrec/charrec_services.h"
+#include "ocrcore/recog_options.h"
+
 #include "ocrcore/ocr_language.h"
 
 namespace ocr {
