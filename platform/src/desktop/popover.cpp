@@ -4,11 +4,14 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/graphics_context.h"
 #include "platform/main_loop.h"
 
 namespace platform {
 
 namespace {
+
+const Color kPopoverEdgeColor = Color::rgb(0.6, 0.6, 0.6);
 
 Popover*& shownTransient() {
     static Popover* popover = nullptr;
@@ -69,6 +72,15 @@ void Popover::showRelativeToRect(Rect rect, View& view, RectEdge edge) {
         window_->setTitle("Popover");
     }
     window_->setFrame(frame);
+    // A thin grey edge under the content sets the popover off the window it lies over.
+    ImagePtr framed = window_->backgroundPatternImage();
+    if (!framed || !(framed->size() == frame.size)) {
+        framed = Image::make(frame.size, window_->backgroundColor());
+        framed->drawInto([&](GraphicsContext& g) {
+            g.strokeRect({0.5, 0.5, frame.width() - 1, frame.height() - 1}, kPopoverEdgeColor, 1);
+        });
+        window_->setBackgroundPatternImage(framed);
+    }
     content_->setFrameOrigin({0, 0});
     window_->contentView().addSubview(content_);
     window_->makeKeyAndOrderFront();
