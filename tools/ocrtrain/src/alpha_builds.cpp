@@ -221,11 +221,14 @@ bool SecondBuildAlphabet(const SecondBuildTraining& build, std::size_t limit, Sa
     return true;
 }
 
-bool SecondConfigNamed(const std::string& name, AlphaConfig* config) {
+bool SecondConfigNamed(const std::string& name, AlphaConfig* config, const std::string& build) {
     if (!AlphaConfigNamed(name, config)) return false;
     config->strictSet = false;
     config->wholeGlyphs = true;
-    if (name == "full") {
+    if (name == "full" && (build == "ce" || build == "turkish")) {
+        // The widened list read the Central European pages in PT Sans and PT Mono worse (l read t: Hungarian
+        // 2.6 % to 4.4 % characters wrong, Slovenian 0.6 % to 1.4 %) and the Turkish ones (2.0 % to 2.6 %),
+        // so these builds keep the eleven families at every size, without the scan variants.
         config->families = {"DejaVu Sans",
                             "DejaVu Serif",
                             "DejaVu Sans Mono",
@@ -237,6 +240,27 @@ bool SecondConfigNamed(const std::string& name, AlphaConfig* config) {
                             "Cousine",
                             "Noto Sans",
                             "Noto Serif"};
+    } else if (name == "full") {
+        // The style families of the English list among the faces that cover these code pages (the TeX
+        // Gyre faces, URW designs the Nimbus and Century faces draw, have no Cyrillic), none of ocreval's
+        // held-out faces; Arimo, Tinos and Cousine are Liberation 2's own outlines.
+        config->families = {// serif
+                            "DejaVu Serif", "Liberation Serif", "Noto Serif", "Nimbus Roman", "C059", "P052",
+                            "Gentium Plus", "EB Garamond", "Caladea",
+                            // slab-like
+                            "Charis SIL", "URW Bookman",
+                            // sans
+                            "DejaVu Sans", "Liberation Sans", "Noto Sans", "Nimbus Sans", "URW Gothic",
+                            "Open Sans", "Carlito",
+                            // monospace
+                            "DejaVu Sans Mono", "Liberation Mono", "Nimbus Mono PS", "Noto Mono",
+                            // condensed
+                            "DejaVu Sans Condensed", "Nimbus Sans Narrow", "Liberation Sans Narrow"};
+        // Half the sizes a face and five lines a page, with the scan variants: about the processor time of
+        // the eleven families drawn at every size on ten lines without them (CI trains these tables too).
+        config->sizeStride = 2;
+        config->linesPerPage = 5;
+        config->scanDamage = true;
     } else {
         config->families = {"DejaVu Sans", "Liberation Serif"};
     }

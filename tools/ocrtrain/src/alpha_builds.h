@@ -46,8 +46,9 @@ std::uint32_t UnicodeOfPageByte(const char* codePage, std::uint8_t byte);
 bool SecondBuildAlphabet(const SecondBuildTraining& build, std::size_t limit, SampleAlphabet* alphabet,
                          std::string* error);
 
-// The training fonts of the second-generation builds: the font packages that cover their pages (the full run)
-// or two of them (the reduced one).
-bool SecondConfigNamed(const std::string& name, AlphaConfig* config);
+// The training fonts of the second-generation builds: faces of every style family that cover their pages,
+// with the scan variants (the full run; the Central European and Turkish builds, `build` "ce" and
+// "turkish", keep their eleven families), or two of them (the reduced one).
+bool SecondConfigNamed(const std::string& name, AlphaConfig* config, const std::string& build = "");
 
 }  // namespace ocrtrain

@@ -122,7 +122,7 @@ int TrainBuild(const SecondBuildTraining& build, const std::string& configName, 
     const std::vector<ExpectedSet> expected = {build.set};
     if (check) return Check(out, expected);
     AlphaConfig config;
-    if (!SecondConfigNamed(configName, &config)) {
+    if (!SecondConfigNamed(configName, &config, build.name)) {
         std::cerr << "ocrtrain: unknown configuration \"" << configName << "\" (full or reduced)\n";
         return 2;
     }

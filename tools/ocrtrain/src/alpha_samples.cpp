@@ -332,6 +332,10 @@ bool AlphaConfigNamed(const std::string& name, AlphaConfig* config) {
     AlphaConfig c;
     c.name = name;
     if (name == "full") {
+        // Trained on the second-generation builds' widened list (with the scan variants, every other size a
+        // face), these tables read the held-out PT Sans and PT Mono worse (English pages 0.7 % to 1.4 %
+        // characters wrong, PT Mono 0.7 % to 4.1 %: r read p), so the English and alphanumeric builds keep
+        // these 25 families, every one at every size.
         c.families = {"DejaVu Sans",
                       "DejaVu Serif",
                       "DejaVu Sans Mono",

@@ -50,6 +50,10 @@ struct AlphaConfig {
     std::uint64_t seed = 0x5eed0a1fa;
     bool strictSet = true;     // draw the heavier damage that only the second English set learns from
     bool wholeGlyphs = false;  // top up classes that the cutting rarely yields with whole glyph boxes
+    bool scanDamage = false;   // draw the scan variants too (kVariants)
+    // Each face draws every sizeStride-th of the sizes, the faces in turn starting one size on, so that a
+    // long list of faces costs what a short one drawn at every size does and every size is still drawn.
+    int sizeStride = 1;
 };
 
 bool AlphaConfigNamed(const std::string& name, AlphaConfig* config);

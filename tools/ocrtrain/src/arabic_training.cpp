@@ -533,6 +533,10 @@ bool ArabicConfigNamed(const std::string& name, AlphaConfig* config) {
     c.name = name;
     c.strictSet = false;
     if (name == "full") {
+        // Noto Sans Arabic, Noto Kufi Arabic and Lateef are held out. With the Kufi and sans faces KacstOne,
+        // Lemonada, KacstTitle and Sharjah, Harmattan and Furat, every other size a face and the scan
+        // variants, the held-out pages read worse (7.7 % to 9.5 % characters wrong), so the build keeps
+        // these.
         c.families = {"Amiri",      "Scheherazade", "Noto Naskh Arabic", "KacstBook",
                       "KacstNaskh", "KacstOffice",  "KacstLetter"};
         c.capHeights = {12, 14, 17, 20, 24, 29, 35, 42, 50};

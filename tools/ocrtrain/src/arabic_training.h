@@ -15,7 +15,8 @@ namespace ocrtrain {
 
 std::vector<ScriptSet> ArabicSets();
 // The fonts and sizes: the full run's Amiri, Scheherazade, Noto Naskh Arabic and the KACST text faces, or
-// Amiri and Noto Naskh Arabic (the reduced one). Noto Sans Arabic is never drawn.
+// Amiri and Noto Naskh Arabic (the reduced one). Noto Sans Arabic, Noto Kufi Arabic and Lateef are never
+// drawn.
 bool ArabicConfigNamed(const std::string& name, AlphaConfig* config);
 bool CollectArabicSamples(const AlphaConfig& config, int threads, ScriptSamples* samples, std::string* error);
 

@@ -99,19 +99,31 @@ CjkFontSet FontsOf(ocr::CjkDataFile file, bool reduced) {
     switch (file) {
         case ocr::CJK_TRAD:
             if (reduced) return {{"AR PL UMing TW", "WenQuanYi Zen Hei"}, {}};
+            // Ming (song), Hei and Kai faces. AR PL KaitiM is left out: the held-out AR PL UKai is Arphic's
+            // Unicode extension of its very glyphs.
             return {{"AR PL UMing TW", "AR PL Mingti2L Big5", "WenQuanYi Zen Hei", "WenQuanYi Micro Hei",
-                     "Noto Sans CJK TC"},
+                     "Noto Sans CJK TC", "cwTeXKai", "LXGW WenKai"},
                     latin};
         case ocr::CJK_SIMP:
             if (reduced) return {{"AR PL UMing CN", "WenQuanYi Micro Hei"}, {}};
             return {{"AR PL UMing CN", "AR PL SungtiL GB", "WenQuanYi Zen Hei", "WenQuanYi Micro Hei",
-                     "Noto Sans CJK SC"},
+                     "Noto Sans CJK SC", "LXGW WenKai", "cwTeXKai"},
                     latin};
         case ocr::CJK_JIS:
             if (reduced) return {{"IPAMincho", "IPAGothic"}, {}};
-            return {{"IPAMincho", "IPAGothic", "IPAexGothic", "Noto Sans CJK JP"}, latin};
+            // Mincho, Gothic and LXGW WenKai's textbook (kai) hand. The held-out pages read 4.0 % of their
+            // characters wrong before, 3.9 % with IPAexMincho and LXGW WenKai, 4.6 % with the rounded
+            // MotoyaLMaru as well.
+            return {
+                {"IPAMincho", "IPAGothic", "IPAexGothic", "Noto Sans CJK JP", "IPAexMincho", "LXGW WenKai"},
+                latin};
         default:
             if (reduced) return {{"NanumGothic", "Baekmuk Batang"}, {}};
+            // UnGungseo, NanumBarunGothic and NanumSquareRound are held out. Neither the brush and pen faces
+            // UnPilgi and UnPenheulim nor UnShinmun, UnGraphic and Baekmuk Dotum read the held-out pages
+            // better (20.2 % to 23.1 % of their characters wrong with the last three, by the order of the
+            // faces alone, which seeds the damage; 22.3 % with all five, 20.5 % without), so kocr keeps
+            // these.
             return {{"NanumGothic", "NanumMyeongjo", "UnBatang", "UnDotum", "Baekmuk Batang", "Baekmuk Gulim",
                      "Noto Sans CJK KR"},
                     latin};

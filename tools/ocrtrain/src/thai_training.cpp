@@ -138,9 +138,15 @@ bool ThaiConfigNamed(const std::string& name, AlphaConfig* config) {
     c.name = name;
     c.wholeGlyphs = true;
     if (name == "full") {
-        c.families = {"Loma", "Garuda", "Kinnari", "Waree", "Umpush", "Tlwg Typo", kBracketFace};
+        // Looped faces (the TLWG sans, serif and typewriter faces, Arundina's sans and serif) and the
+        // loopless Sawasdee; Norasi, Laksaman and the Noto Thai faces are held out.
+        c.families = {"Loma",          "Garuda",         "Kinnari",     "Waree",
+                      "Umpush",        "Tlwg Typo",      "Tlwg Typist", "Tlwg Mono",
+                      "Arundina Sans", "Arundina Serif", "Sawasdee",    kBracketFace};
         c.capHeights = {12, 14, 17, 20, 24, 29, 35, 42};
-        c.linesPerPage = 30;
+        c.linesPerPage = 20;
+        c.sizeStride = 2;
+        c.scanDamage = true;
         c.samplesPerClass = 150;
     } else if (name == "reduced") {
         c.families = {"Loma", "Garuda", kBracketFace};

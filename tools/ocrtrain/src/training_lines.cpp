@@ -2,9 +2,14 @@
 // face, size, line and variant of a configuration.
 #include "training_lines.h"
 
+#include <stdio.h>  // before jpeglib.h, which needs FILE
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <random>
+
+#include <jpeglib.h>
 
 #include "toolparallel/parallel_for.h"
 
@@ -32,13 +37,105 @@ double UnitOfHash(std::uint64_t h) {
     return (static_cast<double>(h >> 11) + 0.5) / 9007199254740992.0;
 }
 
-const Variant kVariants[13] = {
-    {0, false, 128, 0, 0, false},    {0, false, 96, 0, 0, false},   {0, false, 168, 0, 0, false},
-    {0, true, 128, 0.002, 0, false}, {1, false, 128, 0, 0, false},  {-1, false, 140, 0, 0, false},
-    {0, false, 128, 0, -1, false},   {0, false, 128, 0, 1, true},   {0, true, 80, 0, 0, true},
-    {0, true, 190, 0, 0, true},      {1, true, 128, 0.01, 0, true}, {-1, false, 110, 0.005, 1, true},
+const Variant kVariants[kVariantCount] = {
+    {0, false, 128, 0, 0, false},
+    {0, false, 96, 0, 0, false},
+    {0, false, 168, 0, 0, false},
+    {0, true, 128, 0.002, 0, false},
+    {1, false, 128, 0, 0, false},
+    {-1, false, 140, 0, 0, false},
+    {0, false, 128, 0, -1, false},
+    {0, false, 128, 0, 1, true},
+    {0, true, 80, 0, 0, true},
+    {0, true, 190, 0, 0, true},
+    {1, true, 128, 0.01, 0, true},
+    {-1, false, 110, 0.005, 1, true},
     {0, false, 64, 0, 0, false},
+    // The scan variants: ink that bleeds, light that falls off across the line, gray noise, a JPEG of a
+    // blurred scan, and a phone's photograph (a small turn, blur, uneven light and noise). Strokes that break
+    // are the light thresholds' and the thinning's above: with noise at a light threshold as well (standard
+    // deviation 34 at 100) and heavy noise on print under 16 px, the Western European tables read a drawn
+    // capital J as j.
+    {0, false, 150, 0, 1, false, 0, 0, 0, true},
+    {0, false, 128, 0, 0, false, 90, 0, 0, true},
+    {0, false, 128, 0, 0, false, 0, 24, 0, true},
+    {0, true, 128, 0, 0, false, 0, 6, 30, true},
+    {0.5, true, 150, 0.002, 0, false, 60, 12, 0, true},
 };
+
+namespace {
+
+// Gray noise of at least this standard deviation (gray levels) is drawn on print of this cap height (pixels)
+// and more, whose bars it roughens without breaking them.
+constexpr int kHeavyNoise = 20;
+constexpr int kNoisyCapHeight = 16;
+
+// Light that falls off across the line (its direction from the seed) and gray noise, as a scanner's lamp and
+// sensor leave them.
+void LightAndNoise(GrayImage* image, const Variant& v, std::uint64_t seed) {
+    std::mt19937_64 random(seed ^ 0x6c69676874ull);
+    const bool fromLeft = (random() & 1) != 0;
+    std::normal_distribution<double> noise(0, v.noise > 0 ? v.noise : 1);
+    const int w = image->width;
+    for (int y = 0; y < image->height; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t& p = image->pixels[static_cast<std::size_t>(y) * w + x];
+            double g = p;
+            if (v.unevenLight != 0) {
+                const double along = w > 1 ? static_cast<double>(fromLeft ? x : w - 1 - x) / (w - 1) : 0;
+                g += v.unevenLight * (along - 0.5);
+            }
+            if (v.noise > 0) g += noise(random);
+            p = static_cast<std::uint8_t>(std::clamp(g, 0.0, 255.0) + 0.5);
+        }
+}
+
+// The image written as a gray JPEG at that quality and read back; unchanged when libjpeg fails.
+void JpegRoundTrip(GrayImage* image, int quality) {
+    jpeg_compress_struct c{};
+    jpeg_error_mgr errors{};
+    c.err = jpeg_std_error(&errors);
+    // The image's sizes are the trainer's own, so libjpeg's only error exit (abort) is not reached.
+    jpeg_create_compress(&c);
+    unsigned char* data = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &data, &size);
+    c.image_width = static_cast<JDIMENSION>(image->width);
+    c.image_height = static_cast<JDIMENSION>(image->height);
+    c.input_components = 1;
+    c.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, quality, TRUE);
+    jpeg_start_compress(&c, TRUE);
+    for (int y = 0; y < image->height; ++y) {
+        JSAMPROW row = image->pixels.data() + static_cast<std::size_t>(y) * image->width;
+        jpeg_write_scanlines(&c, &row, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    jpeg_decompress_struct d{};
+    d.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&d);
+    jpeg_mem_src(&d, data, size);
+    if (jpeg_read_header(&d, TRUE) == JPEG_HEADER_OK) {
+        d.out_color_space = JCS_GRAYSCALE;
+        jpeg_start_decompress(&d);
+        if (static_cast<int>(d.output_width) == image->width &&
+            static_cast<int>(d.output_height) == image->height)
+            while (d.output_scanline < d.output_height) {
+                JSAMPROW row =
+                    image->pixels.data() + static_cast<std::size_t>(d.output_scanline) * image->width;
+                jpeg_read_scanlines(&d, &row, 1);
+            }
+        else
+            jpeg_abort_decompress(&d);
+        if (d.output_scanline == d.output_height) jpeg_finish_decompress(&d);
+    }
+    jpeg_destroy_decompress(&d);
+    std::free(data);
+}
+
+}  // namespace
 
 namespace {
 
@@ -269,7 +366,10 @@ bool DrawTrainingLines(const AlphaConfig& config, const LineSource& source, int 
         const std::uint64_t faceKey =
             Hash({config.seed, std::hash<std::string>{}(family), static_cast<std::uint64_t>(face.bold),
                   static_cast<std::uint64_t>(face.italic)});
-        for (int cap : config.capHeights) {
+        const int stride = std::max(1, config.sizeStride);
+        for (std::size_t size = 0; size < config.capHeights.size(); ++size) {
+            if ((size + j) % static_cast<std::size_t>(stride) != 0) continue;
+            const int cap = config.capHeights[size];
             ocrrender::RenderOptions options;
             options.family = family;
             options.bold = face.bold;
@@ -305,12 +405,18 @@ bool DrawTrainingLines(const AlphaConfig& config, const LineSource& source, int 
                     const Variant& variant = kVariants[v];
                     if (variant.morph < 0 && cap < 14) continue;  // thinning erases small print
                     if (variant.heavy && !config.strictSet) continue;
+                    if (variant.scan && !config.scanDamage) continue;
+                    if (variant.scan && variant.morph > 0 && cap < 10) continue;  // bleed fills small print
+                    if (variant.noise >= kHeavyNoise && cap < kNoisyCapHeight) continue;  // breaks its bars
                     const std::uint64_t lineKey =
                         Hash({faceKey, static_cast<std::uint64_t>(cap),
                               static_cast<std::uint64_t>(line.block * 1000 + line.line), v});
                     std::vector<LabelledBox> placed = boxes;
                     GrayImage image = variant.degrees != 0 ? Turn(crop, variant.degrees, &placed) : crop;
                     if (variant.blur) Blur(&image);
+                    if (variant.unevenLight != 0 || variant.noise > 0)
+                        LightAndNoise(&image, variant, lineKey);
+                    if (variant.jpegQuality > 0) JpegRoundTrip(&image, variant.jpegQuality);
                     const std::vector<std::uint8_t> ink = Binarise(image, variant, lineKey);
                     worker->visit(
                         TrainingLine{face, cap, v, lineKey, image.width, image.height, ink, placed});

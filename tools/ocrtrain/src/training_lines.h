@@ -32,16 +32,24 @@ struct Face {
 // How a clean render is damaged before it is cut: a turn, a blur, the threshold, specks and one pixel of
 // thinning (-1) or thickening (+1). Thin strokes that break or vanish (a light face at a small size, a
 // light scan) are taught in every font, not only in the few thin ones: the light mix sees thinning and a
-// light threshold that breaks the strokes of regular faces.
+// light threshold that breaks the strokes of regular faces. The scan variants add what scanners and phone
+// cameras do to print: light that falls off across the line, gray noise before the threshold (ragged edges),
+// ink that bleeds, and JPEG compression; only configurations that ask for them draw them
+// (AlphaConfig::scanDamage).
 struct Variant {
     double degrees;
     bool blur;
     int threshold;
     double speckle;
     int morph;
-    bool heavy;  // only in the harder mix of the strict English set
+    bool heavy;           // only in the harder mix of the strict English set
+    int unevenLight = 0;  // gray levels the page lightens by from one end of the line to the other
+    int noise = 0;        // standard deviation of the gray noise added before the threshold
+    int jpegQuality = 0;  // the line written as JPEG at this quality and read back (0: not)
+    bool scan = false;    // a scan variant
 };
-extern const Variant kVariants[13];
+constexpr std::size_t kVariantCount = 18;
+extern const Variant kVariants[kVariantCount];
 
 struct GrayImage {
     int width = 0, height = 0;

@@ -65,11 +65,23 @@ bool VietnameseConfigNamed(const std::string& name, AlphaConfig* config) {
     c.strictSet = false;
     c.wholeGlyphs = true;
     if (name == "full") {
-        c.families = {"DejaVu Sans",     "DejaVu Serif",     "DejaVu Sans Mono",
-                      "Liberation Sans", "Liberation Serif", "Liberation Mono",
-                      "FreeSans",        "FreeSerif",        "FreeMono"};
+        // Faces with the Vietnamese letters across the style families, none of ocreval's held-out faces
+        // (FreeFont's, the Latin script's held-out serif, no longer either).
+        c.families = {// serif
+                      "DejaVu Serif", "Liberation Serif", "TeX Gyre Termes", "TeX Gyre Schola",
+                      "Gentium Plus", "EB Garamond",
+                      // slab-like
+                      "Charis SIL",
+                      // sans
+                      "DejaVu Sans", "Liberation Sans", "TeX Gyre Heros", "Noto Sans", "Open Sans", "Carlito",
+                      // monospace
+                      "DejaVu Sans Mono", "Liberation Mono", "Noto Mono",
+                      // condensed
+                      "DejaVu Sans Condensed"};
         c.capHeights = {10, 12, 14, 17, 20, 24, 29, 35, 42, 50};
-        c.linesPerPage = 12;
+        c.linesPerPage = 8;
+        c.sizeStride = 2;
+        c.scanDamage = true;
         c.samplesPerClass = 1200;
     } else if (name == "reduced") {
         c.families = {"DejaVu Sans", "Liberation Serif"};

@@ -14,8 +14,8 @@
 namespace ocrtrain {
 
 std::vector<ScriptSet> VietnameseSets();
-// DejaVu Sans, Serif and Sans Mono, Liberation Sans, Serif and Mono, FreeSans, FreeSerif and FreeMono (the
-// full run) or DejaVu Sans and Liberation Serif (the reduced one). Noto Serif is never drawn.
+// Seventeen faces with the Vietnamese letters across the style families, with the scan variants (the full
+// run), or DejaVu Sans and Liberation Serif (the reduced one). Noto Serif and FreeFont are never drawn.
 bool VietnameseConfigNamed(const std::string& name, AlphaConfig* config);
 bool CollectVietnameseSamples(const AlphaConfig& config, int threads, ScriptSamples* samples,
                               std::string* error);

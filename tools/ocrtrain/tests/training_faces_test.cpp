@@ -1,0 +1,221 @@
+// The faces the trainers draw: none is a held-out face of the scripts it reads or shares its design, a long
+// list of faces is drawn at every other size in turn, and the scan variants damage the lines that ask for
+// them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "alpha_builds.h"
+#include "alpha_samples.h"
+#include "arabic_training.h"
+#include "cjk_command.h"
+#include "held_out_faces.h"
+#include "thai_training.h"
+#include "training_lines.h"
+#include "vietnamese_training.h"
+
+namespace ocrtrain {
+namespace {
+
+// Families that draw a held-out face's design under another name: training on them would measure the
+// held-out pages on print the tables have seen.
+const std::map<std::string, std::string>& SameDesign() {
+    static const std::map<std::string, std::string> same = {
+        {"AR PL KaitiM GB", "AR PL UKai CN"},
+        {"AR PL KaitiM Big5", "AR PL UKai TW"},
+        {"AR PL UKai HK", "AR PL UKai TW"},
+        {"FreeSans", "FreeSerif"},
+        {"FreeMono", "FreeSerif"},
+        {"Linux Biolinum O", "Linux Libertine O"},
+        {"Linux Libertine Display O", "Linux Libertine O"},
+        {"PT Serif Caption", "PT Serif"},
+        {"PT Sans Caption", "PT Sans"},
+        {"NanumSquare", "NanumSquareRound"},
+        {"VL PGothic", "VL Gothic"},
+        {"Noto Sans Thai UI", "Noto Sans Thai"},
+        {"Noto Serif CJK HK", "Noto Serif CJK TC"},
+        {"Noto Sans Arabic UI", "Noto Sans Arabic"},
+    };
+    return same;
+}
+
+using ocreval::FaceScript;
+
+// The held-out families of the scripts a trainer's tables read.
+std::set<std::string> HeldOutFamilies(const std::vector<FaceScript>& scripts) {
+    std::set<std::string> held;
+    for (FaceScript s : scripts)
+        for (const ocreval::HeldOutFace& f : ocreval::HeldOutFaces(s))
+            held.insert(f.family);
+    return held;
+}
+
+struct Trained {
+    std::vector<FaceScript> scripts;  // what its tables read
+    std::vector<std::string> families;
+};
+
+// Every family a trainer draws in one of its configurations, by "trainer configuration".
+std::map<std::string, Trained> TrainedFamilies() {
+    const std::vector<FaceScript> latin = {FaceScript::Latin};
+    const std::vector<FaceScript> second = {FaceScript::Latin, FaceScript::Cyrillic, FaceScript::Greek};
+    const std::vector<FaceScript> cjk[] = {{FaceScript::ChineseTraditional},
+                                           {FaceScript::ChineseSimplified},
+                                           {FaceScript::Japanese},
+                                           {FaceScript::Korean}};
+    std::map<std::string, Trained> trained;
+    for (const char* name : {"full", "reduced"}) {
+        AlphaConfig c;
+        EXPECT_TRUE(AlphaConfigNamed(name, &c));
+        trained[std::string("english ") + name] = {latin, c.families};
+        for (const char* build : {"ce", "greek", "cyrillic", "turkish", "we"}) {
+            EXPECT_TRUE(SecondConfigNamed(name, &c, build));
+            trained[std::string(build) + " " + name] = {second, c.families};
+        }
+        EXPECT_TRUE(ThaiConfigNamed(name, &c));
+        trained[std::string("thai ") + name] = {{FaceScript::Thai}, c.families};
+        EXPECT_TRUE(ArabicConfigNamed(name, &c));
+        trained[std::string("arabic ") + name] = {{FaceScript::Arabic}, c.families};
+        EXPECT_TRUE(VietnameseConfigNamed(name, &c));
+        trained[std::string("vietnamese ") + name] = {{FaceScript::Vietnamese, FaceScript::Latin},
+                                                      c.families};
+        for (ocr::CjkDataFile f : {ocr::CJK_TRAD, ocr::CJK_SIMP, ocr::CJK_JIS, ocr::CJK_KSC}) {
+            CjkSampleConfig config;
+            EXPECT_TRUE(CjkConfigNamed(name, f, &config));
+            Trained& t = trained["cjk " + std::to_string(f) + " " + name];
+            t.scripts = cjk[f];
+            t.families = config.fonts.families;
+            t.families.insert(t.families.end(), config.fonts.latinFamilies.begin(),
+                              config.fonts.latinFamilies.end());
+            // The file's own held-out face, which its run measures itself on.
+            EXPECT_EQ(std::count(t.families.begin(), t.families.end(), HeldOutFamily(f)), 0)
+                << HeldOutFamily(f);
+        }
+    }
+    return trained;
+}
+
+// A face held out for one script may be drawn by the trainers of others (Noto Serif, the Vietnamese pages'
+// face, by the English and second-generation ones), never by a trainer of its own script.
+TEST(TrainingFacesTest, NoTrainerDrawsAHeldOutFaceOfItsScriptsOrItsDesign) {
+    for (const auto& [trainer, t] : TrainedFamilies()) {
+        const std::set<std::string> held = HeldOutFamilies(t.scripts);
+        ASSERT_GE(held.size(), 2u) << trainer;  // the held-out list was read
+        EXPECT_FALSE(t.families.empty()) << trainer;
+        for (const std::string& f : t.families) {
+            EXPECT_EQ(held.count(f), 0u) << trainer << " draws the held-out " << f;
+            auto same = SameDesign().find(f);
+            EXPECT_TRUE(same == SameDesign().end())
+                << trainer << " draws " << f << ", the design of the held-out " << same->second;
+        }
+    }
+}
+
+// What the lines of one run were: the sizes each face drew and the ink of every variant of every line.
+class RecordingWorker : public LineWorker {
+  public:
+    struct Drawn {
+        int family;
+        bool bold, italic;
+        int cap;
+        std::size_t variant;
+        std::vector<std::uint8_t> ink;
+    };
+    std::vector<LabelledBox> labelLine(const std::vector<ocrrender::BoxRow>&) override { return {}; }
+    void visit(const TrainingLine& line) override {
+        drawn.push_back(Drawn{line.face.family, line.face.bold, line.face.italic, line.cap, line.variant,
+                              std::vector<std::uint8_t>(line.ink.begin(), line.ink.end())});
+    }
+    std::vector<Drawn> drawn;
+};
+
+std::vector<RecordingWorker::Drawn> DrawLines(const AlphaConfig& config) {
+    LineSource source;
+    for (char32_t c : std::u32string(U"abcdefghij"))
+        source.characters.push_back(c);
+    source.faceText = [](const std::vector<bool>&) -> LineSource::PageText {
+        return [](std::uint64_t, int) { return std::string("bed faced a hide\n"); };
+    };
+    std::vector<RecordingWorker::Drawn> all;
+    int faces = 0;
+    std::string error;
+    EXPECT_TRUE(DrawTrainingLines(
+        config, source, 1, [] { return std::make_unique<RecordingWorker>(); },
+        [&](LineWorker& w) {
+            auto& d = static_cast<RecordingWorker&>(w).drawn;
+            all.insert(all.end(), d.begin(), d.end());
+        },
+        &faces, &error))
+        << error;
+    return all;
+}
+
+TEST(TrainingFacesTest, AFaceDrawsEveryOtherSizeAndEverySizeIsDrawn) {
+    AlphaConfig config;
+    config.name = "stride";
+    config.families = {"DejaVu Sans", "DejaVu Serif"};
+    config.capHeights = {12, 16, 20, 24};
+    config.linesPerPage = 1;
+    config.strictSet = false;
+    config.sizeStride = 2;
+    std::map<std::pair<int, int>, std::set<int>> sizesOfFace;  // (family, bold + 2 italic) -> caps
+    std::map<int, std::set<int>> sizesOfFamily;
+    for (const RecordingWorker::Drawn& d : DrawLines(config)) {
+        sizesOfFace[{d.family, d.bold + 2 * d.italic}].insert(d.cap);
+        sizesOfFamily[d.family].insert(d.cap);
+    }
+    ASSERT_EQ(sizesOfFace.size(), 6u);  // regular, bold and italic of both
+    for (const auto& [face, caps] : sizesOfFace) {
+        EXPECT_EQ(caps.size(), 2u);
+        EXPECT_TRUE(caps == std::set<int>({12, 20}) || caps == std::set<int>({16, 24}));
+    }
+    for (const auto& [family, caps] : sizesOfFamily)
+        EXPECT_EQ(caps, std::set<int>({12, 16, 20, 24})) << family;
+}
+
+TEST(TrainingFacesTest, ScanVariantsDamageTheLinesOfConfigurationsThatAskForThem) {
+    AlphaConfig config;
+    config.name = "scan";
+    config.families = {"DejaVu Serif"};
+    config.capHeights = {20};
+    config.linesPerPage = 1;
+    config.strictSet = false;
+    std::set<std::size_t> plain;
+    for (const RecordingWorker::Drawn& d : DrawLines(config))
+        plain.insert(d.variant);
+    for (std::size_t v : plain)
+        EXPECT_FALSE(kVariants[v].scan) << v;
+    config.scanDamage = true;
+    const std::vector<RecordingWorker::Drawn> drawn = DrawLines(config);
+    // The clean render of each face, and the share of its pixels each scan variant changed.
+    std::map<std::pair<bool, bool>, const std::vector<std::uint8_t>*> clean;
+    for (const RecordingWorker::Drawn& d : drawn)
+        if (d.variant == 0) clean[{d.bold, d.italic}] = &d.ink;
+    std::set<std::size_t> scans;
+    for (const RecordingWorker::Drawn& d : drawn) {
+        if (!kVariants[d.variant].scan) continue;
+        scans.insert(d.variant);
+        const std::vector<std::uint8_t>& c = *clean.at({d.bold, d.italic});
+        if (kVariants[d.variant].degrees != 0) continue;  // a turned line has other sizes
+        ASSERT_EQ(d.ink.size(), c.size()) << d.variant;
+        long changed = 0, ink = 0;
+        for (std::size_t i = 0; i < c.size(); ++i) {
+            changed += d.ink[i] != c[i];
+            ink += c[i];
+        }
+        EXPECT_GT(changed, ink / 50) << "variant " << d.variant << " left the line as it was";
+        EXPECT_LT(changed, ink) << "variant " << d.variant << " is no longer the line";
+    }
+    std::set<std::size_t> all;
+    for (std::size_t v = 0; v < kVariantCount; ++v)
+        if (kVariants[v].scan) all.insert(v);
+    EXPECT_EQ(scans, all);
+    EXPECT_GE(all.size(), 5u);
+}
+
+}  // namespace
+}  // namespace ocrtrain
