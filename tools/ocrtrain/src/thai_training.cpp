@@ -138,15 +138,13 @@ bool ThaiConfigNamed(const std::string& name, AlphaConfig* config) {
     c.name = name;
     c.wholeGlyphs = true;
     if (name == "full") {
-        // Looped faces (the TLWG sans, serif and typewriter faces, Arundina's sans and serif) and the
-        // loopless Sawasdee; Norasi, Laksaman and the Noto Thai faces are held out.
-        c.families = {"Loma",          "Garuda",         "Kinnari",     "Waree",
-                      "Umpush",        "Tlwg Typo",      "Tlwg Typist", "Tlwg Mono",
-                      "Arundina Sans", "Arundina Serif", "Sawasdee",    kBracketFace};
+        // Norasi, Laksaman and the Noto Thai faces are held out. With Tlwg Typist and Mono, Arundina Sans and
+        // Serif and the loopless Sawasdee, every other size a face and the scan variants, the loopless Noto
+        // Sans Thai read better (72 % to 60 % of its characters wrong, lines of list words) but the looped
+        // held-out pages worse (4.8 % to 6.2 %, at 10 pt 2.5 % to 6.4 %), so the build keeps these.
+        c.families = {"Loma", "Garuda", "Kinnari", "Waree", "Umpush", "Tlwg Typo", kBracketFace};
         c.capHeights = {12, 14, 17, 20, 24, 29, 35, 42};
-        c.linesPerPage = 20;
-        c.sizeStride = 2;
-        c.scanDamage = true;
+        c.linesPerPage = 30;
         c.samplesPerClass = 150;
     } else if (name == "reduced") {
         c.families = {"Loma", "Garuda", kBracketFace};
