@@ -81,6 +81,7 @@ GrayPicture EvenLighting(const GrayPicture& gray) {
             line[x] = blocks[x0[x]] + (blocks[x1[x]] - blocks[x0[x]]) * wx[x];
     }
     GrayPicture out = gray;
+    const int width = gray.width;  // a local: the writes below could alias the picture's fields
     for (int y = 0; y < gray.height; ++y) {
         const double fy = std::clamp((y + 0.5) / kPaperBlock - 0.5, 0.0, bh - 1.0);
         const int y0 = static_cast<int>(fy), y1 = std::min(y0 + 1, bh - 1);
@@ -89,7 +90,7 @@ GrayPicture EvenLighting(const GrayPicture& gray) {
         const float* bottom = across.data() + static_cast<size_t>(y1) * gray.width;
         const std::uint8_t* in = gray.gray.data() + static_cast<size_t>(y) * gray.width;
         std::uint8_t* o = out.gray.data() + static_cast<size_t>(y) * gray.width;
-        for (int x = 0; x < gray.width; ++x) {
+        for (int x = 0; x < width; ++x) {
             const float p = top[x] + (bottom[x] - top[x]) * wy;
             o[x] = static_cast<std::uint8_t>(std::min(255.0f, 255.0f * in[x] / p + 0.5f));
         }

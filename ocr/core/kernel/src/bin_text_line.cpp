@@ -7,6 +7,10 @@
 #include <cstring>
 #include <set>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ocr {
 
 CBinBase::CBinBase(CHDBitmap* bitmap) {
@@ -126,51 +130,84 @@ void CBinTextLine::FreeRegions(BinarizeRegionRecord* chain) {
 }
 
 std::vector<std::uint32_t> CBinTextLine::HistogramOf(const std::uint8_t* buffer) const {
+    // Four part-histograms, so that neighbouring pixels of one level do not wait on each other's count.
+    std::array<std::array<std::uint32_t, 256>, 4> parts{};
+    const std::size_t stride = static_cast<std::size_t>(stride_);
+    for (int y = 0; y < height_; ++y) {
+        const std::uint8_t* row = buffer + stride * y;
+        int x = 0;
+        for (; x + 4 <= width_; x += 4) {
+            ++parts[0][row[x]];
+            ++parts[1][row[x + 1]];
+            ++parts[2][row[x + 2]];
+            ++parts[3][row[x + 3]];
+        }
+        for (; x < width_; ++x)
+            ++parts[0][row[x]];
+    }
     std::vector<std::uint32_t> h(256, 0);
-    for (int y = 0; y < height_; ++y)
-        for (int x = 0; x < width_; ++x)
-            ++h[buffer[static_cast<std::size_t>(stride_) * y + x]];
+    for (int v = 0; v < 256; ++v)
+        h[v] = parts[0][v] + parts[1][v] + parts[2][v] + parts[3][v];
     return h;
+}
+
+const std::vector<std::uint32_t>& CBinTextLine::PixelHistogram() const {
+    if (pixelHistogram_.empty()) pixelHistogram_ = HistogramOf(pixels_);
+    return pixelHistogram_;
 }
 
 int CBinTextLine::ThresholdRegion(int threshold, const std::uint8_t* source, std::uint8_t* labels,
                                   bool fill) const {
-    long dark = 0, light = 0;
-    for (int y = 0; y < height_; ++y)
-        for (int x = 0; x < width_; ++x) {
-            const std::size_t i = static_cast<std::size_t>(stride_) * y + x;
-            if (source[i] < threshold) {
-                labels[i] = 0;
-                ++dark;
-            } else {
-                if (fill || labels[i] != 0) labels[i] = 255;
-                ++light;
+    // Locals: the rows written may alias the object's own fields as far as the compiler knows.
+    const std::size_t stride = static_cast<std::size_t>(stride_);
+    const int width = width_, height = height_;
+    long dark = 0;
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* in = source + stride * y;
+        std::uint8_t* out = labels + stride * y;
+        int rowDark = 0;
+        if (fill) {
+            for (int x = 0; x < width; ++x) {
+                const bool d = in[x] < threshold;
+                rowDark += d;
+                out[x] = d ? 0 : 255;
+            }
+        } else {
+            for (int x = 0; x < width; ++x) {
+                const bool d = in[x] < threshold;
+                rowDark += d;
+                out[x] = d || out[x] == 0 ? 0 : 255;
             }
         }
+        dark += rowDark;
+    }
+    const long light = static_cast<long>(width) * height - dark;
     return 10 * dark > 11 * light ? 2 : 0;
 }
 
 void CBinTextLine::SharpenRegion(double factor, const std::uint8_t* source, std::uint8_t* out) const {
     const auto k = static_cast<float>(factor);
     const std::size_t stride = static_cast<std::size_t>(stride_);
-    for (int y = 0; y < height_; ++y) {
+    const int width = width_, height = height_;
+    for (int y = 0; y < height; ++y) {
         const std::uint8_t* row = source + stride * y;
         std::uint8_t* o = out + stride * y;
-        if (y == 0 || y == height_ - 1) {
-            std::memcpy(o, row, static_cast<std::size_t>(width_));
+        if (y == 0 || y == height - 1) {
+            std::memcpy(o, row, static_cast<std::size_t>(width));
             continue;
         }
         const std::uint8_t* up = row - stride;
         const std::uint8_t* down = row + stride;
         o[0] = row[0];
-        for (int x = 1; x + 1 < width_; ++x) {
+        for (int x = 1; x + 1 < width; ++x) {
             // Eight small integers sum exactly, as they would in single precision.
             const int sum =
                 up[x - 1] + up[x] + up[x + 1] + row[x - 1] + row[x + 1] + down[x - 1] + down[x] + down[x + 1];
-            const float v = std::clamp(k * row[x] - static_cast<float>(sum), 0.0f, 255.0f);
-            o[x] = static_cast<std::uint8_t>(v);
+            float v = k * static_cast<float>(row[x]) - static_cast<float>(sum);
+            v = v < 0.0f ? 0.0f : (v > 255.0f ? 255.0f : v);
+            o[x] = static_cast<std::uint8_t>(static_cast<int>(v));
         }
-        if (width_ > 1) o[width_ - 1] = row[width_ - 1];
+        if (width > 1) o[width - 1] = row[width - 1];
     }
 }
 
@@ -189,6 +226,44 @@ const std::uint8_t* SquareRoots() {
     return roots.data();
 }
 
+#if defined(__SSE2__)
+// Sixteen magnitudes of one row from the rows above (a), at (b) and below (c), starting at column x: the
+// squared gradient capped at 255 squared, its square root in single precision truncated. Below 255 squared
+// a single-precision root is never close enough to the next integer to round up to it, so the truncation
+// equals the table's.
+void SobelSixteen(const std::uint8_t* a, const std::uint8_t* b, const std::uint8_t* c, std::uint8_t* o) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i cap = _mm_set1_epi32(kSquaresBelow255);
+    auto load = [](const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    const __m128i al8 = load(a - 1), am8 = load(a), ar8 = load(a + 1);
+    const __m128i bl8 = load(b - 1), br8 = load(b + 1);
+    const __m128i cl8 = load(c - 1), cm8 = load(c), cr8 = load(c + 1);
+    auto roots = [&](__m128i gx, __m128i gy) {
+        auto root = [&](__m128i pairs) {
+            __m128i v = _mm_madd_epi16(pairs, pairs);
+            const __m128i over = _mm_cmpgt_epi32(v, cap);
+            v = _mm_or_si128(_mm_and_si128(over, cap), _mm_andnot_si128(over, v));
+            return _mm_cvttps_epi32(_mm_sqrt_ps(_mm_cvtepi32_ps(v)));
+        };
+        return _mm_packs_epi32(root(_mm_unpacklo_epi16(gx, gy)), root(_mm_unpackhi_epi16(gx, gy)));
+    };
+    __m128i half[2];
+    for (int h = 0; h < 2; ++h) {
+        auto widen = [&](__m128i v) {
+            return h == 0 ? _mm_unpacklo_epi8(v, zero) : _mm_unpackhi_epi8(v, zero);
+        };
+        const __m128i al = widen(al8), am = widen(am8), ar = widen(ar8), bl = widen(bl8), br = widen(br8),
+                      cl = widen(cl8), cm = widen(cm8), cr = widen(cr8);
+        const __m128i gx = _mm_sub_epi16(_mm_add_epi16(_mm_add_epi16(ar, _mm_add_epi16(br, br)), cr),
+                                         _mm_add_epi16(_mm_add_epi16(al, _mm_add_epi16(bl, bl)), cl));
+        const __m128i gy = _mm_sub_epi16(_mm_add_epi16(_mm_add_epi16(cl, _mm_add_epi16(cm, cm)), cr),
+                                         _mm_add_epi16(_mm_add_epi16(al, _mm_add_epi16(am, am)), ar));
+        half[h] = roots(gx, gy);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(half[0], half[1]));
+}
+#endif
+
 }  // namespace
 
 void CBinTextLine::SobelMagnitude(const std::uint8_t* s, std::uint8_t* out) const {
@@ -200,7 +275,13 @@ void CBinTextLine::SobelMagnitude(const std::uint8_t* s, std::uint8_t* out) cons
         const std::uint8_t* b = a + stride;
         const std::uint8_t* c = b + stride;
         std::uint8_t* o = out + stride * y;
-        for (int x = 1; x + 1 < stride_; ++x) {
+        int x = 1;
+#if defined(__SSE2__)
+        // Sixteen at a time while the last column read, x + 16, stays within the row.
+        for (; x + 16 < stride_; x += 16)
+            SobelSixteen(a + x, b + x, c + x, o + x);
+#endif
+        for (; x + 1 < stride_; ++x) {
             const int gx = a[x + 1] + 2 * b[x + 1] + c[x + 1] - a[x - 1] - 2 * b[x - 1] - c[x - 1];
             const int gy = c[x - 1] + 2 * c[x] + c[x + 1] - a[x - 1] - 2 * a[x] - a[x + 1];
             const int v = gx * gx + gy * gy;
@@ -227,26 +308,52 @@ void CBinTextLine::EdgeMask(const std::uint8_t* magnitudes, std::uint8_t* out, i
 }
 
 int CBinTextLine::GrayClass() const {
+    // The row bytes past the width count too: the histogram of the width, plus the few bytes beyond it.
     const long all = static_cast<long>(height_) * stride_;
+    const std::vector<std::uint32_t>& h = PixelHistogram();
     long mid = 0, bright = 0;
-    for (long i = 0; i < all; ++i) {
-        const int v = pixels_[i];
-        if (v >= 25 && v <= 229) ++mid;
-        if (v >= 192 && v <= 254) ++bright;
-    }
+    for (int v = 25; v <= 229; ++v)
+        mid += h[v];
+    for (int v = 192; v <= 254; ++v)
+        bright += h[v];
+    for (int y = 0; y < height_; ++y)
+        for (int x = width_; x < stride_; ++x) {
+            const int v = pixels_[static_cast<std::size_t>(stride_) * y + x];
+            if (v >= 25 && v <= 229) ++mid;
+            if (v >= 192 && v <= 254) ++bright;
+        }
     if (2 * mid < all) return 1;
     return 10 * bright < all ? 0 : 2;
 }
 
 int CBinTextLine::CountEdgeEnds(const std::uint8_t* e) const {
+    const std::size_t stride = static_cast<std::size_t>(stride_);
     int n = 0;
-    for (int y = 0; y + 1 < height_; ++y)
-        for (int x = 1; x + 1 < stride_; ++x) {
-            const std::size_t i = static_cast<std::size_t>(stride_) * y + x;
-            if (e[i] != 0) continue;
-            const std::size_t below = i + stride_;
-            if (e[i + 1] != 0 && e[below - 1] != 0 && e[below] != 0 && e[below + 1] != 0) ++n;
-        }
+    for (int y = 0; y + 1 < height_; ++y) {
+        const std::uint8_t* row = e + stride * y;
+        const std::uint8_t* below = row + stride;
+        for (int x = 1; x + 1 < stride_; ++x)
+            n += (row[x] == 0) & (row[x + 1] != 0) & (below[x - 1] != 0) & (below[x] != 0) &
+                 (below[x + 1] != 0);
+    }
+    return n;
+}
+
+int CBinTextLine::CountEdgeEndsAt(const std::uint8_t* magnitudes, int level) const {
+    // CountEdgeEnds of the edge map with an edge (0) where the magnitude reaches `level`.
+    const std::size_t stride = static_cast<std::size_t>(stride_);
+    if (level <= 0) return 0;  // every pixel an edge: none has a plain pixel beside it
+    const auto below = static_cast<std::uint8_t>(std::min(level, 256) - 1);
+    int n = 0;
+    for (int y = 0; y + 1 < height_; ++y) {
+        const std::uint8_t* row = magnitudes + stride * y;
+        const std::uint8_t* next = row + stride;
+        int rowCount = 0;
+        for (int x = 1; x + 1 < stride_; ++x)
+            rowCount += (row[x] > below) & (row[x + 1] <= below) & (next[x - 1] <= below) &
+                        (next[x] <= below) & (next[x + 1] <= below);
+        n += rowCount;
+    }
     return n;
 }
 
@@ -255,9 +362,19 @@ int CBinTextLine::EdgeEndCount() const {
     const std::size_t size = static_cast<std::size_t>(stride_) * height_;
     const std::uint8_t* magnitudes = SourceMagnitudes();
     // Each pass's edge count is the number of magnitudes at or above its level: one histogram answers all.
+    std::array<std::array<long, 257>, 4> parts{};
+    std::size_t i = 0;
+    for (; i + 4 <= size; i += 4) {
+        ++parts[0][magnitudes[i]];
+        ++parts[1][magnitudes[i + 1]];
+        ++parts[2][magnitudes[i + 2]];
+        ++parts[3][magnitudes[i + 3]];
+    }
+    for (; i < size; ++i)
+        ++parts[0][magnitudes[i]];
     std::array<long, 257> atLeast{};
-    for (std::size_t i = 0; i < size; ++i)
-        ++atLeast[magnitudes[i]];
+    for (int v = 0; v < 256; ++v)
+        atLeast[static_cast<std::size_t>(v)] = parts[0][v] + parts[1][v] + parts[2][v] + parts[3][v];
     for (int v = 254; v >= 0; --v)
         atLeast[static_cast<std::size_t>(v)] += atLeast[static_cast<std::size_t>(v) + 1];
     int c = GrayClass(), previous = -1;
@@ -277,20 +394,14 @@ int CBinTextLine::EdgeEndCount() const {
         previous = c;
         c = next;
     }
-    std::vector<std::uint8_t> edges(size);
-    for (std::size_t i = 0; i < size; ++i)
-        edges[i] = magnitudes[i] >= edgeLevel_ ? 0 : 255;
-    return CountEdgeEnds(edges.data());
+    return CountEdgeEndsAt(magnitudes, edgeLevel_);
 }
 
 int CBinTextLine::DarkMean() const {
     long d = 0, sum = 0, below255 = 0;
-    std::vector<long> counts(256, 0);
-    for (int y = 0; y < height_; ++y)
-        for (int x = 0; x < width_; ++x)
-            ++counts[pixels_[static_cast<std::size_t>(stride_) * y + x]];
+    const std::vector<std::uint32_t>& counts = PixelHistogram();
     for (int v = 0; v <= 131; ++v)
-        d += counts[v], sum += counts[v] * v;
+        d += counts[v], sum += static_cast<long>(counts[v]) * v;
     for (int v = 0; v <= 254; ++v)
         below255 += counts[v];
     if (d == 0) return -1;
@@ -304,7 +415,7 @@ int CBinTextLine::DarkMean() const {
 }
 
 int CBinTextLine::BinarizeRegion(std::uint8_t* a, std::uint8_t* b) {
-    const std::vector<std::uint32_t> hist = HistogramOf(pixels_);
+    const std::vector<std::uint32_t>& hist = PixelHistogram();
     double total = 0, dark = 0, light = 0;
     for (int v = 0; v < 256; ++v) {
         total += hist[v];
@@ -344,36 +455,48 @@ int CBinTextLine::BinarizeRegion(std::uint8_t* a, std::uint8_t* b) {
     return sharpenAndThreshold(e >= 6001 ? 9.8 : 10.1, 0);
 }
 
-void CBinTextLine::FinishRegions(BinarizeRegionRecord* regions, std::uint8_t* b, std::uint8_t* a) {
+void CBinTextLine::FinishRegions(BinarizeRegionRecord* regions, std::uint8_t* b) {
     const std::size_t size = static_cast<std::size_t>(stride_) * height_;
+    const std::size_t stride = static_cast<std::size_t>(stride_);
     for (BinarizeRegionRecord* region = regions; region != nullptr; region = region->next) {
         const int code = region->code;
         if (code % 3 == 2) {
             for (std::size_t i = 0; i < size; ++i)
                 b[i] = b[i] == 255 ? 1 : (b[i] == 0 ? 254 : b[i]);
         } else if (code % 3 == 0) {
+            // In place, left to right and top down: a pixel sees its left and upper neighbours as already
+            // rewritten. Ink (below 2) becomes 1; a light pixel with three dark neighbours of four too.
+            // Per row: first what the right, upper and lower neighbours say (none of them changes before the
+            // pixel is seen): 1 dark whatever the left one is, 2 dark if the left one is, 0 as it is; then
+            // the left neighbours carried along the row; then the row rewritten.
             const int lastColumn = std::min(width_ - 1, stride_ - 2);
-            for (int y = 1; y + 1 < height_; ++y)
+            const int height = height_;
+            std::vector<std::uint8_t> says(static_cast<std::size_t>(std::max(lastColumn + 1, 0)));
+            std::uint8_t* s = says.data();
+            for (int y = 1; y + 1 < height; ++y) {
+                std::uint8_t* row = b + stride * y;
+                const std::uint8_t* up = row - stride;
+                const std::uint8_t* down = row + stride;
                 for (int x = 1; x <= lastColumn; ++x) {
-                    const std::size_t i = static_cast<std::size_t>(stride_) * y + x;
-                    if (b[i] >= 2) {
-                        const int n =
-                            (b[i - 1] < 2) + (b[i + 1] < 2) + (b[i - stride_] < 2) + (b[i + stride_] < 2);
-                        if (n >= 3) b[i] = 1;
-                    } else {
-                        b[i] = 1;
-                    }
+                    const int n = (row[x + 1] < 2) + (up[x] < 2) + (down[x] < 2);
+                    s[x] = row[x] < 2 || n == 3 ? 1 : (n == 2 ? 2 : 0);
                 }
+                std::uint8_t left = row[0] < 2;
+                for (int x = 1; x <= lastColumn; ++x) {
+                    left = static_cast<std::uint8_t>((s[x] & 1) | (left & (s[x] >> 1)));
+                    s[x] = left;
+                }
+                for (int x = 1; x <= lastColumn; ++x)
+                    row[x] = s[x] != 0 ? 1 : row[x];
+            }
         }
         if (code == 2 || code == 3 || code == 5) {
-            EdgeMask(SourceMagnitudes(), a, edgeThreshold_ < 1 ? 250 : edgeThreshold_);
-            for (std::size_t i = 0; i < size; ++i) {
-                if (a[i] == 0) {
-                    b[i] = 1;
-                } else if (b[i] != 1) {
-                    b[i] = 254;
-                }
-            }
+            // A strong edge inside the picture is ink; everything else not already 1 is white. The edge
+            // magnitudes are 0 on the picture's border, so the border never qualifies.
+            const std::uint8_t* magnitudes = SourceMagnitudes();
+            const int threshold = edgeThreshold_ < 1 ? 250 : edgeThreshold_;
+            for (std::size_t i = 0; i < size; ++i)
+                b[i] = magnitudes[i] > threshold || b[i] == 1 ? 1 : 254;
         }
     }
 }
@@ -383,14 +506,14 @@ bool CBinTextLine::Binarize() {
     BinarizeRegionRecord* region = NewRegion();
     if (region == nullptr) return false;
     const std::size_t size = static_cast<std::size_t>(stride_) * height_;
-    std::vector<std::uint8_t> a(pixels_, pixels_ + size), b(size, 255);
+    // The steps only read the picture, so they read the bitmap's own pixels.
+    std::vector<std::uint8_t> b(size, 255);
     region->firstColumn = 0;
     region->lastColumn = width_ - 1;
     region->firstRow = 0;
     region->lastRow = height_ - 1;
-    region->code = static_cast<std::uint8_t>(BinarizeRegion(a.data(), b.data()));
-    std::fill(a.begin(), a.end(), 255);
-    FinishRegions(region, b.data(), a.data());
+    region->code = static_cast<std::uint8_t>(BinarizeRegion(pixels_, b.data()));
+    FinishRegions(region, b.data());
     FreeRegions(region);
     return bitmap_->SetFromByteMap(b.data());
 }

@@ -64,16 +64,21 @@ class CBinTextLine : public CBinBase {
     int GrayClass() const;
     int EdgeEndCount() const;
     int CountEdgeEnds(const std::uint8_t* edges) const;
+    // CountEdgeEnds of the edge map whose edges are the magnitudes at or above `level`.
+    int CountEdgeEndsAt(const std::uint8_t* magnitudes, int level) const;
     int DarkMean() const;
     int BinarizeRegion(std::uint8_t* copy, std::uint8_t* labels);
-    void FinishRegions(BinarizeRegionRecord* regions, std::uint8_t* labels, std::uint8_t* scratch);
+    void FinishRegions(BinarizeRegionRecord* regions, std::uint8_t* labels);
 
   private:
     std::vector<std::uint32_t> HistogramOf(const std::uint8_t* buffer) const;
+    // HistogramOf the bitmap's own pixels, made once.
+    const std::vector<std::uint32_t>& PixelHistogram() const;
     // The Sobel magnitudes of the bitmap's own pixels, made once for the edge count and the edge overlay.
     const std::uint8_t* SourceMagnitudes() const;
     std::uint8_t* pixels_ = nullptr;
     mutable std::vector<std::uint8_t> sourceMagnitudes_;
+    mutable std::vector<std::uint32_t> pixelHistogram_;
     mutable int edgeLevel_ = 0;  // the level of the edge map the last pass of EdgeEndCount made
     std::int16_t edgeThreshold_ = 0;
 };
