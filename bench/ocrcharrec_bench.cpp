@@ -60,7 +60,6 @@ struct Pool {
 
 void BM_RecogLineChars(benchmark::State& state) {
     ocr::CharrecNeighbourTable().CocrRecogLine = ReadAsIdeographs;
-    ocr::CharrecNeighbourTable().EngineCodeToUnicode = [](std::uint16_t code, int, int) { return code; };
     Pool pool;
     for (int i = 0; i < kCharacters; ++i)
         pool.Add(pool.line, i, 'x', 0);

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "langres/language_resources.h"
 #include "line_fixture.h"
 #include "ocrcharrec/line_driver.h"
+#include "ocrcore/engine_entry.h"
+#include "ocrcore/ocr_language.h"
 
 namespace ocr {
 namespace {
@@ -27,15 +30,16 @@ int FakeCocr(OcrNodeList*, OcrNode* line, int direction, int, std::uint16_t, int
 class KernelLineEntry : public ::testing::Test {
   protected:
     void SetUp() override {
+        // The Big5 table of the generated data, for the code the fake reads.
+        OcrSetDataDirectory(OCR_GENERATED_DATA "/");
+        ASSERT_EQ(langres::OcrCodeTableLoad(kOcrChineseTraditional), 1);
         testing::InstallFakes();
         CharrecNeighbourTable().CocrRecogLine = FakeCocr;
-        CharrecNeighbourTable().EngineCodeToUnicode = [](std::uint16_t code, int, int) -> std::uint16_t {
-            return code == 0xA4A4 ? 0x4E2D : code;
-        };
         gDistance[0] = gDistance[1] = gDistance[3] = 500;
         gLastDirection = -1;
     }
     void TearDown() override {
+        langres::OcrCodeTableUnload();
         CharrecResetNeighbours();
         OcrResetServices();
     }

@@ -243,21 +243,25 @@ std::set<std::u16string>& Dictionary() {
     return words;
 }
 
-int FakePrototypeWord(int, const std::uint16_t* word, std::uint16_t*, int) {
-    std::u16string w;
-    for (int i = 0; word[i] != 0; ++i)
-        w.push_back(static_cast<char16_t>(word[i] >= 'A' && word[i] <= 'Z' ? word[i] + 32 : word[i]));
-    return Dictionary().count(w) ? 1 : 0;
-}
+// The words of Dictionary(), in any letter case.
+class FakeDictionary : public LatinWordDictionary {
+  public:
+    int FindPrototypeWord(int, const std::uint16_t* word, std::uint16_t*) const override {
+        std::u16string w;
+        for (int i = 0; word[i] != 0; ++i)
+            w.push_back(static_cast<char16_t>(word[i] >= 'A' && word[i] <= 'Z' ? word[i] + 32 : word[i]));
+        return Dictionary().count(w) ? 1 : 0;
+    }
+};
 
 class LatinSpacing : public ::testing::Test {
   protected:
     void SetUp() override {
-        CharrecResetNeighbours();
-        CharrecNeighbourTable().FindPrototypeWord = FakePrototypeWord;
+        OcrUseLatinWordDictionary(&dictionary_);
         Dictionary() = {u"mangio", u"pane", u"paris", u"kommt"};
     }
-    void TearDown() override { CharrecResetNeighbours(); }
+    void TearDown() override { OcrUseLatinWordDictionary(nullptr); }
+    FakeDictionary dictionary_;
 
     // Words of 10-pixel letters 2 apart; `wideAfter` letters (counted over the whole text) get a gap of 14.
     static void Lay(Page& page, const std::u16string& text, std::set<int> wideAfter) {

@@ -36,8 +36,6 @@ TEST(OcrInstallEngine, SeatsEverySlotOfEveryTable) {
           "CharrecNeighbours.RecognizeTextLine[thai]", "LineRecognizerEntries.builds[B]",
           "LineRecognizerEntries.findArabicPrototypeWord"})
         EXPECT_TRUE(Lists(before, name)) << name;
-    // The language resources' conversions start real in character recognition's table.
-    EXPECT_FALSE(Lists(before, "CharrecNeighbours.EngineCodeToUnicode"));
     EXPECT_NE(OcrStandInSlotLine(), "none");
 
     OcrInstallEngine();

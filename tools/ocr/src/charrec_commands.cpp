@@ -148,12 +148,15 @@ std::u16string LowerWord(int language, const std::uint16_t* word) {
     return w;
 }
 
-int ListPrototypeWord(int language, const std::uint16_t* word, std::uint16_t*, int) {
-    return WordList().count(LowerWord(language, word)) ? 1 : 0;
-}
-int NoDictionary(int, const std::uint16_t*, std::uint16_t*, int) {
-    return -1;
-}
+// The words of --words, or none.
+class ListDictionary : public ocr::LatinWordDictionary {
+  public:
+    bool listed = false;
+    int FindPrototypeWord(int language, const std::uint16_t* word, std::uint16_t*) const override {
+        if (!listed) return -1;
+        return WordList().count(LowerWord(language, word)) ? 1 : 0;
+    }
+};
 
 void LoadWords(const std::string& path, int language) {
     std::ifstream file(path);
@@ -238,10 +241,11 @@ int PostCommand(const std::vector<std::string>& args, std::istream& in, std::ost
         if (!LoadPicture(image->second, &picture, &error) || !ConvertPicture(picture, 1, &page, &error))
             CharrecFail(error);
     }
-    ocr::CharrecNeighbourTable().FindPrototypeWord = NoDictionary;
+    static ListDictionary dictionary;
+    ocr::OcrUseLatinWordDictionary(&dictionary);
     if (auto words = a.values.find("--words"); words != a.values.end()) {
         LoadWords(words->second, o.language);
-        ocr::CharrecNeighbourTable().FindPrototypeWord = ListPrototypeWord;
+        dictionary.listed = true;
     }
 
     LineTree tree(orientation == 1 ? ocr::kGroupVertical : ocr::kGroupHorizontal);

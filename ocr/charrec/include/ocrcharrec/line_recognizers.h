@@ -1,7 +1,7 @@
-// The neighbours that character recognition hands a line to or asks about a code: the Chinese, Japanese
-// and Korean line recognizers, the builds of the alphabetic line recognizer, and the code conversions and
-// dictionary of the language resources. One table of entry points: the libraries that provide them put
-// their own in, tests put fakes in; a recognizer that has not been provided answers 0 (failure).
+// The neighbours that character recognition hands a line to: the Chinese, Japanese and Korean line
+// recognizers and the builds of the alphabetic line recognizer. One table of entry points: the libraries
+// that provide them put their own in, tests put fakes in; a recognizer that has not been provided answers 0
+// (failure). The language resources' code conversions and dictionary are called by name.
 #pragma once
 
 #include <cstdint>
@@ -46,16 +46,10 @@ struct CharrecNeighbours {
     // RecognizeTextLine of each alphabetic build: 1 with `result` written, 0 on failure.
     int (*RecognizeTextLine[ALPHA_BUILD_COUNT])(std::uint8_t* result, std::uint16_t classMask,
                                                 int subLanguage, OcrImage lineImage);
-
-    // Language resources.
-    std::uint16_t (*EngineCodeToUnicode)(std::uint16_t code, int language, int script);
-    // 1 the word (or its base form) is in the language's dictionary, 0 it is not, -1 no dictionary.
-    int (*FindPrototypeWord)(int language, const std::uint16_t* word, std::uint16_t* output, int flag);
-    std::int8_t (*CodePageToLower)(int language, std::uint8_t byte);
 };
 
 CharrecNeighbours& CharrecNeighbourTable();
-// Puts every entry back: recognizers that fail, the language resources' own conversions and dictionary.
+// Puts every entry back: recognizers that fail.
 void CharrecResetNeighbours();
 
 }  // namespace ocr

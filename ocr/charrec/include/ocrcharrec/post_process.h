@@ -127,6 +127,17 @@ void DaDocSortLines(OcrNodeList* list, int direction, const PostPassBuild& build
 
 // ---- Latin lines -----------------------------------------------------------------------------------------
 
+// The dictionary the spacing of Latin lines asks about a word: 1 the word (or its base form) is in the
+// language's dictionary, 0 it is not, -1 there is none. The language resources' dictionary unless one is
+// handed in.
+class LatinWordDictionary {
+  public:
+    virtual ~LatinWordDictionary() = default;
+    virtual int FindPrototypeWord(int language, const std::uint16_t* word, std::uint16_t* output) const = 0;
+};
+// Asks `dictionary` from now on; null puts the language resources' back.
+void OcrUseLatinWordDictionary(const LatinWordDictionary* dictionary);
+
 void OcrSplitGluedWords(OcrNodeList* list, OcrNode* line, int language);
 void OcrSplitAGrave(OcrNodeList* list, OcrNode* line);
 void OcrFixLatinCase(OcrNode* line);

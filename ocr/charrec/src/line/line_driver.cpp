@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "langres/code_pages.h"
 #include "ocrcharrec/line_recognizers.h"
 #include "ocrcore/bitmap_cut.h"
 #include "ocrcore/engine_services.h"
@@ -214,7 +215,7 @@ std::int32_t OcrRecogLineText(OcrNodeList* list, OcrNode* line, OcrModeMask mode
         std::uint32_t n = 0;
         for (const OcrNode* c = copy->firstChild; c != nullptr && n + 1 < capacity; c = c->next) {
             if (c->cand.codes[0] == 0) break;
-            text[n++] = CharrecNeighbourTable().EngineCodeToUnicode(c->cand.codes[0], o.language, script);
+            text[n++] = langres::EngineCodeToUnicode(c->cand.codes[0], o.language, script);
         }
         text[n] = 0;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "langres/code_pages.h"
 #include "ocrcharrec/line_driver.h"
 #include "ocrcharrec/line_recognizers.h"
 #include "ocrcore/ocr_language.h"
@@ -91,7 +92,6 @@ int OcrLineToCharResults(OcrNode* line, OcrImage page, const RecogOptions* optio
     const std::int16_t w = PageWidth(page);
     const std::int16_t h = PageHeight(page);
     const int script = OcrOutputScript(options);
-    const CharrecNeighbours& n = CharrecNeighbourTable();
     std::uint32_t written = 0;
     const OcrNode* c = line->firstChild;
     for (; c != nullptr && written + 1 < capacity; c = c->next) {
@@ -101,7 +101,7 @@ int OcrLineToCharResults(OcrNode* line, OcrImage page, const RecogOptions* optio
         r = OcrCharResult{box.left, h - 1 - box.top, box.right, h - 1 - box.bottom, 0, {}};
         r.count = std::min<std::uint16_t>(c->cand.count, kMaxCandidates);
         for (int i = 0; i < r.count; ++i)
-            r.candidates[i] = n.EngineCodeToUnicode(c->cand.codes[i], options->language, script);
+            r.candidates[i] = langres::EngineCodeToUnicode(c->cand.codes[i], options->language, script);
     }
     results[written] = kEndRecord;
     // Only a character left out makes the conversion fail; a line that exactly fills the room fitted.
@@ -242,7 +242,7 @@ int OcrAlphaResultToCharResults(const std::uint8_t* result, OcrImage page, const
         OcrCharResult r = RecordOf(b);
         r.count = 1;
         r.candidates[0] = options->language >= kOcrTurkish
-                              ? CharrecNeighbourTable().EngineCodeToUnicode(e.code, options->language, 0)
+                              ? langres::EngineCodeToUnicode(e.code, options->language, 0)
                               : e.code;
         results[i] = r;
     }

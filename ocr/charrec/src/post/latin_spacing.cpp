@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "ocrcharrec/line_recognizers.h"
+#include "langres/base_form.h"
+#include "langres/language_resources.h"
 #include "ocrcharrec/post_process.h"
 #include "ocrcore/char_classes.h"
 #include "ocrcore/ocr_language.h"
@@ -13,6 +14,8 @@
 namespace ocr {
 
 namespace {
+
+const LatinWordDictionary* gDictionary = nullptr;
 
 // Latin-1 bytes, searched in this order.
 const std::vector<std::string>& FunctionWords(int language) {
@@ -94,10 +97,9 @@ std::vector<OcrNode*> Nodes(OcrNode* line) {
 // One byte per character node, lower-cased in the Latin-1 page.
 std::string LowerText(OcrNode* line) {
     std::string text;
-    const CharrecNeighbours& n = CharrecNeighbourTable();
     for (const OcrNode* c = line->firstChild; c != nullptr; c = c->next)
         text.push_back(static_cast<char>(
-            n.CodePageToLower(kOcrFrench, static_cast<std::uint8_t>(c->cand.codes[0] & 0xFF))));
+            langres::CodePageToLower(kOcrFrench, static_cast<std::uint8_t>(c->cand.codes[0] & 0xFF))));
     return text;
 }
 
@@ -117,7 +119,8 @@ std::vector<std::uint16_t> LetterRun(const OcrNode* node, bool forward) {
 
 int Lookup(int language, const std::uint16_t* word) {
     std::vector<std::uint16_t> output(std::max<std::size_t>(128, 2 * (U16Length(word) + 1)), 0);
-    return CharrecNeighbourTable().FindPrototypeWord(language, word, output.data(), 0);
+    if (gDictionary != nullptr) return gDictionary->FindPrototypeWord(language, word, output.data());
+    return langres::FindPrototypeWord(static_cast<std::uint32_t>(language), word, output.data(), 0);
 }
 
 // A space node filling the gap between two neighbours.
@@ -149,6 +152,10 @@ int TokenBackward(const std::string& t, std::size_t e) {
 }
 
 }  // namespace
+
+void OcrUseLatinWordDictionary(const LatinWordDictionary* dictionary) {
+    gDictionary = dictionary;
+}
 
 // Whether the gap on one side of x (100 the right, else the left) is a word break: at least 6 times the mean
 // of the positive gaps among the next k characters that way, or 6 pixels when they touch.
