@@ -58,8 +58,31 @@ struct Pool {
     }
 };
 
+// Every line read as ideographs by the Chinese recognizer; no other line is read.
+class IdeographReader final : public ocr::LineRecognizers {
+  public:
+    int CocrRecogLine(ocr::OcrNodeList* list, ocr::OcrNode* line, int direction, int orientation,
+                      std::uint16_t flags, int variantA, ocr::OcrImage page, int variantB, int simplified,
+                      int reserved) const override {
+        return ReadAsIdeographs(list, line, direction, orientation, flags, variantA, page, variantB,
+                                simplified, reserved);
+    }
+    int JocrRecogLine(ocr::OcrNodeList*, ocr::OcrNode*, int, int, std::uint16_t, int,
+                      ocr::OcrImage) const override {
+        return 0;
+    }
+    int KocrRecogLine(ocr::OcrNodeList*, ocr::OcrNode*, int, int, std::uint16_t, int,
+                      ocr::OcrImage) const override {
+        return 0;
+    }
+    int RecognizeTextLine(ocr::AlphaBuild, std::uint8_t*, std::uint16_t, int, ocr::OcrImage) const override {
+        return 0;
+    }
+};
+
 void BM_RecogLineChars(benchmark::State& state) {
-    ocr::CharrecNeighbourTable().CocrRecogLine = ReadAsIdeographs;
+    const IdeographReader reader;
+    ocr::OcrUseLineRecognizers(&reader);
     Pool pool;
     for (int i = 0; i < kCharacters; ++i)
         pool.Add(pool.line, i, 'x', 0);
@@ -69,7 +92,7 @@ void BM_RecogLineChars(benchmark::State& state) {
             ocr::OcrRecogLineChars(&pool.list, pool.line, 0x0101, records.data(), kCharacters + 1, pool.page);
         benchmark::DoNotOptimize(r);
     }
-    ocr::CharrecResetNeighbours();
+    ocr::OcrUseLineRecognizers(nullptr);
 }
 BENCHMARK(BM_RecogLineChars);
 

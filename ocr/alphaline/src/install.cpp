@@ -1,4 +1,4 @@
-// Seats of the alphabetic builds in the loader's and the line driver's tables.
+// The alphabetic builds as the language loader starts and stops them, and their line reading by build.
 #include "alphaline_builds/install.h"
 
 #include "alphaline_alnum/alnum_build.h"
@@ -13,7 +13,6 @@
 #include "alphaline_vietnamese/viet_build.h"
 #include "alphaline_we/we_build.h"
 #include "langres/line_recognizer_builds.h"
-#include "ocrcharrec/line_recognizers.h"
 
 namespace alphaline {
 
@@ -85,37 +84,114 @@ int recognizeArabic(std::uint8_t* result, std::uint16_t mask, int subLanguage, o
 
 }  // namespace
 
+int RecognizeAlphaLine(ocr::AlphaBuild build, std::uint8_t* result, std::uint16_t mask, int subLanguage,
+                       ocr::OcrImage image) {
+    switch (build) {
+        case ocr::ALPHA_ENGLISH:
+            return recognizeEnglish(result, mask, subLanguage, image);
+        case ocr::ALPHA_ALNUM:
+            return recognizeAlnum(result, mask, subLanguage, image);
+        case ocr::ALPHA_WESTERN:
+            return recognizeSecond<&we::RecognizeTextLine>(result, mask, subLanguage, image);
+        case ocr::ALPHA_TURKISH:
+            return recognizeSecond<&turkish::RecognizeTextLine>(result, mask, subLanguage, image);
+        case ocr::ALPHA_CYRILLIC:
+            return recognizeSecond<&cyrillic::RecognizeTextLine>(result, mask, subLanguage, image);
+        case ocr::ALPHA_CENTRAL:
+            return recognizeSecond<&ce::RecognizeTextLine>(result, mask, subLanguage, image);
+        case ocr::ALPHA_GREEK:
+            return recognizeSecond<&greek::RecognizeTextLine>(result, mask, subLanguage, image);
+        case ocr::ALPHA_ARABIC:
+            return recognizeArabic(result, mask, subLanguage, image);
+        case ocr::ALPHA_VIETNAMESE:
+            return recognizeVietnamese(result, mask, subLanguage, image);
+        case ocr::ALPHA_THAI:
+            return recognizeThai(result, mask, subLanguage, image);
+        case ocr::ALPHA_BUILD_COUNT:
+            break;
+    }
+    return 0;
+}
+
+namespace {
+
+// The builds as the language loader starts and stops them, with their word look-ups.
+class AlphabeticBuilds final : public langres::LineRecognizerBuilds {
+  public:
+    int acquire(langres::LineRecognizerBuildId build, int argument) const override {
+        switch (build) {
+            case langres::kBuildA:
+                return acquireEnglish(argument);
+            case langres::kBuildB:
+                return acquireArabic(argument);
+            case langres::kBuildC:
+                return acquireCentral(argument);
+            case langres::kBuildD:
+                return acquireGreek(argument);
+            case langres::kBuildE:
+                return acquireWestern(argument);
+            case langres::kBuildF:
+                return acquireAlnum(argument);
+            case langres::kBuildG:
+                return acquireCyrillic(argument);
+            case langres::kBuildH:
+                return acquireThai(argument);
+            case langres::kBuildI:
+                return acquireTurkish(argument);
+            case langres::kBuildJ:
+                return acquireVietnamese(argument);
+            case langres::kBuildCount:
+                break;
+        }
+        return 0;
+    }
+    int release(langres::LineRecognizerBuildId build) const override {
+        switch (build) {
+            case langres::kBuildA:
+                return english::ReleaseLineRecognizer();
+            case langres::kBuildB:
+                return arabic::ReleaseLineRecognizer();
+            case langres::kBuildC:
+                return ce::ReleaseLineRecognizer();
+            case langres::kBuildD:
+                return greek::ReleaseLineRecognizer();
+            case langres::kBuildE:
+                return we::ReleaseLineRecognizer();
+            case langres::kBuildF:
+                return alnum::ReleaseLineRecognizer();
+            case langres::kBuildG:
+                return cyrillic::ReleaseLineRecognizer();
+            case langres::kBuildH:
+                return thai::ReleaseLineRecognizer();
+            case langres::kBuildI:
+                return turkish::ReleaseLineRecognizer();
+            case langres::kBuildJ:
+                return vietnamese::ReleaseLineRecognizer();
+            case langres::kBuildCount:
+                break;
+        }
+        return 0;
+    }
+    // The Arabic word list's lookup and base forms serve the OCR front's base-form step too.
+    int lookupLexiconWordWideArabic(const langres::U16* word) const override {
+        return arabic::LookupLexiconWordWide(word);
+    }
+    int lookupLexiconWordWideThai(const langres::U16* word) const override { return lookupThai(word); }
+    int lookupLexiconWordWideViet(const langres::U16* word) const override { return lookupVietnamese(word); }
+    int findArabicPrototypeWord(int languageId, const langres::U16* word,
+                                langres::U16* output) const override {
+        return arabic::FindArabicPrototypeWord(languageId, word, output);
+    }
+};
+
+}  // namespace
+
 void InstallAlphabeticBuilds() {
-    langres::LineRecognizerEntries& entries = langres::lineRecognizerEntries();
-    entries.builds[langres::kBuildA] = {&acquireEnglish, &english::ReleaseLineRecognizer};
-    entries.builds[langres::kBuildF] = {&acquireAlnum, &alnum::ReleaseLineRecognizer};
-    ocr::CharrecNeighbours& n = ocr::CharrecNeighbourTable();
-    n.RecognizeTextLine[ocr::ALPHA_ENGLISH] = &recognizeEnglish;
-    n.RecognizeTextLine[ocr::ALPHA_ALNUM] = &recognizeAlnum;
-    entries.builds[langres::kBuildC] = {&acquireCentral, &ce::ReleaseLineRecognizer};
-    entries.builds[langres::kBuildD] = {&acquireGreek, &greek::ReleaseLineRecognizer};
-    entries.builds[langres::kBuildG] = {&acquireCyrillic, &cyrillic::ReleaseLineRecognizer};
-    entries.builds[langres::kBuildI] = {&acquireTurkish, &turkish::ReleaseLineRecognizer};
-    n.RecognizeTextLine[ocr::ALPHA_CENTRAL] = &recognizeSecond<&ce::RecognizeTextLine>;
-    n.RecognizeTextLine[ocr::ALPHA_GREEK] = &recognizeSecond<&greek::RecognizeTextLine>;
-    n.RecognizeTextLine[ocr::ALPHA_CYRILLIC] = &recognizeSecond<&cyrillic::RecognizeTextLine>;
-    n.RecognizeTextLine[ocr::ALPHA_TURKISH] = &recognizeSecond<&turkish::RecognizeTextLine>;
-    entries.builds[langres::kBuildE] = {&acquireWestern, &we::ReleaseLineRecognizer};
-    n.RecognizeTextLine[ocr::ALPHA_WESTERN] = &recognizeSecond<&we::RecognizeTextLine>;
-    entries.builds[langres::kBuildH] = {&acquireThai, &thai::ReleaseLineRecognizer};
-    entries.lookupLexiconWordWideThai = &lookupThai;
-    n.RecognizeTextLine[ocr::ALPHA_THAI] = &recognizeThai;
-    entries.builds[langres::kBuildJ] = {&acquireVietnamese, &vietnamese::ReleaseLineRecognizer};
-    entries.lookupLexiconWordWideViet = &lookupVietnamese;
-    n.RecognizeTextLine[ocr::ALPHA_VIETNAMESE] = &recognizeVietnamese;
-    // The Arabic word list's lookup and base forms, for the OCR front's base-form step.
-    entries.lookupLexiconWordWideArabic = &arabic::LookupLexiconWordWide;
-    entries.findArabicPrototypeWord = &arabic::FindArabicPrototypeWord;
+    static const AlphabeticBuilds kBuilds;
     // The Arabic build starts and stops with its word list and reads its lines with the trained letter and
     // ligature tables.
     arabic::State().lexicon = {&arabic::LoadLexicon, &arabic::UnloadLexicon};
-    entries.builds[langres::kBuildB] = {&acquireArabic, &arabic::ReleaseLineRecognizer};
-    n.RecognizeTextLine[ocr::ALPHA_ARABIC] = &recognizeArabic;
+    langres::useLineRecognizerBuilds(&kBuilds);
 }
 
 }  // namespace alphaline

@@ -7,7 +7,7 @@
 #include <new>
 #include <string>
 
-#include "ocrcore/engine_services.h"
+#include "ocrcore/kernel_lists.h"
 #include "row_passes.h"
 #include "row_runs.h"
 #include "run_decoders.h"
@@ -149,8 +149,8 @@ bool BarcodeDecodeExplained(OcrImage image, void* result, BarcodeMode mode, Barc
     return read;
 }
 
-void OcrInstallBarcodeServices() {
-    OcrServiceTable().BarcodeDecode = BarcodeDecode;
+bool OcrRecogBarcode(const foundation::tagBITMAPINFOHEADER* dib, std::uint32_t mode, std::uint16_t* out) {
+    return OcrRecogBarcodeWith(BarcodeDecode, dib, mode, out);
 }
 
 }  // namespace ocr

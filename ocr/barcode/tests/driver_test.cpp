@@ -3,9 +3,9 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "barcode/barcode_decode.h"
-#include "ocrcore/engine_services.h"
 #include "test_runs.h"
 
 namespace {
@@ -124,14 +124,12 @@ TEST(Driver, PostnetIsReadBesideTheRunDecoders) {
     EXPECT_FALSE(Decode(image.image, ocr::kBarcodeAll & ~ocr::kBarcodePostnet).ok);
 }
 
-TEST(Driver, InstalledInTheEngineSeamsBarcodeSlot) {
+TEST(Driver, TheEnginesBarcodeEntryReadsThroughThisReader) {
     auto image = SymbolImage(RunsOfBits(kCode128Abcd, 2), 1);
-    char result[40] = {};
-    EXPECT_FALSE(ocr::OcrServiceTable().BarcodeDecode(image->image, result, ocr::kBarcodeAll));
-    ocr::OcrInstallBarcodeServices();
-    EXPECT_TRUE(ocr::OcrServiceTable().BarcodeDecode(image->image, result, ocr::kBarcodeAll));
-    EXPECT_STREQ(result, "abcd");
-    ocr::OcrResetServices();
+    std::vector<std::uint16_t> out(8, 0xAAAA);
+    ASSERT_TRUE(ocr::OcrRecogBarcode(image->image.header, ocr::kBarcodeAll, out.data()));
+    EXPECT_EQ(std::vector<std::uint16_t>(out.begin(), out.begin() + 6),
+              (std::vector<std::uint16_t>{'a', 'b', 'c', 'd', 0, 0xAAAA}));
 }
 
 }  // namespace

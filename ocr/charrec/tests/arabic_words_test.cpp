@@ -28,7 +28,7 @@ class ArabicWords : public ::testing::Test {
   protected:
     void SetUp() override { testing::InstallFakes(); }
     void TearDown() override {
-        CharrecResetNeighbours();
+        OcrUseLineRecognizers(nullptr);
         OcrResetServices();
     }
     RecogOptions Arabic() const {

@@ -34,13 +34,13 @@ class KernelLineEntry : public ::testing::Test {
         OcrSetDataDirectory(OCR_GENERATED_DATA "/");
         ASSERT_EQ(langres::OcrCodeTableLoad(kOcrChineseTraditional), 1);
         testing::InstallFakes();
-        CharrecNeighbourTable().CocrRecogLine = FakeCocr;
+        testing::Recognizers().chinese = FakeCocr;
         gDistance[0] = gDistance[1] = gDistance[3] = 500;
         gLastDirection = -1;
     }
     void TearDown() override {
         langres::OcrCodeTableUnload();
-        CharrecResetNeighbours();
+        OcrUseLineRecognizers(nullptr);
         OcrResetServices();
     }
 };

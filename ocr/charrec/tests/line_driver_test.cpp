@@ -18,7 +18,7 @@ class LineDriver : public ::testing::Test {
   protected:
     void SetUp() override { testing::InstallFakes(); }
     void TearDown() override {
-        CharrecResetNeighbours();
+        OcrUseLineRecognizers(nullptr);
         OcrResetServices();
     }
 };

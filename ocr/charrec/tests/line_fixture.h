@@ -149,13 +149,42 @@ inline int FakeRecognizeTextLine(std::uint8_t* result, std::uint16_t mask, int s
     return 1;
 }
 
-// Installs the fake builds everywhere and a language load that answers 1.
+// The tests' line recognizers: the fake build for every alphabetic build, and the Chinese recognizer a
+// test gives (none: the line is not read).
+class FakeLineRecognizers final : public LineRecognizers {
+  public:
+    using Chinese = int (*)(OcrNodeList*, OcrNode*, int, int, std::uint16_t, int, OcrImage, int, int, int);
+    Chinese chinese = nullptr;
+
+    int CocrRecogLine(OcrNodeList* list, OcrNode* line, int direction, int orientation, std::uint16_t flags,
+                      int variantA, OcrImage page, int variantB, int simplified,
+                      int reserved) const override {
+        return chinese != nullptr ? chinese(list, line, direction, orientation, flags, variantA, page,
+                                            variantB, simplified, reserved)
+                                  : 0;
+    }
+    int JocrRecogLine(OcrNodeList*, OcrNode*, int, int, std::uint16_t, int, OcrImage) const override {
+        return 0;
+    }
+    int KocrRecogLine(OcrNodeList*, OcrNode*, int, int, std::uint16_t, int, OcrImage) const override {
+        return 0;
+    }
+    int RecognizeTextLine(AlphaBuild, std::uint8_t* result, std::uint16_t mask, int subLanguage,
+                          OcrImage image) const override {
+        return FakeRecognizeTextLine(result, mask, subLanguage, image);
+    }
+};
+
+inline FakeLineRecognizers& Recognizers() {
+    static FakeLineRecognizers recognizers;
+    return recognizers;
+}
+
+// Hands in the fake recognizers (no Chinese one) and installs a language load that answers 1.
 inline void InstallFakes() {
-    CharrecResetNeighbours();
     Fakes() = FakeBuilds{};
-    CharrecNeighbours& n = CharrecNeighbourTable();
-    for (auto& build : n.RecognizeTextLine)
-        build = FakeRecognizeTextLine;
+    Recognizers() = FakeLineRecognizers{};
+    OcrUseLineRecognizers(&Recognizers());
     OcrServiceTable().OcrLoadLanguage = [](OcrModeMask) { return 1; };
 }
 

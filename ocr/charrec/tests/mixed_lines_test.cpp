@@ -164,11 +164,11 @@ class MixedPath : public ::testing::Test {
   protected:
     void SetUp() override {
         testing::InstallFakes();
-        CharrecNeighbourTable().CocrRecogLine = FakeCocr;
+        testing::Recognizers().chinese = FakeCocr;
         gCjkAnswer = 1;
     }
     void TearDown() override {
-        CharrecResetNeighbours();
+        OcrUseLineRecognizers(nullptr);
         OcrResetServices();
     }
 };

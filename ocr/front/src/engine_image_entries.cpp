@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "barcode/barcode_decode.h"
 #include "ocrcore/engine_slots.h"
 #include "ocrcore/kernel_entry.h"
 #include "ocrcore/kernel_lists.h"

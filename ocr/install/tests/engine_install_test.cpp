@@ -22,19 +22,16 @@ bool Lists(const std::vector<std::string>& names, const std::string& name) {
 
 void PutEveryTableBack() {
     OcrResetServices();
-    CharrecResetNeighbours();
-    langres::lineRecognizerEntries() = langres::standInLineRecognizerEntries();
+    OcrUseLineRecognizers(nullptr);
+    langres::useLineRecognizerBuilds(nullptr);
 }
 
 TEST(OcrInstallEngine, SeatsEverySlotOfEveryTable) {
     PutEveryTableBack();
     const std::vector<std::string> before = OcrStandInSlots();
     // One slot of each table, and each kind of recognizer.
-    for (const char* name :
-         {"OcrServices.OcrLoadLanguage", "OcrServices.OcrRecogLineChars", "OcrServices.BarcodeDecode",
-          "CharrecNeighbours.CocrRecogLine", "CharrecNeighbours.KocrRecogLine",
-          "CharrecNeighbours.RecognizeTextLine[thai]", "LineRecognizerEntries.builds[B]",
-          "LineRecognizerEntries.findArabicPrototypeWord"})
+    for (const char* name : {"OcrServices.OcrLoadLanguage", "OcrServices.OcrRecogLineChars",
+                             "LineRecognizers", "LineRecognizerBuilds"})
         EXPECT_TRUE(Lists(before, name)) << name;
     EXPECT_NE(OcrStandInSlotLine(), "none");
 
@@ -48,12 +45,26 @@ TEST(OcrInstallEngine, SeatsEverySlotOfEveryTable) {
 
 TEST(OcrInstallEngine, OnlyTheTablePutBackIsNamed) {
     OcrInstallEngine();
-    // A test's fake is no stand-in; a table put back names its own slots only.
-    CharrecNeighbourTable().JocrRecogLine = [](OcrNodeList*, OcrNode*, int, int, std::uint16_t, int,
-                                               OcrImage) { return 1; };
+    // A test's recognizers are no stand-in; a table put back names its own slots only.
+    class OneLine final : public LineRecognizers {
+        int CocrRecogLine(OcrNodeList*, OcrNode*, int, int, std::uint16_t, int, OcrImage, int, int,
+                          int) const override {
+            return 1;
+        }
+        int JocrRecogLine(OcrNodeList*, OcrNode*, int, int, std::uint16_t, int, OcrImage) const override {
+            return 1;
+        }
+        int KocrRecogLine(OcrNodeList*, OcrNode*, int, int, std::uint16_t, int, OcrImage) const override {
+            return 1;
+        }
+        int RecognizeTextLine(AlphaBuild, std::uint8_t*, std::uint16_t, int, OcrImage) const override {
+            return 1;
+        }
+    } oneLine;
+    OcrUseLineRecognizers(&oneLine);
     OcrResetServices();
     const std::vector<std::string> names = OcrStandInSlots();
-    EXPECT_TRUE(Lists(names, "OcrServices.BarcodeDecode"));
+    EXPECT_TRUE(Lists(names, "OcrServices.OcrLoadLanguage"));
     EXPECT_TRUE(std::all_of(names.begin(), names.end(),
                             [](const std::string& n) { return n.rfind("OcrServices.", 0) == 0; }));
     OcrInstallEngine();

@@ -197,12 +197,11 @@ int FindPrototypeWord(std::uint32_t modeMask, const U16* word, U16* out, std::ui
                    KoreanCheckCompound(kOcrKorean, word, out) == 0;
         return 0;
     }
-    const LineRecognizerEntries& builds = lineRecognizerEntries();
+    const LineRecognizerBuilds& builds = lineRecognizerBuilds();
     if (IsUnicodeCodedLanguage(id)) {
-        auto lookup = id == kOcrArabic       ? builds.lookupLexiconWordWideArabic
-                      : id == kOcrVietnamese ? builds.lookupLexiconWordWideViet
-                                             : builds.lookupLexiconWordWideThai;
-        int r = lookup(word);
+        const int r = id == kOcrArabic       ? builds.lookupLexiconWordWideArabic(word)
+                      : id == kOcrVietnamese ? builds.lookupLexiconWordWideViet(word)
+                                             : builds.lookupLexiconWordWideThai(word);
         if (r == -2) return -1;
         if (r == 0) {
             U16StrCopy(out, word);

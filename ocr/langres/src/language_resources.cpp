@@ -298,11 +298,11 @@ int OcrLoadLanguage(std::uint32_t modeMask) {
     LanguageResources& r = languageResources();
     int id = static_cast<int>(modeMask & kModeLanguageBits);
     if (id >= kOcrChineseTraditional && id <= kOcrThai) {
-        LineRecognizerEntries& entries = lineRecognizerEntries();
+        const LineRecognizerBuilds& builds = lineRecognizerBuilds();
         for (LineRecognizerBuildId b : kBuildOrder) {
             int arg = buildArgument(b, id);
             if (arg < 0 || r.buildStarted[b]) continue;
-            entries.builds[b].acquire(arg);
+            builds.acquire(b, arg);
             r.buildStarted[b] = true;
         }
     }
@@ -318,10 +318,10 @@ int OcrLoadLanguage(std::uint32_t modeMask) {
 
 int OcrUnloadLanguage() {
     LanguageResources& r = languageResources();
-    LineRecognizerEntries& entries = lineRecognizerEntries();
+    const LineRecognizerBuilds& builds = lineRecognizerBuilds();
     for (LineRecognizerBuildId b : kBuildOrder) {
         if (!r.buildStarted[b]) continue;
-        entries.builds[b].release();
+        builds.release(b);
         r.buildStarted[b] = false;
     }
     LexiconFilesUnload();

@@ -809,8 +809,7 @@ PhraseLatticeCell PhraseCombineThai(Units u, Units d, const int* counts, int l) 
         sum += d[j][0];
     }
     word[n] = 0;
-    auto lookup = lineRecognizerEntries().lookupLexiconWordWideThai;
-    if (!lookup || lookup(word) != 0) return cell;
+    if (lineRecognizerBuilds().lookupLexiconWordWideThai(word) != 0) return cell;
     cell.count = 1;
     cell.values[0] = 0;
     cell.scores[0] = clampScore(static_cast<long long>(sum / l) - 10LL * l * l);

@@ -11,13 +11,39 @@ using langres_test::units;
 
 namespace {
 
+// Builds that count their starts and stops and keep the last argument of each.
+class CountingBuilds final : public LineRecognizerBuilds {
+  public:
+    mutable int acquired[kBuildCount] = {};
+    mutable int released[kBuildCount] = {};
+    mutable int argument[kBuildCount] = {};
+
+    int acquire(LineRecognizerBuildId build, int a) const override {
+        ++acquired[build];
+        argument[build] = a;
+        return 1;
+    }
+    int release(LineRecognizerBuildId build) const override {
+        ++released[build];
+        return 1;
+    }
+    int lookupLexiconWordWideArabic(const U16*) const override { return -2; }
+    int lookupLexiconWordWideThai(const U16*) const override { return -2; }
+    int lookupLexiconWordWideViet(const U16*) const override { return -2; }
+    int findArabicPrototypeWord(int, const U16*, U16*) const override { return 0; }
+};
+
 class LanguageResourcesTest : public ::testing::Test {
   protected:
     void SetUp() override {
         langres_test::useFixtureData();
-        resetStandInCounters();
+        useLineRecognizerBuilds(&builds_);
     }
-    void TearDown() override { OcrUnloadLanguage(); }
+    void TearDown() override {
+        OcrUnloadLanguage();
+        useLineRecognizerBuilds(nullptr);
+    }
+    CountingBuilds builds_;
 
     static bool nothingMapped() {
         const LanguageResources& r = languageResources();
@@ -52,8 +78,8 @@ TEST_F(LanguageResourcesTest, LanguagesWithoutAListLoadEmpty) {
         EXPECT_EQ(OcrLoadLanguage(id), 0) << id;
         EXPECT_TRUE(nothingMapped());
     }
-    EXPECT_EQ(standInAcquireCount(kBuildA), 0);
-    EXPECT_EQ(standInAcquireCount(kBuildF), 2);  // 26 and 29
+    EXPECT_EQ(builds_.acquired[kBuildA], 0);
+    EXPECT_EQ(builds_.acquired[kBuildF], 2);  // 26 and 29
 }
 
 TEST_F(LanguageResourcesTest, MissingSecondListsFailWithNothingMapped) {
@@ -87,14 +113,14 @@ TEST_F(LanguageResourcesTest, TruncatedFilesReadAsMissing) {
 TEST_F(LanguageResourcesTest, BuildsStartOnceAndStopTogether) {
     ASSERT_EQ(OcrLoadLanguage(28), 1);
     ASSERT_EQ(OcrLoadLanguage(28), 1);
-    EXPECT_EQ(standInAcquireCount(kBuildA), 1);
-    EXPECT_EQ(standInAcquireCount(kBuildB), 1);
-    EXPECT_EQ(standInLastArgument(kBuildB), 2);
+    EXPECT_EQ(builds_.acquired[kBuildA], 1);
+    EXPECT_EQ(builds_.acquired[kBuildB], 1);
+    EXPECT_EQ(builds_.argument[kBuildB], 2);
     OcrUnloadLanguage();
-    EXPECT_EQ(standInReleaseCount(kBuildA), 1);
-    EXPECT_EQ(standInReleaseCount(kBuildB), 1);
+    EXPECT_EQ(builds_.released[kBuildA], 1);
+    EXPECT_EQ(builds_.released[kBuildB], 1);
     ASSERT_EQ(OcrLoadLanguage(0x1008), 1);
-    EXPECT_EQ(standInLastArgument(kBuildE), 4);
+    EXPECT_EQ(builds_.argument[kBuildE], 4);
 }
 
 TEST_F(LanguageResourcesTest, WordListLookups) {

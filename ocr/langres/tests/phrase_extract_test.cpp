@@ -173,7 +173,7 @@ class PhraseExtractTest : public ::testing::Test {
     }
     void TearDown() override {
         OcrUnloadLanguage();
-        lineRecognizerEntries() = standInLineRecognizerEntries();
+        useLineRecognizerBuilds(nullptr);
     }
 };
 
@@ -284,9 +284,19 @@ TEST_F(PhraseExtractTest, KoreanWordWithItsParticleBetweenSpaces) {
 
 TEST_F(PhraseExtractTest, ThaiMarksJoinTheirLetterAndWordsComeFromTheWordList) {
     load(32);
-    lineRecognizerEntries().lookupLexiconWordWideThai = [](const U16* w) {
-        return std::u16string(reinterpret_cast<const char16_t*>(w)) == u"ไทย" ? 0 : 1;
+    // The Thai word list holds one word.
+    class ThaiWords final : public LineRecognizerBuilds {
+        int acquire(LineRecognizerBuildId, int) const override { return 1; }
+        int release(LineRecognizerBuildId) const override { return 1; }
+        int lookupLexiconWordWideArabic(const U16*) const override { return -2; }
+        int lookupLexiconWordWideThai(const U16* w) const override {
+            return std::u16string(reinterpret_cast<const char16_t*>(w)) == u"ไทย" ? 0 : 1;
+        }
+        int lookupLexiconWordWideViet(const U16*) const override { return -2; }
+        int findArabicPrototypeWord(int, const U16*, U16*) const override { return 0; }
     };
+    static const ThaiWords thaiWords;
+    useLineRecognizerBuilds(&thaiWords);
     std::vector<Glyph> g = glyphs(u"ไทย สวัสดี");
     LineFixture f(32, g);
     std::vector<std::u16string> texts;

@@ -226,7 +226,6 @@ int Barcode(const std::vector<std::string>& args, std::ostream& out) {
     const ocr::OcrModeMask mode = Mode(a, false, ocr::kBarcodeAll);
     const int bits = a.Has("--bpp") ? static_cast<int>(Number(a.values.at("--bpp"), 10, "--bpp")) : 32;
     const Picture picture = KernelLoad(a.positional[0], bits);
-    ocr::OcrInstallBarcodeServices();
     std::uint16_t text[256] = {};
     if (!ocr::OcrRecogBarcode(picture.image.header, mode, text)) {
         out << "status 0\n";

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "barcode/barcode_decode.h"
-#include "ocrcore/engine_services.h"
 #include "ocrcore/hd_bitmap.h"
 #include "ocrcore/image_tools.h"
 #include "ocrcore/kernel_lists.h"
@@ -42,10 +41,8 @@ TEST(OcrRecogBarcode, AZintCode128AsTwentyFourBitsReachesTheReaderAsOneBit) {
     ASSERT_TRUE(ocrtool::LoadPicture(png, &picture, &error)) << error;
     ASSERT_TRUE(ocrtool::ConvertPicture(picture, 24, &colour, &error)) << error;
 
-    ocr::OcrServiceTable().BarcodeDecode = KeepingDecoder;
     std::vector<std::uint16_t> out(64, 0xAAAA);
-    EXPECT_TRUE(ocr::OcrRecogBarcode(colour.image.header, 0x7FF, out.data()));
-    ocr::OcrResetServices();
+    EXPECT_TRUE(ocr::OcrRecogBarcodeWith(KeepingDecoder, colour.image.header, 0x7FF, out.data()));
 
     EXPECT_EQ(gBits, 1);
     ASSERT_EQ(gRow.size(), static_cast<std::size_t>(colour.width()));
@@ -91,14 +88,12 @@ std::string Units(const std::vector<std::uint16_t>& out) {
 TEST(OcrRecogBarcode, ABarHeavySymbolReadsAtEveryDepth) {
     if (testsupport::findProgram("zint").empty()) GTEST_SKIP() << "zint is not installed";
     testsupport::TempDir dir("kernel-barcode-industrial");
-    ocr::OcrInstallBarcodeServices();
     for (const int bits : {8, 24, 32}) {
         const ocrtool::Picture picture = ZintPicture(dir, "C25IND", "6271050", bits);
         std::vector<std::uint16_t> out(64, 0xAAAA);
         EXPECT_TRUE(ocr::OcrRecogBarcode(picture.image.header, 0x7FF, out.data())) << bits;
         EXPECT_EQ(Units(out), "6271050") << bits;
     }
-    ocr::OcrResetServices();
 }
 
 TEST(KernelTwoLevelToOneBit, TakesOnlyTwoLevelPicturesWithTheDarkerAsInk) {

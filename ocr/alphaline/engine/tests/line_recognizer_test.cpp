@@ -112,21 +112,18 @@ namespace {
 
 TEST(InstallAlphabeticBuilds, LoaderAndDriverReachTheBuilds) {
     InstallAlphabeticBuilds();
-    langres::LineRecognizerEntries& entries = langres::lineRecognizerEntries();
+    const langres::LineRecognizerBuilds& builds = langres::lineRecognizerBuilds();
     ASSERT_EQ(english::State().useCount, 0);
-    entries.builds[langres::kBuildA].acquire(1);
+    builds.acquire(langres::kBuildA, 1);
     EXPECT_EQ(english::State().useCount, 1);
     LineImage image(30, 40);
     image.fill(8, 5, 17, 30);
     std::vector<std::uint8_t> result(6146, 0);
-    EXPECT_EQ(ocr::CharrecNeighbourTable().RecognizeTextLine[ocr::ALPHA_ENGLISH](result.data(), 7, 1,
-                                                                                 image.image()),
-              1);
+    EXPECT_EQ(RecognizeAlphaLine(ocr::ALPHA_ENGLISH, result.data(), 7, 1, image.image()), 1);
     EXPECT_EQ(u16(result, 0), 1u);
-    entries.builds[langres::kBuildA].release();
+    builds.release(langres::kBuildA);
     EXPECT_EQ(english::State().useCount, 0);
-    entries = langres::standInLineRecognizerEntries();
-    ocr::CharrecResetNeighbours();
+    langres::useLineRecognizerBuilds(nullptr);
 }
 
 }  // namespace

@@ -118,18 +118,18 @@ TEST(SecondGenerationFrame, CentralEuropeanKeepsTheFirstLanguagesList) {
     WordListDirectory lists;
     // Hungarian (language 19) as the language loader starts the build: sub-language 3.
     InstallAlphabeticBuilds();
-    const langres::LineRecognizerBuild& seat = langres::lineRecognizerEntries().builds[langres::kBuildC];
-    seat.acquire(3);
+    const langres::LineRecognizerBuilds& builds = langres::lineRecognizerBuilds();
+    builds.acquire(langres::kBuildC, 3);
     EXPECT_EQ(ce::WordList().slot.size, lists.sizeOf("dict_hu.dat"));
     EXPECT_EQ(ce::WordList().subLanguage, 3);
     const std::uint8_t* base = ce::WordList().slot.base;
-    seat.acquire(6);  // Czech maps nothing new
+    builds.acquire(langres::kBuildC, 6);  // Czech maps nothing new
     EXPECT_EQ(ce::WordList().slot.base, base);
     EXPECT_EQ(ce::WordList().subLanguage, 3);
-    seat.release();
-    seat.release();
+    builds.release(langres::kBuildC);
+    builds.release(langres::kBuildC);
     EXPECT_FALSE(ce::WordList().slot.mapped());
-    langres::lineRecognizerEntries() = langres::standInLineRecognizerEntries();
+    langres::useLineRecognizerBuilds(nullptr);
     for (std::int16_t sub : {1, 9, 0, 31}) {
         ce::AcquireLineRecognizer(sub);
         EXPECT_EQ(ce::WordList().slot.size, lists.sizeOf("dict_eeu.dat")) << sub;

@@ -31,7 +31,7 @@ inline constexpr std::size_t kBarcodeResultSize = 40;
 // True when a code was read and `result` holds its text. False, with `result` untouched, for a depth other
 // than 1 or 8 bits, a width or height below 1, no memory, or no row with 17 or more transitions; false with
 // `result` zeroed when rows were tried but nothing was read.
-// `result` is a BarcodeResult. The signature is the engine seam's barcode slot.
+// `result` is a BarcodeResult.
 bool BarcodeDecode(OcrImage image, void* result, BarcodeMode mode);
 
 // The same read, explained: `line` receives, one line of text at a time, the rows that qualified, every row
@@ -40,7 +40,8 @@ using BarcodeTraceLine = void (*)(void* context, const char* line);
 bool BarcodeDecodeExplained(OcrImage image, void* result, BarcodeMode mode, BarcodeTraceLine line,
                             void* context);
 
-// Installs BarcodeDecode in the engine's service table.
-void OcrInstallBarcodeServices();
+// The engine's barcode entry: true when the reader read a code, its text then in `out` as 16-bit units (each
+// byte sign-extended) ending in 0. A picture that is not 1 bit is made 1 bit by the kernel's binariser first.
+bool OcrRecogBarcode(const foundation::tagBITMAPINFOHEADER* dib, std::uint32_t mode, std::uint16_t* out);
 
 }  // namespace ocr

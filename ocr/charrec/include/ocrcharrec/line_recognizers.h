@@ -1,7 +1,6 @@
-// The neighbours that character recognition hands a line to: the Chinese, Japanese and Korean line
-// recognizers and the builds of the alphabetic line recognizer. One table of entry points: the libraries
-// that provide them put their own in, tests put fakes in; a recognizer that has not been provided answers 0
-// (failure). The language resources' code conversions and dictionary are called by name.
+// The recognizers that character recognition hands a line to: the Chinese, Japanese and Korean line
+// recognizers and the builds of the alphabetic line recognizer, which live above it (they use its
+// classifiers), behind one plain interface.
 #pragma once
 
 #include <cstdint>
@@ -32,24 +31,29 @@ enum AlphaBuild : int {
     ALPHA_BUILD_COUNT,
 };
 
-struct CharrecNeighbours {
+// The line recognizers the line driver hands a line to. The real set is the installer's
+// (ocr/install, which links every recognizer and names each); a test hands in its own.
+class LineRecognizers {
+  public:
+    virtual ~LineRecognizers() = default;
     // Chinese lines (languages 1 and 2).
-    int (*CocrRecogLine)(OcrNodeList* list, OcrNode* line, int readingDirection, int orientation,
-                         std::uint16_t charsetFlags, int variantA, OcrImage page, int variantB,
-                         int simplified, int reserved);
+    virtual int CocrRecogLine(OcrNodeList* list, OcrNode* line, int readingDirection, int orientation,
+                              std::uint16_t charsetFlags, int variantA, OcrImage page, int variantB,
+                              int simplified, int reserved) const = 0;
     // Japanese lines.
-    int (*JocrRecogLine)(OcrNodeList* list, OcrNode* line, int readingDirection, int orientation,
-                         std::uint16_t charsetFlags, int variantA, OcrImage page);
+    virtual int JocrRecogLine(OcrNodeList* list, OcrNode* line, int readingDirection, int orientation,
+                              std::uint16_t charsetFlags, int variantA, OcrImage page) const = 0;
     // Korean lines.
-    int (*KocrRecogLine)(OcrNodeList* list, OcrNode* line, int readingDirection, int orientation,
-                         std::uint16_t charsetFlags, int variantB, OcrImage page);
-    // RecognizeTextLine of each alphabetic build: 1 with `result` written, 0 on failure.
-    int (*RecognizeTextLine[ALPHA_BUILD_COUNT])(std::uint8_t* result, std::uint16_t classMask,
-                                                int subLanguage, OcrImage lineImage);
+    virtual int KocrRecogLine(OcrNodeList* list, OcrNode* line, int readingDirection, int orientation,
+                              std::uint16_t charsetFlags, int variantB, OcrImage page) const = 0;
+    // RecognizeTextLine of an alphabetic build: 1 with `result` written, 0 on failure.
+    virtual int RecognizeTextLine(AlphaBuild build, std::uint8_t* result, std::uint16_t classMask,
+                                  int subLanguage, OcrImage lineImage) const = 0;
 };
 
-CharrecNeighbours& CharrecNeighbourTable();
-// Puts every entry back: recognizers that fail.
-void CharrecResetNeighbours();
+// The recognizers in use; until a set is handed in, every line fails (0).
+const LineRecognizers& OcrLineRecognizers();
+// Hands in the set to use from now on (kept, not owned); null: none.
+void OcrUseLineRecognizers(const LineRecognizers* recognizers);
 
 }  // namespace ocr

@@ -92,7 +92,7 @@ int OcrRecogLineCjk(OcrNodeList* list, const RecogOptions* options, OcrNode* lin
                     OcrImage page) {
     if (options == nullptr || line == nullptr) return 0;
     SortCharacter(line, 1);
-    const CharrecNeighbours& n = CharrecNeighbourTable();
+    const LineRecognizers& n = OcrLineRecognizers();
     const int direction = options->readingDirection;
     const int orientation = DriverOrientation(line);
     const std::uint16_t flags = options->charsetFlags;
@@ -146,7 +146,7 @@ int OcrRecogLineAlpha(const RecogOptions* options, OcrNodeList* list, OcrNode* l
     }
     const std::uint16_t mask = options->language == kOcrAlphanumericSecond ? 20 : charsetFlags;
     const int recognised =
-        CharrecNeighbourTable().RecognizeTextLine[route.build](result, mask, route.subLanguage, cut);
+        OcrLineRecognizers().RecognizeTextLine(route.build, result, mask, route.subLanguage, cut);
     const int cutWidth = cut.header != nullptr ? cut.header->biWidth : 0;
     const int cutHeight = cut.header != nullptr ? cut.header->biHeight : 0;
     OcrImageRelease(&cut);

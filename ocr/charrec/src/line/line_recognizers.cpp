@@ -1,4 +1,4 @@
-// The neighbour table and what it holds until the line recognizers are provided.
+// The line recognizers in use, and the set that reads nothing until one is handed in.
 #include "ocrcharrec/line_recognizers.h"
 
 #include "ocrcore/engine_slots.h"
@@ -7,55 +7,40 @@ namespace ocr {
 
 namespace {
 
-int NoCocrRecogLine(OcrNodeList*, OcrNode*, int, int, std::uint16_t, int, OcrImage, int, int, int) {
-    return 0;
-}
-int NoJocrRecogLine(OcrNodeList*, OcrNode*, int, int, std::uint16_t, int, OcrImage) {
-    return 0;
-}
-int NoKocrRecogLine(OcrNodeList*, OcrNode*, int, int, std::uint16_t, int, OcrImage) {
-    return 0;
-}
-int NoRecognizeTextLine(std::uint8_t*, std::uint16_t, int, OcrImage) {
-    return 0;
+class NoLineRecognizers final : public LineRecognizers {
+  public:
+    int CocrRecogLine(OcrNodeList*, OcrNode*, int, int, std::uint16_t, int, OcrImage, int, int,
+                      int) const override {
+        return 0;
+    }
+    int JocrRecogLine(OcrNodeList*, OcrNode*, int, int, std::uint16_t, int, OcrImage) const override {
+        return 0;
+    }
+    int KocrRecogLine(OcrNodeList*, OcrNode*, int, int, std::uint16_t, int, OcrImage) const override {
+        return 0;
+    }
+    int RecognizeTextLine(AlphaBuild, std::uint8_t*, std::uint16_t, int, OcrImage) const override {
+        return 0;
+    }
+};
+
+const NoLineRecognizers kNone;
+const LineRecognizers* gRecognizers = &kNone;
+
+void CheckRecognizers(std::vector<std::string>* standIns) {
+    if (gRecognizers == &kNone) standIns->push_back("LineRecognizers");
 }
 
-CharrecNeighbours Defaults() {
-    CharrecNeighbours n{};
-    n.CocrRecogLine = NoCocrRecogLine;
-    n.JocrRecogLine = NoJocrRecogLine;
-    n.KocrRecogLine = NoKocrRecogLine;
-    for (auto& build : n.RecognizeTextLine)
-        build = NoRecognizeTextLine;
-    return n;
-}
-
-CharrecNeighbours gNeighbours = Defaults();
-
-constexpr const char* kBuildNames[ALPHA_BUILD_COUNT] = {
-    "english", "alnum", "western", "turkish", "cyrillic", "central", "greek", "arabic", "vietnamese", "thai"};
-
-// The line recognizers start as failing stand-ins.
-void CheckNeighbours(std::vector<std::string>* standIns) {
-    const CharrecNeighbours& n = gNeighbours;
-    if (n.CocrRecogLine == NoCocrRecogLine) standIns->push_back("CharrecNeighbours.CocrRecogLine");
-    if (n.JocrRecogLine == NoJocrRecogLine) standIns->push_back("CharrecNeighbours.JocrRecogLine");
-    if (n.KocrRecogLine == NoKocrRecogLine) standIns->push_back("CharrecNeighbours.KocrRecogLine");
-    for (int b = 0; b < ALPHA_BUILD_COUNT; ++b)
-        if (n.RecognizeTextLine[b] == NoRecognizeTextLine)
-            standIns->push_back(std::string("CharrecNeighbours.RecognizeTextLine[") + kBuildNames[b] + "]");
-}
-
-[[maybe_unused]] const bool kNeighboursChecked = OcrRegisterSlotCheck(CheckNeighbours);
+[[maybe_unused]] const bool kRecognizersChecked = OcrRegisterSlotCheck(CheckRecognizers);
 
 }  // namespace
 
-CharrecNeighbours& CharrecNeighbourTable() {
-    return gNeighbours;
+const LineRecognizers& OcrLineRecognizers() {
+    return *gRecognizers;
 }
 
-void CharrecResetNeighbours() {
-    gNeighbours = Defaults();
+void OcrUseLineRecognizers(const LineRecognizers* recognizers) {
+    gRecognizers = recognizers != nullptr ? recognizers : &kNone;
 }
 
 }  // namespace ocr

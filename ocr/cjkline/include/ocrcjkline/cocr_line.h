@@ -17,9 +17,6 @@ int CocrRecogLine(OcrNodeList* list, OcrNode* line, int readingDirection, int or
                   std::uint16_t charsetFlags, int variantA, OcrImage page, int variantB, int simplified,
                   int reserved);
 
-// Seats CocrRecogLine in character recognition's table of line recognizers.
-void InstallChineseLineRecognizer();
-
 // The passes of the recognizer in the order they run.
 enum CocrPass : int {
     PASS_PATH_RESEGMENT,

@@ -55,8 +55,6 @@ inline int SpanAt(const CocrLineContext* c, int k) {
 // 1 when the line was read, 0 when it was left as it was (no segments, 300 or more, no memory).
 int JocrRecogLine(OcrNodeList* list, OcrNode* line, int readingDirection, int orientation,
                   std::uint16_t charsetFlags, int bit16Flag, OcrImage page);
-// Seats JocrRecogLine in character recognition's table of line recognizers.
-void InstallJapaneseLineRecognizer();
 
 // The passes of the recognizer in the order they run.
 enum JocrPass : int {

@@ -22,9 +22,6 @@ using KocrLineState = CocrLineContext;
 int KocrRecogLine(OcrNodeList* list, OcrNode* line, int readingDirection, int orientation,
                   std::uint16_t charsetFlags, int modeBit17, OcrImage page);
 
-// Seats KocrRecogLine in character recognition's table of line recognizers.
-void InstallKoreanLineRecognizer();
-
 // The passes of the Korean recognizer in the order they run.
 enum KocrPass : int {
     KPASS_LINE_PRE_CLEAN,

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "../pass_switch.h"
-#include "ocrcharrec/line_recognizers.h"
 #include "ocrcharrec/phrase_pass.h"
 #include "ocrcjkline/cocr_line.h"
 #include "ocrcjkline/ja_line.h"
@@ -118,10 +117,6 @@ int JocrRecogLine(OcrNodeList* list, OcrNode* line, int readingDirection, int or
     JaLineRunPass(JPASS_LINE_INSERT_SPACES, [&] { LineInsertSpaces(&c); });
     SegFreeBuffers(&c);
     return 1;
-}
-
-void InstallJapaneseLineRecognizer() {
-    CharrecNeighbourTable().JocrRecogLine = JocrRecogLine;
 }
 
 }  // namespace ocr

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "../pass_switch.h"
-#include "ocrcharrec/line_recognizers.h"
 #include "ocrcharrec/phrase_pass.h"
 #include "ocrcjkline/cocr_line.h"
 #include "ocrcjkline/ko_line.h"
@@ -122,10 +121,6 @@ int KocrRecogLine(OcrNodeList* list, OcrNode* line, int readingDirection, int or
                   [&] { Ph30ApplyKorean(page, list, line, orientation, readingDirection); });
     SegFreeBuffers(&c);
     return 1;
-}
-
-void InstallKoreanLineRecognizer() {
-    CharrecNeighbourTable().KocrRecogLine = KocrRecogLine;
 }
 
 }  // namespace ocr

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "../pass_switch.h"
-#include "ocrcharrec/line_recognizers.h"
 #include "ocrcharrec/phrase_pass.h"
 
 namespace ocr {
@@ -89,10 +88,6 @@ int CocrRecogLine(OcrNodeList* list, OcrNode* line, int readingDirection, int or
     ZhLineRunPass(PASS_LINE_INSERT_SPACES, [&] { LineInsertSpaces(&c); });
     SegFreeBuffers(&c);
     return 1;
-}
-
-void InstallChineseLineRecognizer() {
-    CharrecNeighbourTable().CocrRecogLine = CocrRecogLine;
 }
 
 }  // namespace ocr

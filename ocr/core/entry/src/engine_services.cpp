@@ -49,15 +49,11 @@ std::int32_t StandInRecogTextLine(OcrImage, OcrNodeList*, const KernelParams*, s
     if (output != nullptr && capacity > 0) output[0] = 0xFFFF;
     return -4;
 }
-bool StandInBarcodeDecode(OcrImage, void*, std::uint16_t) {
-    return false;
-}
 
 constexpr OcrServices kStandIns = {
     StandInLoadLanguage,         StandInUnloadLanguage, StandInUnicodeToEngineCode, StandInIsEngNumSymbolChar,
     StandInPhraseExtractAtPoint, StandInRecogLineChars, StandInCloneLine,           StandInRecogLineMixed,
     StandInRecogLineCjk,         StandInRecogLineAlpha, StandInPostProcessLine,     StandInRecogTextLine,
-    StandInBarcodeDecode,
 };
 
 OcrServices gServices = kStandIns;
@@ -76,8 +72,7 @@ OcrImageFrame gPictureOffset;
     X(OcrRecogLineCjk)       \
     X(OcrRecogLineAlpha)     \
     X(OcrPostProcessLine)    \
-    X(OcrRecogTextLine)      \
-    X(BarcodeDecode)
+    X(OcrRecogTextLine)
 
 void CheckServices(std::vector<std::string>* standIns) {
 #define OCR_CHECK_SLOT(slot) \

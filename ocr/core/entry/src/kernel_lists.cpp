@@ -215,8 +215,9 @@ int KernelStubTrueToo() {
     return 1;
 }
 
-bool OcrRecogBarcode(const foundation::tagBITMAPINFOHEADER* dib, std::uint32_t mode, std::uint16_t* out) {
-    if (dib == nullptr) return false;
+bool OcrRecogBarcodeWith(BarcodeDecoder decode, const foundation::tagBITMAPINFOHEADER* dib,
+                         std::uint32_t mode, std::uint16_t* out) {
+    if (dib == nullptr || decode == nullptr) return false;
     OcrImage converted;
     const foundation::tagBITMAPINFOHEADER* header = dib;
     if (dib->biBitCount != 1) {
@@ -228,14 +229,14 @@ bool OcrRecogBarcode(const foundation::tagBITMAPINFOHEADER* dib, std::uint32_t m
                    reinterpret_cast<foundation::tagRGBQUAD*>(base + 40),
                    base + 40 + KernelPaletteBytes(header->biBitCount)};
     char text[255] = {};
-    bool read = OcrServiceTable().BarcodeDecode(image, text, static_cast<std::uint16_t>(mode & 0xFFFF));
+    bool read = decode(image, text, static_cast<std::uint16_t>(mode & 0xFFFF));
     // The text-line binariser takes a picture darker than it is light for light print on dark ground and
     // inverts it with its edges drawn in, which wipes out the narrow spaces of a bar-heavy symbol (2 of 5).
     // A clean two-level picture is read again from its own two levels, its darker one as ink.
     OcrImage twoLevel;
     if (!read && dib->biBitCount != 1 && KernelTwoLevelToOneBit(dib, &twoLevel) == 1) {
         std::memset(text, 0, sizeof(text));
-        read = OcrServiceTable().BarcodeDecode(twoLevel, text, static_cast<std::uint16_t>(mode & 0xFFFF));
+        read = decode(twoLevel, text, static_cast<std::uint16_t>(mode & 0xFFFF));
         std::free(twoLevel.header);
     }
     if (read && out != nullptr) {

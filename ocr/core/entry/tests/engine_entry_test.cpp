@@ -110,7 +110,6 @@ TEST(AsciiToU16Str, WidensBytesAsSigned) {
 TEST(OcrServiceTable, StandInsAnswerNotAvailableAndInstallsCanBeUndone) {
     OcrServices& services = OcrServiceTable();
     EXPECT_EQ(services.OcrLoadLanguage(1), 0);
-    EXPECT_FALSE(services.BarcodeDecode(OcrImage{}, nullptr, 0xFFFF));
     // Without character recognition a line is not read: only the end record, and -4.
     OcrImage image;
     ASSERT_TRUE(OcrImageCreate(&image, 100, 50, 1, 300, 300));

@@ -95,11 +95,7 @@ bool RecordingDecoder(ocr::OcrImage image, void* result, std::uint16_t mode) {
 
 class Barcode : public ::testing::Test {
   protected:
-    void SetUp() override {
-        ocr::OcrServiceTable().BarcodeDecode = RecordingDecoder;
-        gAnswer = true;
-    }
-    void TearDown() override { ocr::OcrResetServices(); }
+    void SetUp() override { gAnswer = true; }
 };
 
 TEST_F(Barcode, ColourIsMadeOneBitWithBarsAsZeroBits) {
@@ -112,7 +108,7 @@ TEST_F(Barcode, ColourIsMadeOneBitWithBarsAsZeroBits) {
                 colour.SetPixel(3 * x + k, y, bar ? 20 : 235);
         }
     std::vector<std::uint16_t> out(20, 0xAAAA);
-    EXPECT_TRUE(ocr::OcrRecogBarcode(colour.header(), 0x107FF, out.data()));
+    EXPECT_TRUE(ocr::OcrRecogBarcodeWith(RecordingDecoder, colour.header(), 0x107FF, out.data()));
     EXPECT_EQ(gSeen.bits, 1);
     EXPECT_EQ(gSeen.mode, 0x07FF);
     for (int x = 0; x < 60; ++x) {
@@ -131,10 +127,10 @@ TEST_F(Barcode, OneBitIsHandedOverAsItIsAndNothingIsWrittenWhenNothingIsRead) {
     ASSERT_TRUE(oneBit.Create(16, 4, 1));
     gAnswer = false;
     std::vector<std::uint16_t> out(4, 0xAAAA);
-    EXPECT_FALSE(ocr::OcrRecogBarcode(oneBit.header(), 0x7FF, out.data()));
+    EXPECT_FALSE(ocr::OcrRecogBarcodeWith(RecordingDecoder, oneBit.header(), 0x7FF, out.data()));
     EXPECT_EQ(gSeen.header, oneBit.header());
     EXPECT_EQ(out[0], 0xAAAA);
-    EXPECT_FALSE(ocr::OcrRecogBarcode(nullptr, 0x7FF, out.data()));
+    EXPECT_FALSE(ocr::OcrRecogBarcodeWith(RecordingDecoder, nullptr, 0x7FF, out.data()));
 }
 
 }  // namespace

@@ -1,9 +1,8 @@
-// The one start-up call of a program that runs the OCR engine: it seats every entry-point table of the
-// engine (the core's services, character recognition's neighbours, the language resources' line recognizer
-// builds) from the libraries beside it: the language resources, character recognition, the Chinese,
-// Japanese and Korean line recognizers, the alphabetic builds and the barcode reader. The front's image
-// entries start real. Afterwards ocr::OcrStandInSlots() (ocrcore/engine_slots.h) is empty; a program that
-// finds it is not says so rather than read nothing.
+// The one start-up call of a program that runs the OCR engine: it seats the core's service table from the
+// language resources and character recognition, hands the line driver its line recognizers (the Chinese,
+// Japanese and Korean ones and the alphabetic builds, each named) and hands the language loader the
+// alphabetic builds. The front's image entries start real. Afterwards ocr::OcrStandInSlots()
+// (ocrcore/engine_slots.h) is empty; a program that finds it is not says so rather than read nothing.
 #pragma once
 
 namespace ocr {

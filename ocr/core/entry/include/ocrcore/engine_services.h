@@ -36,9 +36,6 @@ struct OcrServices {
     std::int32_t (*OcrRecogTextLine)(OcrImage image, OcrNodeList* list, const KernelParams* params,
                                      std::uint8_t* direction, int reserved, std::uint16_t* output,
                                      std::uint32_t capacity);
-
-    // Barcode reader: image of 1 or 8 bits, a zeroed 40-byte result, the symbologies to try.
-    bool (*BarcodeDecode)(OcrImage image, void* result, std::uint16_t mode);
 };
 
 // Where the image that an entry hands to line recognition lies in the caller's picture: its left and top

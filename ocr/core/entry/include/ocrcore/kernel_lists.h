@@ -102,8 +102,12 @@ void KernelOutputToCharList(const void* image, std::int32_t* status, KernelParam
 void KernelRecordsToCharList(COCRCharList* list, const std::uint16_t* records, bool convert,
                              const KernelDibRequest* request);
 
-// True when the reader read a code: its text goes to `out` as 16-bit units (each byte sign-extended) ending
-// in 0. A picture that is not 1 bit is made 1 bit by the kernel's binariser first.
-bool OcrRecogBarcode(const foundation::tagBITMAPINFOHEADER* dib, std::uint32_t mode, std::uint16_t* out);
+// The barcode entry's pictures as the reader takes them (OcrRecogBarcode, barcode/barcode_decode.h, hands
+// in the barcode reader; a test may hand in its own): true when `decode` read a code, its text then in
+// `out` as 16-bit units (each byte sign-extended) ending in 0. A picture that is not 1 bit is made 1 bit by
+// the kernel's binariser first, and a clean two-level one is tried again from its own two levels.
+using BarcodeDecoder = bool (*)(OcrImage image, void* result, std::uint16_t mode);
+bool OcrRecogBarcodeWith(BarcodeDecoder decode, const foundation::tagBITMAPINFOHEADER* dib,
+                         std::uint32_t mode, std::uint16_t* out);
 
 }  // namespace ocr
