@@ -90,16 +90,22 @@ void EdgeStatistics(const std::uint8_t* gray, const std::uint8_t* smooth, int wi
 void GradientBinarize(std::uint8_t* image, int width, int height, int stride, int threshold, int /*top*/,
                       int /*bottom*/, std::uint8_t* /*scratch*/) {
     if (image == nullptr || width <= 0 || height <= 0) return;
-    // g of every interior pixel first, so the result equals the computation on the unchanged image.
-    std::vector<int> g(static_cast<std::size_t>(width) * height, 0);
-    for (int y = 1; y + 1 < height; ++y) {
+    // g of an interior row reads the rows next to it unchanged: a ring of three rows of g is computed a row
+    // ahead of the row written, and the two first before the top rows are blanked, so the result equals
+    // the computation on the unchanged image.
+    std::vector<int> ring(static_cast<std::size_t>(3) * width, 0);
+    auto gRow = [&](int y) { return ring.data() + static_cast<std::size_t>(y % 3) * width; };
+    auto computeRow = [&](int y) {
+        if (y < 1 || y + 1 >= height) return;
         const std::uint8_t* row = image + static_cast<std::ptrdiff_t>(y) * stride;
         const std::uint8_t* up = row - stride;
         const std::uint8_t* down = row + stride;
-        int* out = g.data() + static_cast<std::size_t>(y) * width;
+        int* out = gRow(y);
         for (int x = 1; x + 1 < width; ++x)
             out[x] = std::abs(row[x + 1] - row[x - 1]) + std::abs(down[x] - up[x]);
-    }
+    };
+    computeRow(1);
+    computeRow(2);
     // Three-row column sums, then a running sum along the row.
     std::vector<int> column(width, 0);
     for (int y = 0; y < height; ++y) {
@@ -108,11 +114,12 @@ void GradientBinarize(std::uint8_t* image, int width, int height, int stride, in
             std::memset(out, 255, width);
             continue;
         }
-        for (int x = 0; x < width; ++x) {
-            column[x] = g[static_cast<std::size_t>(y - 1) * width + x] +
-                        g[static_cast<std::size_t>(y) * width + x] +
-                        g[static_cast<std::size_t>(y + 1) * width + x];
-        }
+        computeRow(y + 1);
+        const int* above = gRow(y - 1);
+        const int* here = gRow(y);
+        const int* below = gRow(y + 1);
+        for (int x = 0; x < width; ++x)
+            column[x] = above[x] + here[x] + below[x];
         for (int x = 0; x < width; ++x) {
             if (x < 2 || x + 2 >= width) {
                 out[x] = 255;

@@ -4,7 +4,9 @@
 //
 // Components are 4-connected ink inside the two-pixel frame of the image, found by labelling runs rather
 // than by contour walks: each pass labels the present ink, decides per component, and leaves the work image
-// with ink 0 and background 255 for the next pass.
+// with ink 0 and background 255 for the next pass. A component is kept as its runs, never as a label per
+// pixel: a pixel's 4-neighbour inside the frame that the labelling accepted belongs to the same component,
+// so the work image itself tells a component's contour.
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -32,39 +34,39 @@ struct Box {
     int Height() const { return bottom - top + 1; }
 };
 
-// 4-connected regions of pixels that `member` accepts inside the frame, with their pixels grouped.
+struct Run {
+    int y, from, to;  // inclusive columns
+};
+
+// 4-connected regions of pixels that `member` accepts inside the frame [x0, x1] x [y0, y1], as runs.
 struct Regions {
-    int width = 0, height = 0;
-    std::vector<std::int32_t> label;   // per pixel, -1 outside every region
-    std::vector<std::int32_t> pixels;  // pixel indices grouped by region
-    std::vector<std::int32_t> start;   // region r holds pixels[start[r] .. start[r + 1])
+    int x0 = 0, x1 = -1, y0 = 0, y1 = -1;
+    std::vector<Run> runs;             // in raster order
+    std::vector<std::int32_t> region;  // per run, the region holding it
     std::vector<Box> boxes;
     std::vector<bool> touchesFrame;
     int Count() const { return static_cast<int>(boxes.size()); }
-    bool In(int x, int y, int r) const {
-        return x >= 0 && y >= 0 && x < width && y < height &&
-               label[static_cast<std::size_t>(y) * width + x] == r;
-    }
+    bool InFrame(int x, int y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+};
+
+// The runs of every region, grouped: region r holds runs[order[start[r] .. start[r + 1])] in raster order.
+struct Grouped {
+    std::vector<std::int32_t> order;
+    std::vector<std::int32_t> start;
 };
 
 // Runs of member pixels along each row are joined with the overlapping runs of the row above through a
-// union-find, so labelling costs one scan of the image and a little work a run.
+// union-find, so labelling costs one scan of the image and a little work a run. Regions are numbered by
+// their first run in raster order.
 template <typename Member>
 Regions Label(const PassImages& im, Member member) {
     Regions regions;
-    regions.width = im.width;
-    regions.height = im.height;
-    regions.label.assign(static_cast<std::size_t>(im.width) * im.height, -1);
-    const int x0 = kFrame, x1 = im.width - 1 - kFrame, y0 = kFrame, y1 = im.height - 1 - kFrame;
-    if (x1 < x0 || y1 < y0) {
-        regions.start.push_back(0);
-        return regions;
-    }
-    struct Run {
-        int y, from, to;  // inclusive columns
-    };
-    std::vector<Run> runs;
-    std::vector<std::int32_t> parent;
+    regions.x0 = kFrame, regions.x1 = im.width - 1 - kFrame;
+    regions.y0 = kFrame, regions.y1 = im.height - 1 - kFrame;
+    const int x0 = regions.x0, x1 = regions.x1, y0 = regions.y0, y1 = regions.y1;
+    if (x1 < x0 || y1 < y0) return regions;
+    std::vector<Run>& runs = regions.runs;
+    std::vector<std::int32_t>& parent = regions.region;  // the union-find until the regions are numbered
     auto find = [&](std::int32_t r) {
         while (parent[r] != r)
             r = parent[r] = parent[parent[r]];
@@ -95,41 +97,38 @@ Regions Label(const PassImages& im, Member member) {
         previousBegin = rowBegin;
         previousEnd = runs.size();
     }
-    // Regions numbered by their first run in raster order.
-    std::vector<std::int32_t> regionOf(runs.size());
-    std::vector<std::int32_t> sizes;
+    // A root is the first run of its set and every link points to an earlier run, so in raster order a
+    // run's parent already names its root, then its region.
     for (std::size_t r = 0; r < runs.size(); ++r) {
-        const std::int32_t root = find(static_cast<std::int32_t>(r));
-        if (root == static_cast<std::int32_t>(r)) {
-            regionOf[r] = static_cast<std::int32_t>(regions.boxes.size());
+        const std::int32_t up = parent[r];
+        std::int32_t g;
+        if (up == static_cast<std::int32_t>(r)) {
+            g = static_cast<std::int32_t>(regions.boxes.size());
             regions.boxes.emplace_back();
             regions.touchesFrame.push_back(false);
-            sizes.push_back(0);
         } else {
-            regionOf[r] = regionOf[root];
+            g = parent[up];
         }
+        parent[r] = g;
         const Run& run = runs[r];
-        const std::int32_t g = regionOf[r];
         regions.boxes[g].Add(run.from, run.y);
         regions.boxes[g].Add(run.to, run.y);
         if (run.from == x0 || run.to == x1 || run.y == y0 || run.y == y1) regions.touchesFrame[g] = true;
-        sizes[g] += run.to - run.from + 1;
-    }
-    regions.start.assign(sizes.size() + 1, 0);
-    for (std::size_t g = 0; g < sizes.size(); ++g)
-        regions.start[g + 1] = regions.start[g] + sizes[g];
-    regions.pixels.resize(static_cast<std::size_t>(regions.start.back()));
-    std::vector<std::int32_t> fill(regions.start.begin(), regions.start.end() - 1);
-    for (std::size_t r = 0; r < runs.size(); ++r) {
-        const Run& run = runs[r];
-        const std::int32_t g = regionOf[r];
-        const std::size_t base = static_cast<std::size_t>(run.y) * im.width;
-        for (int x = run.from; x <= run.to; ++x) {
-            regions.label[base + x] = g;
-            regions.pixels[fill[g]++] = static_cast<std::int32_t>(base + x);
-        }
     }
     return regions;
+}
+
+Grouped Group(const Regions& regions) {
+    Grouped grouped;
+    grouped.start.assign(static_cast<std::size_t>(regions.Count()) + 1, 0);
+    for (const std::int32_t g : regions.region)
+        ++grouped.start[g + 1];
+    std::partial_sum(grouped.start.begin(), grouped.start.end(), grouped.start.begin());
+    grouped.order.resize(regions.runs.size());
+    std::vector<std::int32_t> fill(grouped.start.begin(), grouped.start.end() - 1);
+    for (std::size_t r = 0; r < regions.runs.size(); ++r)
+        grouped.order[fill[regions.region[r]]++] = static_cast<std::int32_t>(r);
+    return grouped;
 }
 
 std::uint8_t& Work(const PassImages& im, int x, int y) {
@@ -143,23 +142,74 @@ Regions LabelInk(const PassImages& im) {
     return Label(im, [&](int x, int y) { return Work(im, x, y) == kInk; });
 }
 
-bool IsContour(const Regions& regions, int x, int y, int r) {
-    return !regions.In(x + 1, y, r) || !regions.In(x - 1, y, r) || !regions.In(x, y + 1, r) ||
-           !regions.In(x, y - 1, r);
+// Whether ink pixel (x, y) of a region lies on its contour: a 4-neighbour outside the frame or not ink.
+// The work image must still hold the region's ink as labelled; other regions' pixels may have changed.
+bool IsContour(const PassImages& im, const Regions& regions, int x, int y) {
+    auto in = [&](int u, int v) { return regions.InFrame(u, v) && Work(im, u, v) == kInk; };
+    return !in(x + 1, y) || !in(x - 1, y) || !in(x, y + 1) || !in(x, y - 1);
+}
+
+// Visits every pixel of region r in raster order.
+template <typename Visit>
+void ForEachPixel(const Regions& regions, const Grouped& grouped, int r, Visit visit) {
+    for (std::int32_t i = grouped.start[r]; i < grouped.start[r + 1]; ++i) {
+        const Run& run = regions.runs[grouped.order[i]];
+        for (int x = run.from; x <= run.to; ++x)
+            visit(x, run.y);
+    }
 }
 
 int Largest(const PassImages& im) {
     return std::max(im.width, im.height);
 }
 
+// The region of each pixel on the frame's four sides, which is all the border walks read and join.
+class FrameLabels {
+  public:
+    explicit FrameLabels(const Regions& regions)
+        : x0_(regions.x0),
+          x1_(regions.x1),
+          y0_(regions.y0),
+          y1_(regions.y1),
+          top_(static_cast<std::size_t>(x1_ - x0_ + 1), -1),
+          bottom_(top_.size(), -1),
+          left_(static_cast<std::size_t>(y1_ - y0_ + 1), -1),
+          right_(left_.size(), -1) {
+        for (std::size_t r = 0; r < regions.runs.size(); ++r) {
+            const Run& run = regions.runs[r];
+            const std::int32_t g = regions.region[r];
+            if (run.y == y0_ || run.y == y1_) {
+                for (int x = run.from; x <= run.to; ++x)
+                    At(x, run.y) = g;
+            } else {
+                if (run.from == x0_) At(x0_, run.y) = g;
+                if (run.to == x1_) At(x1_, run.y) = g;
+            }
+        }
+    }
+    std::int32_t& At(int x, int y) {
+        if (y == y0_) return top_[x - x0_];
+        if (y == y1_) return bottom_[x - x0_];
+        return x == x0_ ? left_[y - y0_] : right_[y - y0_];
+    }
+
+  private:
+    int x0_, x1_, y0_, y1_;
+    std::vector<std::int32_t> top_, bottom_, left_, right_;
+};
+
 }  // namespace
 
 void JoinBorderComponents(const PassImages& im) {
     const int w = im.width, h = im.height;
     if (w <= 2 * kFrame || h <= 2 * kFrame) return;
-    Regions regions = LabelInk(im);
+    std::vector<int> parent;
+    FrameLabels label = [&] {
+        const Regions regions = LabelInk(im);
+        parent.resize(static_cast<std::size_t>(regions.Count()));
+        return FrameLabels(regions);
+    }();
     // Union-find over labels: a stretch filled along the walk joins the components it crosses.
-    std::vector<int> parent(static_cast<std::size_t>(regions.Count()));
     std::iota(parent.begin(), parent.end(), 0);
     auto find = [&](int r) {
         while (parent[r] != r)
@@ -174,25 +224,27 @@ void JoinBorderComponents(const PassImages& im) {
                            {kFrame, h - 1 - kFrame, 1, 0, w - 2 * kFrame},
                            {kFrame, kFrame, 0, 1, h - 2 * kFrame}};
     for (const Walk& walk : walks) {
-        auto at = [&](int i) {
-            return static_cast<std::size_t>(walk.y + i * walk.dy) * w + (walk.x + i * walk.dx);
+        auto labelAt = [&](int i) -> std::int32_t& {
+            return label.At(walk.x + i * walk.dx, walk.y + i * walk.dy);
+        };
+        auto workAt = [&](int i) -> std::uint8_t& {
+            return Work(im, walk.x + i * walk.dx, walk.y + i * walk.dy);
         };
         bool previousInk = false;
         for (int i = 0; i < walk.length; ++i) {
-            const std::size_t p = at(i);
-            const bool ink = im.work[(p / w) * im.stride + p % w] == kInk;
-            if (ink && !previousInk && regions.label[p] >= 0) {
-                const int root = find(regions.label[p]);
+            const bool ink = workAt(i) == kInk;
+            if (ink && !previousInk && labelAt(i) >= 0) {
+                const int root = find(labelAt(i));
                 int farthest = 0;
                 for (int j = i + 1; j < walk.length; ++j) {
-                    const std::int32_t l = regions.label[at(j)];
+                    const std::int32_t l = labelAt(j);
                     if (l >= 0 && find(l) == root) farthest = j - i;
                 }
                 for (int d = 1; d < farthest; ++d) {
-                    const std::size_t q = at(i + d);
-                    im.work[(q / w) * im.stride + q % w] = kInk;
-                    if (regions.label[q] >= 0) parent[find(regions.label[q])] = root;
-                    regions.label[q] = root;
+                    workAt(i + d) = kInk;
+                    std::int32_t& l = labelAt(i + d);
+                    if (l >= 0) parent[find(l)] = root;
+                    l = root;
                 }
                 if (farthest > 0) {
                     i += farthest;
@@ -215,43 +267,43 @@ void FillSmallHoles(const PassImages& im, int mode) {
         maxHeight = im.height >= 1604 ? im.height / 4 : 400;
     }
     // Background regions that do not reach the frame are enclosed by ink; the small ones become ink.
-    Regions holes = Label(im, [&](int x, int y) { return Work(im, x, y) != kInk; });
+    const Regions holes = Label(im, [&](int x, int y) { return Work(im, x, y) != kInk; });
+    std::vector<bool> fill(static_cast<std::size_t>(holes.Count()));
     for (int r = 0; r < holes.Count(); ++r) {
-        if (holes.touchesFrame[r]) continue;
         const Box& box = holes.boxes[r];
-        if (box.Height() > maxHeight + 1 || box.Width() > maxWidth + 1) continue;
-        for (std::int32_t i = holes.start[r]; i < holes.start[r + 1]; ++i) {
-            const std::int32_t p = holes.pixels[i];
-            Work(im, p % im.width, p / im.width) = kInk;
-        }
+        fill[r] = !holes.touchesFrame[r] && box.Height() <= maxHeight + 1 && box.Width() <= maxWidth + 1;
+    }
+    for (std::size_t i = 0; i < holes.runs.size(); ++i) {
+        if (!fill[holes.region[i]]) continue;
+        const Run& run = holes.runs[i];
+        std::fill(&Work(im, run.from, run.y), &Work(im, run.to, run.y) + 1, kInk);
     }
 }
 
 int ThresholdComponents(const PassImages& im) {
-    Regions regions = LabelInk(im);
+    const Regions regions = LabelInk(im);
+    const Grouped grouped = Group(regions);
     const long long area = static_cast<long long>(im.width) * im.height;
     std::array<int, 256> squares{};
     for (int i = 0; i < 256; ++i)
         squares[i] = i * i;
-    std::vector<std::uint8_t> text(regions.pixels.size(), 0);
     long long marginSum = 0, textCount = 0;
     std::array<std::uint32_t, 256> all{}, contour{};
     std::array<int, 256> limit{};
     for (int r = 0; r < regions.Count(); ++r) {
         all.fill(0);
         contour.fill(0);
-        const std::int32_t begin = regions.start[r], end = regions.start[r + 1];
-        for (std::int32_t i = begin; i < end; ++i) {
-            const int x = regions.pixels[i] % im.width, y = regions.pixels[i] / im.width;
+        long long size = 0;
+        ForEachPixel(regions, grouped, r, [&](int x, int y) {
             const int g = Gray(im, x, y);
             ++all[g];
-            if (IsContour(regions, x, y, r)) ++contour[g];
-        }
+            ++size;
+            if (IsContour(im, regions, x, y)) ++contour[g];
+        });
         int mu0, mu1, m0, m1;
         const int t = OtsuThreshold(all.data(), 256, &mu0, &mu1, &m0, &m1);
 
         bool lightOnDark;
-        const long long size = end - begin;
         if (size <= area / 3) {
             long long k = 0, n = 0;
             for (int v = 0; v < 256; ++v) {
@@ -262,10 +314,10 @@ int ThresholdComponents(const PassImages& im) {
         } else {
             // Judged by every gray pixel between the component's leftmost and rightmost point of each row.
             std::vector<int> rowLeft(im.height, im.width), rowRight(im.height, -1);
-            for (std::int32_t i = begin; i < end; ++i) {
-                const int x = regions.pixels[i] % im.width, y = regions.pixels[i] / im.width;
-                rowLeft[y] = std::min(rowLeft[y], x);
-                rowRight[y] = std::max(rowRight[y], x);
+            for (std::int32_t i = grouped.start[r]; i < grouped.start[r + 1]; ++i) {
+                const Run& run = regions.runs[grouped.order[i]];
+                rowLeft[run.y] = std::min(rowLeft[run.y], run.from);
+                rowRight[run.y] = std::max(rowRight[run.y], run.to);
             }
             long long dark = 0, light = 0;
             for (int y = 0; y < im.height; ++y) {
@@ -288,8 +340,8 @@ int ThresholdComponents(const PassImages& im) {
                 limit[v] = limit[std::clamp(m0, 0, 255)];
         }
 
-        for (std::int32_t i = begin; i < end; ++i) {
-            const int x = regions.pixels[i] % im.width, y = regions.pixels[i] / im.width;
+        // The region's verdicts are written at once: no other region's contour reads its pixels.
+        ForEachPixel(regions, grouped, r, [&](int x, int y) {
             const int g = Gray(im, x, y);
             bool isText;
             if (!lightOnDark) {
@@ -313,22 +365,18 @@ int ThresholdComponents(const PassImages& im) {
                     isText = laplace <= limit[g];
                 }
             }
-            text[i] = isText;
+            Work(im, x, y) = isText ? kInk : kBackground;
             if (isText) {
                 marginSum += lightOnDark ? g - mu0 : mu1 - g;
                 ++textCount;
             }
-        }
-    }
-    for (std::size_t i = 0; i < regions.pixels.size(); ++i) {
-        const std::int32_t p = regions.pixels[i];
-        Work(im, p % im.width, p / im.width) = text[i] ? kInk : kBackground;
+        });
     }
     return static_cast<int>(marginSum / std::max(1LL, textCount));
 }
 
 int EstimateTextHeight(const PassImages& im, int mode) {
-    Regions regions = LabelInk(im);
+    const Regions regions = LabelInk(im);
     const int largest = Largest(im);
     const int countedFrom = mode == 2 ? 20 : 15;
     const int typicalFrom = mode == 2 ? 35 : 20;
@@ -357,7 +405,8 @@ void FilterComponents(const PassImages& im, int threshold, int textHeight, int m
         Work(im, x, 0) = Work(im, x, im.height - 1) = kBackground;
     for (int y = 0; y < im.height; ++y)
         Work(im, 0, y) = Work(im, im.width - 1, y) = kBackground;
-    Regions regions = LabelInk(im);
+    const Regions regions = LabelInk(im);
+    const Grouped grouped = Group(regions);
     const int T = textHeight;
     int maxWidth, maxHeight;
     if (mode == 0) {
@@ -370,14 +419,13 @@ void FilterComponents(const PassImages& im, int threshold, int textHeight, int m
     for (int r = 0; r < regions.Count(); ++r) {
         long long gradient = 0, contourPixels = 0;
         Box box;
-        for (std::int32_t i = regions.start[r]; i < regions.start[r + 1]; ++i) {
-            const int x = regions.pixels[i] % im.width, y = regions.pixels[i] / im.width;
-            if (!IsContour(regions, x, y, r)) continue;
+        ForEachPixel(regions, grouped, r, [&](int x, int y) {
+            if (!IsContour(im, regions, x, y)) return;
             ++contourPixels;
             box.Add(x, y);
             gradient += std::abs(Gray(im, x, y + 1) - Gray(im, x, y - 1)) +
                         std::abs(Gray(im, x + 1, y) - Gray(im, x - 1, y));
-        }
+        });
         const int w = box.Width(), h = box.Height();
         bool keep = gradient >= static_cast<long long>(threshold) * contourPixels;
         if (mode == 2) {
@@ -388,10 +436,7 @@ void FilterComponents(const PassImages& im, int threshold, int textHeight, int m
         keep = keep && !(w - 1 >= 3 * T && w - 1 >= 14 * h);
         keep = keep && !(h - 1 >= 14 * w && h - 1 >= 3 * T) && w - 1 < maxWidth && h - 1 < maxHeight;
         if (keep) continue;
-        for (std::int32_t i = regions.start[r]; i < regions.start[r + 1]; ++i) {
-            const std::int32_t p = regions.pixels[i];
-            Work(im, p % im.width, p / im.width) = kBackground;
-        }
+        ForEachPixel(regions, grouped, r, [&](int x, int y) { Work(im, x, y) = kBackground; });
     }
 }
 
