@@ -4,6 +4,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -341,9 +342,22 @@ GrayPicture ToGray(const Picture& picture) {
     g.width = picture.width;
     g.height = picture.height;
     g.gray.resize(static_cast<size_t>(g.width) * g.height);
-    for (size_t i = 0; i < g.gray.size(); ++i) {
-        const std::uint8_t* p = picture.rgb.data() + 3 * i;
-        g.gray[i] = static_cast<std::uint8_t>(0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2] + 0.5);
+    // The three products from tables: the same doubles, summed in the same order, as computed in place.
+    static const std::array<std::array<double, 256>, 3> products = [] {
+        std::array<std::array<double, 256>, 3> t{};
+        for (int v = 0; v < 256; ++v) {
+            t[0][static_cast<size_t>(v)] = 0.299 * v;
+            t[1][static_cast<size_t>(v)] = 0.587 * v;
+            t[2][static_cast<size_t>(v)] = 0.114 * v;
+        }
+        return t;
+    }();
+    const std::uint8_t* rgb = picture.rgb.data();
+    std::uint8_t* out = g.gray.data();
+    const size_t count = g.gray.size();
+    for (size_t i = 0; i < count; ++i) {
+        const std::uint8_t* p = rgb + 3 * i;
+        out[i] = static_cast<std::uint8_t>(products[0][p[0]] + products[1][p[1]] + products[2][p[2]] + 0.5);
     }
     return g;
 }

@@ -47,8 +47,13 @@ GrayPicture EvenLighting(const GrayPicture& gray) {
     for (int y = 0; y < gray.height; ++y) {
         const std::uint8_t* row = gray.gray.data() + static_cast<size_t>(y) * gray.width;
         int* blocks = brightest.data() + static_cast<size_t>(y / kPaperBlock) * bw;
-        for (int x = 0; x < gray.width; ++x)
-            blocks[x / kPaperBlock] = std::max<int>(blocks[x / kPaperBlock], row[x]);
+        for (int bx = 0; bx < bw; ++bx) {
+            const int end = std::min(gray.width, (bx + 1) * kPaperBlock);
+            std::uint8_t most = 0;
+            for (int x = bx * kPaperBlock; x < end; ++x)
+                most = std::max(most, row[x]);
+            blocks[bx] = std::max<int>(blocks[bx], most);
+        }
     }
     // The brightest of the blocks around, so that a wide bar's block takes the paper beside it.
     std::vector<int> paper(brightest.size(), 0);
