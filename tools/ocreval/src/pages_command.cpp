@@ -20,6 +20,7 @@
 #include <fstream>
 #include <iomanip>
 #include <iostream>
+#include <optional>
 #include <random>
 #include <sstream>
 
@@ -495,34 +496,41 @@ std::string SummaryOf(const Scores& s) {
     return o.str();
 }
 
-}  // namespace
+// What one `ocreval pages` run reads and how: its options, checked, and the folders it works in.
+struct PagesRun {
+    std::vector<const PageLanguage*> languages;
+    int lines = 30, seed = 1;
+    std::string variantSet, keep, data, bin, work, beforeOcr, beforeData;
+    bool heldOut = false, timing = false;
+    double ceiling = -1;
+    Readers readers;
+};
 
-int PagesCommand(const std::vector<std::string>& args, const char* self) {
+// The options of the command into `run`; an exit status when they are wrong.
+std::optional<int> ReadPagesOptions(const std::vector<std::string>& args, PagesRun* run) {
     std::map<std::string, std::string> options;
-    std::string error;
     if (auto status = ReadOptions("pages", args,
                                   {"--lang", "--lines", "--seed", "--variants", "--readers", "--ceiling",
                                    "--data", "--keep", "--faces", "--before"},
                                   &options, {"--timing"}))
         return *status;
-    std::vector<const PageLanguage*> languages;
-    if (!LanguagesOf(options.count("--lang") ? options["--lang"] : "", &languages))
+    if (!LanguagesOf(options.count("--lang") ? options["--lang"] : "", &run->languages))
         return UsageError(
             "pages takes --lang ID[,ID...]|all [--lines N] [--seed S] [--variants clean|all] "
             "[--faces default|held-out] [--readers front,page,before,tesseract] [--before DIR] [--ceiling "
             "CER] "
             "[--data DIR] [--keep DIR] [--timing]");
-    int lines = 30, seed = 1;
+    int& lines = run->lines;
     if (options.count("--lines") && (!IntegerOption(options, "--lines", &lines) || lines < 1 || lines > 60)) {
         std::cerr << "ocreval pages: --lines takes 1 to 60\n";
         return 2;
     }
-    if (options.count("--seed") && !IntegerOption(options, "--seed", &seed)) {
+    if (options.count("--seed") && !IntegerOption(options, "--seed", &run->seed)) {
         std::cerr << "ocreval pages: --seed takes a number\n";
         return 2;
     }
-    const std::string variantSet = options.count("--variants") ? options["--variants"] : "all";
-    if (variantSet != "all" && variantSet != "clean") {
+    run->variantSet = options.count("--variants") ? options["--variants"] : "all";
+    if (run->variantSet != "all" && run->variantSet != "clean") {
         std::cerr << "ocreval pages: --variants takes clean or all\n";
         return 2;
     }
@@ -531,10 +539,10 @@ int PagesCommand(const std::vector<std::string>& args, const char* self) {
         std::cerr << "ocreval pages: --faces takes default or held-out\n";
         return 2;
     }
-    const bool heldOut = faceSet == "held-out";
+    run->heldOut = faceSet == "held-out";
     // Another build's `ocr` (DIR/bin/ocr with its tables in DIR/data), read beside this one's.
     const std::string beforeDir = options.count("--before") ? options["--before"] : "";
-    Readers readers;
+    Readers& readers = run->readers;
     readers.before = !beforeDir.empty();
     if (options.count("--readers")) {
         const std::string r = "," + options["--readers"] + ",";
@@ -547,47 +555,277 @@ int PagesCommand(const std::vector<std::string>& args, const char* self) {
         std::cerr << "ocreval pages: the before reader needs --before DIR\n";
         return 2;
     }
-    const std::string beforeOcr = beforeDir + "/bin/ocr", beforeData = beforeDir + "/data/";
-    if (readers.before && access(beforeOcr.c_str(), X_OK) != 0) {
-        std::cerr << "ocreval pages: no program " << beforeOcr << "\n";
+    run->beforeOcr = beforeDir + "/bin/ocr", run->beforeData = beforeDir + "/data/";
+    if (readers.before && access(run->beforeOcr.c_str(), X_OK) != 0) {
+        std::cerr << "ocreval pages: no program " << run->beforeOcr << "\n";
         return 1;
     }
-    double ceiling = -1;
-    if (options.count("--ceiling")) ceiling = std::atof(options["--ceiling"].c_str());
+    if (options.count("--ceiling")) run->ceiling = std::atof(options["--ceiling"].c_str());
     // Each page's image, its text and every reading, for a look at what was misread.
-    const std::string keep = options.count("--keep") ? options["--keep"] : "";
+    run->keep = options.count("--keep") ? options["--keep"] : "";
     // The front's time of each engine stage, a line a page after the page's row.
-    const bool timing = options.count("--timing") != 0;
-    if (timing && !readers.front) {
+    run->timing = options.count("--timing") != 0;
+    if (run->timing && !readers.front) {
         std::cerr << "ocreval pages: --timing times the front's reading: keep the front among the readers\n";
         return 2;
     }
-    if (!keep.empty() && mkdir(keep.c_str(), 0755) != 0 && errno != EEXIST) {
-        std::cerr << "ocreval pages: cannot make " << keep << ": " << std::strerror(errno) << "\n";
+    if (!run->keep.empty() && mkdir(run->keep.c_str(), 0755) != 0 && errno != EEXIST) {
+        std::cerr << "ocreval pages: cannot make " << run->keep << ": " << std::strerror(errno) << "\n";
         return 1;
     }
+    run->data = options.count("--data") ? options["--data"] : std::string(OCREVAL_DATA_DIR) + "/";
+    return std::nullopt;
+}
 
+// Seats the engine on its tables and makes the scratch folder; an exit status when either fails.
+std::optional<int> SetUpEngine(const char* self, PagesRun* run) {
     ocrfront::QZOCRController::sharedInstance();  // seats the engine
     const std::string standIns = ocr::OcrStandInSlotLine();
     if (standIns != "none") {
         std::cerr << "ocreval pages: the engine has slots on stand-ins: " << standIns << "\n";
         return 1;
     }
-    const std::string data =
-        options.count("--data") ? options["--data"] : std::string(OCREVAL_DATA_DIR) + "/";
-    langres::OcrSetDataDirectory(data.c_str());
+    langres::OcrSetDataDirectory(run->data.c_str());
     const std::string selfPath = self;
-    const std::string bin =
-        selfPath.find('/') == std::string::npos ? "." : selfPath.substr(0, selfPath.rfind('/'));
+    run->bin = selfPath.find('/') == std::string::npos ? "." : selfPath.substr(0, selfPath.rfind('/'));
     char folder[] = "/tmp/ocreval-pages-XXXXXX";
     if (mkdtemp(folder) == nullptr) {
         std::cerr << "ocreval pages: no scratch folder\n";
         return 1;
     }
-    const std::string work = folder;
+    run->work = folder;
     setenv("OMP_THREAD_LIMIT", "1", 1);
+    return std::nullopt;
+}
 
-    std::cout << "pages of " << lines
+// The variants a language's pages are drawn in: 12 pt, and with `all` the smaller, columned, coarser and
+// degraded ones (vertical too for Japanese); Arabic's run right to left.
+std::vector<Variant> VariantsOf(const PageLanguage& l, const std::string& variantSet) {
+    std::vector<Variant> variants = {{"12pt"}};
+    if (variantSet == "all") {
+        variants.push_back({"10pt", 10});
+        variants.push_back({"columns-12pt", 12, 300, ocrrender::Layout::Columns});
+        variants.push_back({"150dpi-12pt", 12, 150});
+        variants.push_back({"degraded-12pt", 12, 300, ocrrender::Layout::Lines, true});
+        if (l.id == 3) variants.push_back({"vertical-12pt", 12, 300, ocrrender::Layout::Vertical});
+    }
+    if (l.id == 28)
+        for (Variant& v : variants) {
+            if (v.layout == ocrrender::Layout::Lines) v.layout = ocrrender::Layout::Rtl;
+            if (v.layout == ocrrender::Layout::Columns) v.layout = ocrrender::Layout::RtlColumns;
+        }
+    return variants;
+}
+
+std::string FaceName(const PageFace& face) {
+    return face.family + (face.bold ? " bold" : "") + (face.italic ? " italic" : "");
+}
+
+// One page to read: its text, its image (written to the scratch folder, and kept when asked), and the
+// variant's name as kept.
+struct DrawnPage {
+    std::string truth, png;
+    ocrrender::RenderedPage rendered;
+    Variant kept;
+};
+
+enum class Drawing { Drawn, LeftOut, Failed };
+
+// A held-out face that is not installed, or that draws a character of the page with another face's glyph,
+// is left out, with a line saying why.
+bool FaceDrawsRows(const PageLanguage& l, const PageFace& face, const Variant& variant,
+                   const std::vector<std::u32string>& rows) {
+    std::vector<std::uint32_t> asked;
+    for (const std::u32string& r : rows)
+        for (char32_t u : r)
+            if (u != ' ') asked.push_back(static_cast<std::uint32_t>(u));
+    std::vector<bool> covered;
+    std::string why;
+    if (!ocrrender::FaceCovers(face.family, face.bold, face.italic, asked, &covered, &why)) {
+        std::cout << l.id << " \"" << FaceName(face) << "\" " << face.style << " " << variant.name
+                  << " left out: " << why << "\n";
+        return false;
+    }
+    const auto missing = std::find(covered.begin(), covered.end(), false);
+    if (missing != covered.end()) {
+        std::cout << l.id << " \"" << FaceName(face) << "\" " << face.style << " " << variant.name
+                  << " left out: no glyph of U+" << std::hex << std::uppercase
+                  << asked[static_cast<std::size_t>(missing - covered.begin())] << std::dec
+                  << std::nouppercase << "\n";
+        return false;
+    }
+    return true;
+}
+
+// Draws the page of variant number `v` of a language in a face, from prose picked by the seed.
+Drawing DrawPage(const PagesRun& run, const PageLanguage& l, const std::vector<std::u32string>& prose,
+                 const PageFace& face, const Variant& variant, std::size_t v, DrawnPage* page) {
+    std::mt19937 random(static_cast<std::uint32_t>(run.seed * 1000 + l.id * 10 + static_cast<int>(v)));
+    std::vector<std::u32string> rows = PageLines(l, prose, run.lines, random);
+    ocrrender::RenderOptions render;
+    const bool columns =
+        variant.layout == ocrrender::Layout::Columns || variant.layout == ocrrender::Layout::RtlColumns;
+    if (columns) {
+        // A heading over two columns: the first row, then the rows split in two blocks.
+        const std::size_t half = (rows.size() + 1) / 2;
+        render.text = platform::utf8Of(rows[0]) + "\n\n";
+        for (std::size_t r = 1; r < rows.size(); ++r)
+            render.text += platform::utf8Of(rows[r]) + (r == half ? "\n\n" : "\n");
+        page->truth = TextOfRows(rows);
+    } else {
+        render.text = page->truth = TextOfRows(rows);
+    }
+    render.family = face.family;
+    render.bold = face.bold;
+    render.italic = face.italic;
+    render.sizePoints = variant.points;
+    render.dpi = variant.dpi;
+    render.layout = variant.layout;
+    // Ragged columns with a gutter of a book's or a journal's, 2 em.
+    if (columns) render.gutterEm = kColumnGutterEm;
+    if (variant.degraded) render.angleDegrees = 0.6;
+    if (run.heldOut && !FaceDrawsRows(l, face, variant, rows)) return Drawing::LeftOut;
+    std::string error;
+    if (!ocrrender::RenderPage(render, &page->rendered, &error)) {
+        std::cerr << "ocreval pages: " << error << "\n";
+        return Drawing::Failed;
+    }
+    if (variant.degraded) Degrade(&page->rendered, random);
+    page->png = run.work + "/page.png";
+    if (!ocrrender::WritePagePng(page->png, page->rendered, &error)) {
+        std::cerr << "ocreval pages: " << error << "\n";
+        return Drawing::Failed;
+    }
+    page->kept = variant;
+    page->kept.name = run.heldOut ? variant.name + "-" + face.style + "-" + face.family : variant.name;
+    for (char& c : page->kept.name)
+        if (c == ' ') c = '_';
+    if (!run.keep.empty()) {
+        Keep(run.keep, l, page->kept, "truth.txt", page->truth);
+        if (!ocrrender::WritePagePng(KeptName(run.keep, l, page->kept, "png"), page->rendered, &error)) {
+            std::cerr << "ocreval pages: " << error << "\n";
+            return Drawing::Failed;
+        }
+    }
+    return Drawing::Drawn;
+}
+
+// The front's reading of a page, with the time of each engine stage.
+void ReadWithFront(const PagesRun& run, const PageLanguage& l, const DrawnPage& drawn,
+                   ocrfront::OcrModeMask pageMask, Scores* page, ocr::OcrStageTotals* stages,
+                   double* stagesTotal) {
+    const platform::ImagePtr image = FrontImage(drawn.rendered);
+    ocr::OcrTakeStageTotals();
+    const auto start = std::chrono::steady_clock::now();
+    ocrfront::ContextModelPtr model;
+    {
+        // Layout analysis prints its timing banner to standard output: not into the table.
+        ocrtool::QuietStandardOutput quiet;
+        model = ocrfront::contextModelWithImage(image.get(), pageMask);
+    }
+    const double ms = Since(start);
+    *stages = ocr::OcrTakeStageTotals();
+    *stagesTotal = ms;
+    if (model) {
+        page->front.Add(FrontText(model), drawn.truth, ms);
+        if (!run.keep.empty()) Keep(run.keep, l, drawn.kept, "front.txt", FrontText(model));
+    }
+}
+
+// A page read by every reader asked for, and its row of the table (and of stage times) printed.
+void ReadPage(const PagesRun& run, const PageLanguage& l, const PageFace& face, const Variant& variant,
+              const DrawnPage& drawn, ocrfront::OcrModeMask mask, Scores* page) {
+    const ocrfront::OcrModeMask pageMask = variant.layout == ocrrender::Layout::Vertical
+                                               ? ocrfront::modeMaskFromString("MLS_Japanese(Portrait)")
+                                               : mask;
+    std::ostringstream hex;
+    hex << std::hex << pageMask;
+    ocr::OcrStageTotals stages{};
+    double stagesTotal = 0;
+    if (run.readers.front) ReadWithFront(run, l, drawn, pageMask, page, &stages, &stagesTotal);
+    // `ocr page` of this build and of the build before, each a program of its own as tesseract is.
+    auto readWithOcr = [&](const std::string& program, const std::string& tables, Score* score,
+                           const char* what) {
+        const auto start = std::chrono::steady_clock::now();
+        const Run read = RunProgram({program, "--data", tables, "page", drawn.png, "--mode", hex.str()},
+                                    run.work + "/page.txt", run.work + "/page.err");
+        const double ms = Since(start);
+        if (read.started && read.exitCode == 0) {
+            score->Add(OcrPageText(read.out), drawn.truth, ms);
+            if (!run.keep.empty()) Keep(run.keep, l, drawn.kept, what, OcrPageText(read.out));
+        }
+    };
+    if (run.readers.page) readWithOcr(run.bin + "/ocr", run.data, &page->page, "page.txt");
+    if (run.readers.before) readWithOcr(run.beforeOcr, run.beforeData, &page->before, "before.txt");
+    if (run.readers.tesseract) {
+        const auto start = std::chrono::steady_clock::now();
+        const Run read = RunProgram({"tesseract", drawn.png, "stdout", "--psm", "3", "-l", l.tesseract},
+                                    run.work + "/tesseract.txt", run.work + "/tesseract.err");
+        const double ms = Since(start);
+        if (read.started && read.exitCode == 0) {
+            page->tesseract.Add(read.out, drawn.truth, ms);
+            if (!run.keep.empty()) Keep(run.keep, l, drawn.kept, "tesseract.txt", read.out);
+        }
+    }
+    std::cout << l.id << " \"" << FaceName(face) << "\" " << face.style << " " << variant.name << " "
+              << Rate(page->front, false) << " " << Rate(page->front, true) << " " << Rate(page->page, false)
+              << " " << Rate(page->before, false) << " " << Rate(page->tesseract, false) << " "
+              << Rate(page->tesseract, true) << " " << Milliseconds(page->front) << " "
+              << Milliseconds(page->page) << " " << Milliseconds(page->before) << " "
+              << Milliseconds(page->tesseract) << "\n";
+    if (run.timing) PrintStageTimes(std::cout, stages, stagesTotal);
+}
+
+// Every page of one language, its summary line printed; false when drawing a page failed. `overCeiling`
+// is set when the language does not load, has too little prose or reads above the ceiling.
+bool ReadLanguage(const PagesRun& run, const PageLanguage& l,
+                  std::vector<std::pair<std::string, Scores>>* styles, bool* overCeiling) {
+    const ocrfront::OcrModeMask mask = ocrfront::modeMaskFromString(std::string(l.name));
+    if (langres::OcrLoadLanguage(mask) != 1) {
+        std::cout << l.id << " " << l.name << " does not load\n";
+        if (run.ceiling >= 0) *overCeiling = true;
+        return true;
+    }
+    langres::OcrUnloadLanguage();
+    const std::vector<std::u32string> prose = Prose(l);
+    if (prose.size() < 20) {
+        std::cout << l.id << " " << l.name << " has too little prose (" << prose.size() << " sentences)\n";
+        if (run.ceiling >= 0) *overCeiling = true;
+        return true;
+    }
+    const std::vector<Variant> variants = VariantsOf(l, run.variantSet);
+    Scores language;
+    for (const PageFace& face : FacesOf(l, run.heldOut)) {
+        Scores ofFace;
+        for (std::size_t v = 0; v < variants.size(); ++v) {
+            DrawnPage drawn;
+            const Drawing drawing = DrawPage(run, l, prose, face, variants[v], v, &drawn);
+            if (drawing == Drawing::Failed) return false;
+            if (drawing == Drawing::LeftOut) continue;
+            Scores page;
+            ReadPage(run, l, face, variants[v], drawn, mask, &page);
+            ofFace.Add(page);
+        }
+        language.Add(ofFace);
+        auto it = std::find_if(styles->begin(), styles->end(),
+                               [&](const auto& s) { return s.first == face.style; });
+        if (it == styles->end()) it = styles->insert(styles->end(), {face.style, Scores{}});
+        it->second.Add(ofFace);
+    }
+    std::cout << "lang=" << l.id << " " << SummaryOf(language) << "\n";
+    if (run.ceiling >= 0 && run.readers.front && (!language.front.read || language.front.Cer() > run.ceiling))
+        *overCeiling = true;
+    return true;
+}
+
+}  // namespace
+
+int PagesCommand(const std::vector<std::string>& args, const char* self) {
+    PagesRun run;
+    if (auto status = ReadPagesOptions(args, &run)) return *status;
+    if (auto status = SetUpEngine(self, &run)) return *status;
+
+    std::cout << "pages of " << run.lines
               << " lines of held-out prose (gettext catalogs; English: base-files' "
                  "licences) in faces no trainer draws; CER without spaces, WER by words\n";
     std::cout
@@ -595,196 +833,16 @@ int PagesCommand(const std::vector<std::string>& args, const char* self) {
            "front_ms page_ms before_ms tesseract_ms\n";
     bool overCeiling = false;
     std::vector<std::pair<std::string, Scores>> styles;  // by style family, over every language
-    for (const PageLanguage* l : languages) {
-        const ocrfront::OcrModeMask mask = ocrfront::modeMaskFromString(std::string(l->name));
-        if (langres::OcrLoadLanguage(mask) != 1) {
-            std::cout << l->id << " " << l->name << " does not load\n";
-            if (ceiling >= 0) overCeiling = true;
-            continue;
-        }
-        langres::OcrUnloadLanguage();
-        const std::vector<std::u32string> prose = Prose(*l);
-        if (prose.size() < 20) {
-            std::cout << l->id << " " << l->name << " has too little prose (" << prose.size()
-                      << " sentences)\n";
-            if (ceiling >= 0) overCeiling = true;
-            continue;
-        }
-        std::vector<Variant> variants = {{"12pt"}};
-        if (variantSet == "all") {
-            variants.push_back({"10pt", 10});
-            variants.push_back({"columns-12pt", 12, 300, ocrrender::Layout::Columns});
-            variants.push_back({"150dpi-12pt", 12, 150});
-            variants.push_back({"degraded-12pt", 12, 300, ocrrender::Layout::Lines, true});
-            if (l->id == 3) variants.push_back({"vertical-12pt", 12, 300, ocrrender::Layout::Vertical});
-        }
-        if (l->id == 28)
-            for (Variant& v : variants) {
-                if (v.layout == ocrrender::Layout::Lines) v.layout = ocrrender::Layout::Rtl;
-                if (v.layout == ocrrender::Layout::Columns) v.layout = ocrrender::Layout::RtlColumns;
-            }
-        Scores language;
-        for (const PageFace& face : FacesOf(*l, heldOut)) {
-            Scores ofFace;
-            for (std::size_t v = 0; v < variants.size(); ++v) {
-                const Variant& variant = variants[v];
-                std::mt19937 random(
-                    static_cast<std::uint32_t>(seed * 1000 + l->id * 10 + static_cast<int>(v)));
-                std::vector<std::u32string> rows = PageLines(*l, prose, lines, random);
-                ocrrender::RenderOptions render;
-                std::string truth;
-                const bool columns = variant.layout == ocrrender::Layout::Columns ||
-                                     variant.layout == ocrrender::Layout::RtlColumns;
-                if (columns) {
-                    // A heading over two columns: the first row, then the rows split in two blocks.
-                    const std::size_t half = (rows.size() + 1) / 2;
-                    render.text = platform::utf8Of(rows[0]) + "\n\n";
-                    for (std::size_t r = 1; r < rows.size(); ++r)
-                        render.text += platform::utf8Of(rows[r]) + (r == half ? "\n\n" : "\n");
-                    truth = TextOfRows(rows);
-                } else {
-                    render.text = truth = TextOfRows(rows);
-                }
-                render.family = face.family;
-                render.bold = face.bold;
-                render.italic = face.italic;
-                render.sizePoints = variant.points;
-                render.dpi = variant.dpi;
-                render.layout = variant.layout;
-                // Ragged columns with a gutter of a book's or a journal's, 2 em.
-                if (columns) render.gutterEm = kColumnGutterEm;
-                if (variant.degraded) render.angleDegrees = 0.6;
-                const std::string named =
-                    std::string(face.family) + (face.bold ? " bold" : "") + (face.italic ? " italic" : "");
-                if (heldOut) {
-                    // A held-out face that is not installed, or that draws a character of the page with
-                    // another face's glyph, is left out.
-                    std::vector<std::uint32_t> asked;
-                    for (const std::u32string& r : rows)
-                        for (char32_t u : r)
-                            if (u != ' ') asked.push_back(static_cast<std::uint32_t>(u));
-                    std::vector<bool> covered;
-                    std::string why;
-                    if (!ocrrender::FaceCovers(face.family, face.bold, face.italic, asked, &covered, &why)) {
-                        std::cout << l->id << " \"" << named << "\" " << face.style << " " << variant.name
-                                  << " left out: " << why << "\n";
-                        continue;
-                    }
-                    const auto missing = std::find(covered.begin(), covered.end(), false);
-                    if (missing != covered.end()) {
-                        std::cout << l->id << " \"" << named << "\" " << face.style << " " << variant.name
-                                  << " left out: no glyph of U+" << std::hex << std::uppercase
-                                  << asked[static_cast<std::size_t>(missing - covered.begin())] << std::dec
-                                  << std::nouppercase << "\n";
-                        continue;
-                    }
-                }
-                ocrrender::RenderedPage rendered;
-                if (!ocrrender::RenderPage(render, &rendered, &error)) {
-                    std::cerr << "ocreval pages: " << error << "\n";
-                    return 1;
-                }
-                if (variant.degraded) Degrade(&rendered, random);
-                const std::string png = work + "/page.png";
-                if (!ocrrender::WritePagePng(png, rendered, &error)) {
-                    std::cerr << "ocreval pages: " << error << "\n";
-                    return 1;
-                }
-                const std::string keptVariant =
-                    heldOut ? variant.name + "-" + face.style + "-" + face.family : variant.name;
-                Variant kept = variant;
-                kept.name = keptVariant;
-                for (char& c : kept.name)
-                    if (c == ' ') c = '_';
-                if (!keep.empty()) {
-                    Keep(keep, *l, kept, "truth.txt", truth);
-                    if (!ocrrender::WritePagePng(KeptName(keep, *l, kept, "png"), rendered, &error)) {
-                        std::cerr << "ocreval pages: " << error << "\n";
-                        return 1;
-                    }
-                }
-                const ocrfront::OcrModeMask pageMask =
-                    variant.layout == ocrrender::Layout::Vertical
-                        ? ocrfront::modeMaskFromString("MLS_Japanese(Portrait)")
-                        : mask;
-                std::ostringstream hex;
-                hex << std::hex << pageMask;
-                Scores page;
-                ocr::OcrStageTotals stages{};
-                double stagesTotal = 0;
-                if (readers.front) {
-                    const platform::ImagePtr image = FrontImage(rendered);
-                    ocr::OcrTakeStageTotals();
-                    const auto start = std::chrono::steady_clock::now();
-                    ocrfront::ContextModelPtr model;
-                    {
-                        // Layout analysis prints its timing banner to standard output: not into the table.
-                        ocrtool::QuietStandardOutput quiet;
-                        model = ocrfront::contextModelWithImage(image.get(), pageMask);
-                    }
-                    const double ms = Since(start);
-                    stages = ocr::OcrTakeStageTotals();
-                    stagesTotal = ms;
-                    if (model) {
-                        page.front.Add(FrontText(model), truth, ms);
-                        if (!keep.empty()) Keep(keep, *l, kept, "front.txt", FrontText(model));
-                    }
-                }
-                // `ocr page` of this build and of the build before, each a program of its own as tesseract
-                // is.
-                auto readWithOcr = [&](const std::string& program, const std::string& tables, Score* score,
-                                       const char* what) {
-                    const auto start = std::chrono::steady_clock::now();
-                    const Run run = RunProgram({program, "--data", tables, "page", png, "--mode", hex.str()},
-                                               work + "/page.txt", work + "/page.err");
-                    const double ms = Since(start);
-                    if (run.started && run.exitCode == 0) {
-                        score->Add(OcrPageText(run.out), truth, ms);
-                        if (!keep.empty()) Keep(keep, *l, kept, what, OcrPageText(run.out));
-                    }
-                };
-                if (readers.page) readWithOcr(bin + "/ocr", data, &page.page, "page.txt");
-                if (readers.before) readWithOcr(beforeOcr, beforeData, &page.before, "before.txt");
-                if (readers.tesseract) {
-                    const auto start = std::chrono::steady_clock::now();
-                    const Run run = RunProgram({"tesseract", png, "stdout", "--psm", "3", "-l", l->tesseract},
-                                               work + "/tesseract.txt", work + "/tesseract.err");
-                    const double ms = Since(start);
-                    if (run.started && run.exitCode == 0) {
-                        page.tesseract.Add(run.out, truth, ms);
-                        if (!keep.empty()) Keep(keep, *l, kept, "tesseract.txt", run.out);
-                    }
-                }
-                std::cout << l->id << " \"" << named << "\" " << face.style << " " << variant.name << " "
-                          << Rate(page.front, false) << " " << Rate(page.front, true) << " "
-                          << Rate(page.page, false) << " " << Rate(page.before, false) << " "
-                          << Rate(page.tesseract, false) << " " << Rate(page.tesseract, true) << " "
-                          << Milliseconds(page.front) << " " << Milliseconds(page.page) << " "
-                          << Milliseconds(page.before) << " " << Milliseconds(page.tesseract) << "\n";
-                if (timing) PrintStageTimes(std::cout, stages, stagesTotal);
-                ofFace.Add(page);
-            }
-            language.Add(ofFace);
-            auto it = std::find_if(styles.begin(), styles.end(),
-                                   [&](const auto& s) { return s.first == face.style; });
-            if (it == styles.end()) it = styles.insert(styles.end(), {face.style, Scores{}});
-            it->second.Add(ofFace);
-        }
-        std::cout << "lang=" << l->id << " " << SummaryOf(language) << "\n";
-        if (ceiling >= 0 && readers.front && (!language.front.read || language.front.Cer() > ceiling))
-            overCeiling = true;
-    }
-    if (heldOut)
+    for (const PageLanguage* l : run.languages)
+        if (!ReadLanguage(run, *l, &styles, &overCeiling)) return 1;
+    if (run.heldOut)
         for (const auto& [style, scores] : styles)
             std::cout << "style=" << style << " " << SummaryOf(scores) << "\n";
-    std::remove((work + "/page.png").c_str());
-    std::remove((work + "/page.txt").c_str());
-    std::remove((work + "/page.err").c_str());
-    std::remove((work + "/tesseract.txt").c_str());
-    std::remove((work + "/tesseract.err").c_str());
-    rmdir(work.c_str());
+    for (const char* name : {"page.png", "page.txt", "page.err", "tesseract.txt", "tesseract.err"})
+        std::remove((run.work + "/" + name).c_str());
+    rmdir(run.work.c_str());
     if (overCeiling) {
-        std::cout << "over the ceiling of " << ceiling << "\n";
+        std::cout << "over the ceiling of " << run.ceiling << "\n";
         return 1;
     }
     return 0;
