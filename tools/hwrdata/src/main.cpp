@@ -38,9 +38,7 @@ const char* const kHwrdataUsage =
     "       hwrdata ink [--writers N] [--seed S] CHARACTER...\n"
     "       hwrdata plan\n"
     "       hwrdata build --out FILE [--language 1|4] [--reduced N] [--writers N] [--templates K] "
-    "[--threads T] [--dict DICTENG] [--seed S] [--no-hmm] [--no-phrases] [--no-kanjivg] [--tune-letters]\n"
-    "       (--tune-letters: the letter and digit templates tuned on the real writers' ink, each writer's\n"
-    "       writings against the other writers' and the drawn forms' templates)\n"
+    "[--threads T] [--dict DICTENG] [--seed S] [--no-hmm] [--no-phrases] [--no-kanjivg]\n"
     "       (every command also takes --real-ink FILE [--real-writers all|W,W,...|RmodM]: real writers'\n"
     "       letters, digits and symbols as template forms, one sample a line with \"code\", \"writer\" and\n"
     "       \"strokes\")\n"
@@ -87,12 +85,11 @@ int build(const std::vector<std::string>& args) {
     std::string out, dictFile;
     size_t reduced = 0;
     hwrdata::PackOptions options;
-    bool noHmm = false, noPhrases = false, noKanjivg = false, tuneLetters = false;
+    bool noHmm = false, noPhrases = false, noKanjivg = false;
     std::string language, realInk, realWriters = "all";
     toolcli::CommandLine line("hwrdata", kHwrdataUsage);
     line.option("--real-ink", &realInk).option("--real-writers", &realWriters);
     line.flag("--no-hmm", &noHmm)
-        .flag("--tune-letters", &tuneLetters)
         .flag("--no-phrases", &noPhrases)
         .flag("--no-kanjivg", &noKanjivg)
         .option("--out", &out)
@@ -113,7 +110,6 @@ int build(const std::vector<std::string>& args) {
     if (!language.empty()) options.language = std::atoi(language.c_str());
     if (out.empty()) return line.error(std::cerr, "build needs --out FILE");
     if (noHmm) options.hmm = false;
-    options.tuneAlnum = tuneLetters;
     bool phrases = !noPhrases, kanjivg = !noKanjivg;
     const auto start = std::chrono::steady_clock::now();
     std::string error;
@@ -221,12 +217,6 @@ int build(const std::vector<std::string>& args) {
             report.hmm.formsWithoutModel, report.hmmSeqLimit, hwrdata::histogramLine(report.hmm).c_str());
     else
         std::printf("hwrdata: no HMM tables (hmmSeqLimit 0)\n");
-    if (options.tuneAlnum && report.tuning.writings)
-        std::printf(
-            "hwrdata: letter and digit templates tuned: %zu writings, %zu nearer another character's "
-            "template before, %zu after, %zu feature steps (distances %.1f own, %.1f other)\n",
-            report.tuning.writings, report.tuning.wrongBefore, report.tuning.wrongAfter, report.tuning.steps,
-            report.tuning.ownDistance, report.tuning.otherDistance);
     for (const auto& w : report.warnings)
         std::printf("warning: %s\n", w.c_str());
     return 0;

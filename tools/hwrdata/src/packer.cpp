@@ -4,7 +4,6 @@
 #include "hwrdata/packer.h"
 
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <unordered_set>
 
@@ -15,7 +14,6 @@
 #include "hwrdata/numbering.h"
 #include "hwrdata/projection.h"
 #include "hwrdata/template_builder.h"
-#include "hwrdata/template_tuning.h"
 #include "toolparallel/parallel_for.h"
 
 namespace hwrdata {
@@ -27,30 +25,6 @@ namespace {
 // Check writings a Chinese form for the built-in records' selection, under a seed of their own.
 constexpr int kCheckWriters = 4;
 constexpr uint64_t kCheckSeed = 0x6275696C74696Eull;
-
-// The character a letter or digit template is tuned as: letters whose capital and small forms differ
-// only in size are one, and 0 is o; -1 for the other characters.
-int alnumClass(char32_t c) {
-    constexpr const char* kCaseAlike = "ckopsuvwxyz";
-    if (c >= U'A' && c <= U'Z' && std::strchr(kCaseAlike, static_cast<int>(c + 0x20))) c += 0x20;
-    if (c == U'0') c = U'o';
-    const bool alnum = (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9');
-    return alnum ? static_cast<int>(c) : -1;
-}
-
-// The letter and digit templates tuned on the real writers' writings of them.
-TuningReport tuneLetterTemplates(const std::vector<SourceChar>& chars,
-                                 const std::vector<std::vector<FeatureValues>>& writings,
-                                 std::vector<std::vector<BuiltTemplate>>& built, TuningOptions options,
-                                 int threads) {
-    std::vector<int> classOf(chars.size()), writerOf(chars.size());
-    for (size_t f = 0; f < chars.size(); ++f) {
-        classOf[f] = alnumClass(chars[f].code);
-        writerOf[f] = chars[f].writer;
-    }
-    options.threads = threads;
-    return tuneTemplates(classOf, writerOf, std::vector<bool>(chars.size(), false), writings, built, options);
-}
 
 bool hasTemplates(const SourceChar& c) {
     const Box b = boundsOf(c.strokes);
@@ -132,10 +106,9 @@ std::optional<std::vector<uint8_t>> packDataFile(const std::vector<SourceChar>& 
     r.rareTemplatesPerForm = kRare;
 
     // Pass 2: feature values under the trained projection, reduced to templates. The Chinese forms keep
-    // their values and a few check writings of the builder's own for the built-in records, the real
-    // writers' letters and digits theirs for the tuning.
+    // their values and a few check writings of the builder's own for the built-in records.
     std::vector<std::vector<BuiltTemplate>> built(chars.size());
-    std::vector<std::vector<FeatureValues>> kept(chars.size()), checks(chars.size()), alnum(chars.size());
+    std::vector<std::vector<FeatureValues>> kept(chars.size()), checks(chars.size());
     {
         std::vector<std::unique_ptr<FeaturePath>> paths;
         for (int t = 0; t < threads; ++t)
@@ -151,7 +124,6 @@ std::optional<std::vector<uint8_t>> packDataFile(const std::vector<SourceChar>& 
                                                   ? std::min(k, std::max(1, o.hangulTemplatesPerForm))
                                               : rare[f] ? kRare
                                                         : k);
-            if (o.tuneAlnum && chars[f].writer >= 0 && alnumClass(chars[f].code) >= 0) alnum[f] = values;
             if (!o.builtinRecords || chars[f].script != Script::Hanzi) return;
             if (chars[f].strokes.size() < static_cast<size_t>(kBuiltinStrokeLimit))
                 for (const IntInk& ink :
@@ -162,8 +134,6 @@ std::optional<std::vector<uint8_t>> packDataFile(const std::vector<SourceChar>& 
             kept[f] = std::move(values);
         });
     }
-
-    if (o.tuneAlnum) r.tuning = tuneLetterTemplates(chars, alnum, built, o.tuning, threads);
 
     // Numbering over every template, then the features by template number.
     std::vector<TemplateRequest> requests;

@@ -29,66 +29,6 @@ bool readInk(const nlohmann::json& strokes, IntInk* ink) {
     return true;
 }
 
-// The Spanish letters' marks are strokes of their own: an accent, a tilde or a diaeresis wholly above the
-// letter's largest stroke, the underline of the ordinals wholly below it. Without them the sample is a
-// writing of its base letter.
-struct MarkedLetter {
-    char32_t marked;
-    char32_t base;
-    bool markBelow;
-};
-constexpr MarkedLetter kMarkedLetters[] = {
-    {U'\u00C1', U'A', false}, {U'\u00C9', U'E', false}, {U'\u00CD', U'I', false}, {U'\u00D3', U'O', false},
-    {U'\u00DA', U'U', false}, {U'\u00DC', U'U', false}, {U'\u00D1', U'N', false}, {U'\u00E1', U'a', false},
-    {U'\u00E9', U'e', false}, {U'\u00F3', U'o', false}, {U'\u00FA', U'u', false}, {U'\u00FC', U'u', false},
-    {U'\u00F1', U'n', false}, {U'\u00AA', U'a', true},  {U'\u00BA', U'o', true},
-};
-
-struct InkBox {
-    int left = 32767, top = 32767, right = 0, bottom = 0;
-    void add(const IntStroke& s) {
-        for (const auto& p : s) {
-            left = std::min(left, p.x);
-            top = std::min(top, p.y);
-            right = std::max(right, p.x);
-            bottom = std::max(bottom, p.y);
-        }
-    }
-    long diagonal2() const {
-        const long w = right - left, h = bottom - top;
-        return w * w + h * h;
-    }
-};
-
-InkBox boxOf(const IntStroke& s) {
-    InkBox b;
-    b.add(s);
-    return b;
-}
-
-}  // namespace
-
-std::optional<RealSample> withoutMarks(const RealSample& s) {
-    const MarkedLetter* letter = nullptr;
-    for (const MarkedLetter& m : kMarkedLetters)
-        if (m.marked == s.code) letter = &m;
-    if (!letter || s.ink.size() < 2) return std::nullopt;
-    size_t main = 0;
-    for (size_t i = 1; i < s.ink.size(); ++i)
-        if (boxOf(s.ink[i]).diagonal2() > boxOf(s.ink[main]).diagonal2()) main = i;
-    const InkBox body = boxOf(s.ink[main]);
-    RealSample out{letter->base, s.writer, s.id + " without its mark", {}};
-    for (const IntStroke& stroke : s.ink) {
-        const InkBox b = boxOf(stroke);
-        const bool mark = letter->markBelow ? b.top > body.bottom : b.bottom < body.top;
-        if (!mark) out.ink.push_back(stroke);
-    }
-    if (out.ink.size() == s.ink.size()) return std::nullopt;
-    return out;
-}
-
-namespace {
-
 Script asciiScript(char32_t c) {
     if (c >= U'a' && c <= U'z') return Script::LatinLower;
     if (c >= U'A' && c <= U'Z') return Script::LatinUpper;
@@ -175,20 +115,18 @@ bool readRealSamples(const std::string& path, std::vector<RealSample>* out, std:
     return true;
 }
 
-std::vector<SourceChar> realInkForms(const std::vector<RealSample>& given, const WriterFilter& writers) {
-    std::vector<RealSample> samples;
-    for (const RealSample& s : given)
-        if (auto base = withoutMarks(s))
-            samples.push_back(std::move(*base));
-        else
-            samples.push_back(s);
+std::vector<SourceChar> realInkForms(const std::vector<RealSample>& samples, const WriterFilter& writers) {
     std::vector<SourceChar> out;
     for (const RealSample& s : samples) {
         if (!writers.accepts(s.writer) || s.code <= 0x20 || s.code >= 0x7F) continue;
-        InkBox box;
+        int left = 32767, top = 32767, right = 0, bottom = 0;
         for (const auto& stroke : s.ink)
-            box.add(stroke);
-        const int left = box.left, top = box.top, right = box.right, bottom = box.bottom;
+            for (const auto& p : stroke) {
+                left = std::min(left, p.x);
+                top = std::min(top, p.y);
+                right = std::max(right, p.x);
+                bottom = std::max(bottom, p.y);
+            }
         const double side = std::max({right - left, bottom - top, 1});
         const double scale = kSourceBox / side;
         const double dx = (kSourceBox - (right - left) * scale) / 2,
@@ -204,7 +142,6 @@ std::vector<SourceChar> realInkForms(const std::vector<RealSample>& given, const
         }
         c.form = s.id;
         c.source = "real ink";
-        c.writer = s.writer;
         out.push_back(std::move(c));
     }
     return out;

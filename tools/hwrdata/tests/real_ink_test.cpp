@@ -53,7 +53,7 @@ TEST(RealInk, FormsOfTheFilteredWritersFitTheSourceBox) {
                                     {U'\u00D1', 1, "w01-N", {{{0, 0}, {10, 10}}}}};
     std::string error;
     const auto forms = realInkForms(samples, *parseWriterFilter("1mod4", &error));
-    ASSERT_EQ(forms.size(), 1u);  // b is another writer's, Ñ's one stroke has no tilde apart
+    ASSERT_EQ(forms.size(), 1u);  // b is another writer's, Ñ no ASCII character
     EXPECT_EQ(forms[0].code, U'a');
     EXPECT_EQ(forms[0].script, Script::LatinLower);
     EXPECT_EQ(forms[0].form, "w01-a");
@@ -61,45 +61,6 @@ TEST(RealInk, FormsOfTheFilteredWritersFitTheSourceBox) {
     // 200 wide, 400 high: the height fills the box, the width is centred.
     ASSERT_EQ(forms[0].strokes.size(), 1u);
     EXPECT_EQ(forms[0].strokes[0], (Stroke{{250, 0}, {750, 1000}}));
-}
-
-TEST(RealInk, SpanishLettersWithoutTheirMarksAreTheirBaseLetters) {
-    const IntStroke body{{100, 400}, {200, 100}, {300, 400}}, bar{{150, 300}, {250, 300}};
-    const IntStroke accent{{220, 20}, {260, 80}}, underline{{100, 460}, {300, 460}};
-    struct Case {
-        char32_t code;
-        IntInk ink;
-        char32_t base;  // 0: no form
-        size_t strokes;
-    };
-    const Case cases[] = {
-        {U'\u00C1', {body, bar, accent}, U'A', 2},  // Á: the accent above goes, the bar stays
-        {U'\u00C1', {accent, body, bar}, U'A', 2},  // written first
-        {U'\u00DC', {body, {{150, 30}, {152, 32}}, {{250, 30}, {252, 32}}}, U'U', 1},  // both dots of Ü
-        {U'\u00AA', {body, underline}, U'a', 1},                                       // ª: the line below
-        {U'\u00AA', {body, accent}, 0, 0},                                             // ª has no mark above
-        {U'\u00C1', {body, bar}, 0, 0},  // no stroke apart: no form
-        {U'A', {body, accent}, 0, 0},    // not a marked letter
-    };
-    for (const Case& c : cases) {
-        const auto out = withoutMarks({c.code, 9, "w09", c.ink});
-        ASSERT_EQ(out.has_value(), c.base != 0) << static_cast<unsigned>(c.code);
-        if (!out) continue;
-        EXPECT_EQ(out->code, c.base);
-        EXPECT_EQ(out->writer, 9);
-        EXPECT_EQ(out->id, "w09 without its mark");
-        ASSERT_EQ(out->ink.size(), c.strokes);
-        EXPECT_EQ(out->ink[0], body);
-    }
-    // As a template source the Á is an A of its writer.
-    std::string error;
-    const auto forms =
-        realInkForms({{U'\u00C1', 9, "w09", {body, bar, accent}}}, *parseWriterFilter("1mod4", &error));
-    ASSERT_EQ(forms.size(), 1u);
-    EXPECT_EQ(forms[0].code, U'A');
-    EXPECT_EQ(forms[0].script, Script::LatinUpper);
-    EXPECT_EQ(forms[0].writer, 9);
-    EXPECT_EQ(forms[0].strokes.size(), 2u);
 }
 
 }  // namespace

@@ -13,7 +13,6 @@
 #include "hwrdata/compositions.h"
 #include "hwrdata/hmm_trainer.h"
 #include "hwrdata/source_char.h"
-#include "hwrdata/template_tuning.h"
 
 namespace hwrdata {
 
@@ -45,10 +44,6 @@ struct PackOptions {
     // Built-in records (slot 199) for the Chinese characters the templates read worst and for the
     // characters outside Big5 and GB 2312; off, the slot's block holds no record.
     bool builtinRecords = true;
-    // The letter and digit templates tuned against each other on the real writers' writings (off: their
-    // templates are what k-medians leaves).
-    bool tuneAlnum = false;
-    TuningOptions tuning;
 };
 
 struct PackReport {
@@ -64,7 +59,6 @@ struct PackReport {
     std::string formTable;
     size_t compositions = 0;  // side-by-side composition records written
     HmmReport hmm;
-    TuningReport tuning;
     uint32_t hmmSeqLimit = 0;
     size_t builtinGroupOne = 0, builtinGroupTwo = 0;
     std::vector<std::string> warnings;

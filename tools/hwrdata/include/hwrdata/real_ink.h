@@ -34,14 +34,9 @@ std::optional<WriterFilter> parseWriterFilter(const std::string& text, std::stri
 // points from 0 to 32767. Blank lines are skipped; "id" is kept when given, else the line number.
 bool readRealSamples(const std::string& path, std::vector<RealSample>* out, std::string* error);
 
-// A Spanish letter's sample (Á É Í Ó Ú Ü Ñ, á é ó ú ü ñ, ª º) as a writing of its base letter: the strokes
-// of its mark left out (those wholly above the largest stroke, or for the ordinals wholly below it), the
-// form named "<id> without its mark"; nullopt for other codes and where no stroke is apart as a mark.
-std::optional<RealSample> withoutMarks(const RealSample& sample);
-
 // The template forms of the samples of the filter's writers whose code is an ASCII letter, digit or
-// symbol, or a Spanish letter whose mark stands apart (withoutMarks): each sample one form (source "real
-// ink", form "<id>"), its box fitted into the source box with its aspect kept.
+// symbol: each sample one form (source "real ink", form "<id>"), its box fitted into the source box
+// with its aspect kept.
 std::vector<SourceChar> realInkForms(const std::vector<RealSample>& samples, const WriterFilter& writers);
 
 }  // namespace hwrdata

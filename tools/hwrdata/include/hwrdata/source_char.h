@@ -34,8 +34,6 @@ struct SourceChar {
     // The stroke source it comes from, for listings ("hanzi-writer-data", "hershey", "kanjivg", "builder",
     // "jamo table").
     std::string source;
-    // The writer of a real writer's form (real ink); -1 for a drawn or font form.
-    int writer = -1;
 };
 
 }  // namespace hwrdata
