@@ -356,19 +356,13 @@ void preclassFeature(const std::vector<Form>& forms, int dim, int threads, uint6
     blocks.insert(blocks.end(), block.begin(), block.end());
 }
 
-}  // namespace
+// Feature work areas, one a thread.
+using FeatureWorks = std::vector<std::unique_ptr<hwr::FeatureWork>>;
 
-HmmTables trainHmmTables(const std::vector<SourceChar>& chars, const std::vector<int>& formOfSeq,
-                         uint32_t seqLimit, const HmmOptions& o, HmmReport* report) {
-    HmmReport local;
-    HmmReport& r = report ? *report : local;
-    const int threads = std::max(1, o.threads);
+// Direction codebook: k-means over the steps of two writers a form, from a circle of codewords.
+std::vector<int16_t> trainDirectionCodebook(const std::vector<SourceChar>& chars, const HmmOptions& o,
+                                            int threads, FeatureWorks& works) {
     const int K = hwr::kCodewords;
-    std::vector<std::unique_ptr<hwr::FeatureWork>> works;
-    for (int t = 0; t < threads; ++t)
-        works.push_back(std::make_unique<hwr::FeatureWork>());
-
-    // Direction codebook: k-means over the steps of two writers a form, from a circle of codewords.
     std::vector<int16_t> circle;
     for (int j = 0; j < K; ++j) {
         const double a = 2 * M_PI * j / K;
@@ -395,30 +389,25 @@ HmmTables trainHmmTables(const std::vector<SourceChar>& chars, const std::vector
     for (const auto& s : stepsOf)
         steps.insert(steps.end(), s.begin(), s.end());
     stepsOf.clear();
-    HmmTables out;
-    {
-        std::vector<double> c = kmeans(steps, 2, K, 15, threads, o.seed, nullptr, 4);
-        c.resize(2 * static_cast<size_t>(K), 0.0);
-        for (size_t j = 0; j < c.size(); ++j)
-            out.directionCodebook.push_back(static_cast<int16_t>(std::lround(c[j])));
-        // Codewords in order of angle, so dumps read round the circle.
-        std::vector<std::pair<double, int>> byAngle;
-        for (int j = 0; j < K; ++j)
-            byAngle.push_back({std::atan2(c[2 * j + 1], c[2 * j]), j});
-        std::sort(byAngle.begin(), byAngle.end());
-        std::vector<int16_t> sorted;
-        for (auto [a, j] : byAngle)
-            sorted.insert(sorted.end(), {out.directionCodebook[2 * static_cast<size_t>(j)],
-                                         out.directionCodebook[2 * static_cast<size_t>(j) + 1]});
-        out.directionCodebook = sorted;
-    }
-    steps.clear();
-    const std::vector<uint8_t> bookBytes = littleEndian(out.directionCodebook);
-    const hwr::DataView book{bookBytes.data(), static_cast<uint32_t>(bookBytes.size())};
-    const auto unit = unitVectors(out.directionCodebook);
-    const std::vector<double> kernel = directionKernel(unit);
+    std::vector<double> c = kmeans(steps, 2, K, 15, threads, o.seed, nullptr, 4);
+    c.resize(2 * static_cast<size_t>(K), 0.0);
+    std::vector<int16_t> book;
+    for (size_t j = 0; j < c.size(); ++j)
+        book.push_back(static_cast<int16_t>(std::lround(c[j])));
+    // Codewords in order of angle, so dumps read round the circle.
+    std::vector<std::pair<double, int>> byAngle;
+    for (int j = 0; j < K; ++j)
+        byAngle.push_back({std::atan2(c[2 * j + 1], c[2 * j]), j});
+    std::sort(byAngle.begin(), byAngle.end());
+    std::vector<int16_t> sorted;
+    for (auto [a, j] : byAngle)
+        sorted.insert(sorted.end(), {book[2 * static_cast<size_t>(j)], book[2 * static_cast<size_t>(j) + 1]});
+    return sorted;
+}
 
-    // Symbols and features of every form's writers, and of held-out writers of its own seed.
+// Symbols and features of every form's writers, and of held-out writers of its own seed.
+std::vector<Form> writtenForms(const std::vector<SourceChar>& chars, const HmmOptions& o,
+                               const hwr::DataView& book, int threads, FeatureWorks& works) {
     std::vector<Form> forms(chars.size());
     toolparallel::parallelFor(chars.size(), threads, [&](size_t f, int w) {
         Form& form = forms[f];
@@ -434,16 +423,25 @@ HmmTables trainHmmTables(const std::vector<SourceChar>& chars, const std::vector
             if (sampleOf(fw, ink, book, s)) form.heldOut.push_back(std::move(s));
         }
     });
-    auto modelled = [&](const Form& f) {
-        return !f.train.empty() && f.strokes > 0 && f.strokes <= kMaxModelStrokes;
-    };
+    return forms;
+}
 
-    // Stroke profiles: mean direction in each part of the stroke, and its length in symbols.
-    std::vector<double> profiles;
+bool isModelled(const Form& f) {
+    return !f.train.empty() && f.strokes > 0 && f.strokes <= kMaxModelStrokes;
+}
+
+// Stroke profiles: mean direction in each part of the stroke, and its length in symbols.
+struct StrokeProfiles {
+    std::vector<double> profiles;                  // kDims a stroke
     std::vector<std::pair<size_t, int>> strokeAt;  // (form, stroke) of each profile
     std::vector<double> lengths;
+};
+
+StrokeProfiles strokeProfiles(const std::vector<Form>& forms,
+                              const std::vector<std::array<double, 2>>& unit) {
+    StrokeProfiles sp;
     for (size_t f = 0; f < forms.size(); ++f) {
-        if (!modelled(forms[f])) continue;
+        if (!isModelled(forms[f])) continue;
         for (int s = 1; s <= forms[f].strokes; ++s) {
             std::array<double, kDims> p{};
             double length = 0;
@@ -461,48 +459,65 @@ HmmTables trainHmmTables(const std::vector<SourceChar>& chars, const std::vector
                 p[static_cast<size_t>(e)] /= n;
             length /= n;
             p[kDims - 1] = 0.7 * std::log2(1 + length);
-            profiles.insert(profiles.end(), p.begin(), p.end());
-            strokeAt.push_back({f, s});
-            lengths.push_back(length);
+            sp.profiles.insert(sp.profiles.end(), p.begin(), p.end());
+            sp.strokeAt.push_back({f, s});
+            sp.lengths.push_back(length);
         }
     }
-    std::vector<int> owner;
-    const std::vector<double> centres =
-        kmeans(profiles, kDims, kMaxStrokeComponents, 12, threads, o.seed + 7, &owner, 3);
-    const int C = static_cast<int>(centres.size() / kDims);
-    r.strokeComponents = C;
-    out.connectorBase = static_cast<uint32_t>(C);
+    return sp;
+}
 
-    // States of each stroke component from its members' median length; then counts.
-    std::vector<ComponentCounts> comps(static_cast<size_t>(C + kConnectors));
-    {
-        std::vector<std::vector<double>> memberLengths(static_cast<size_t>(C));
-        for (size_t i = 0; i < owner.size(); ++i)
-            memberLengths[static_cast<size_t>(owner[i])].push_back(lengths[i]);
-        for (int c = 0; c < C; ++c) {
-            auto& l = memberLengths[static_cast<size_t>(c)];
-            double median = 1;
-            if (!l.empty()) {
-                std::nth_element(l.begin(), l.begin() + static_cast<long>(l.size() / 2), l.end());
-                median = l[l.size() / 2];
-            }
-            comps[static_cast<size_t>(c)].setStates(
-                std::clamp(static_cast<int>(std::lround(median / kStatesDiv)), 1, kMaxStates));
+// The components under training, the stroke components (of ids below `strokeComponents`) and the connectors
+// after them; the components of each form's strokes and pen-up moves; and where each component's bytes
+// begin in the models.
+struct ComponentSet {
+    int strokeComponents = 0;
+    std::vector<ComponentCounts> comps;
+    std::vector<std::vector<int>> strokeComp, gapComp;
+    std::vector<uint64_t> componentAt;
+};
+
+// States of each stroke component from its members' median length (`owner` the component of each stroke
+// profile); then counts.
+void setComponentStates(const std::vector<int>& owner, const std::vector<double>& lengths, ComponentSet& cs) {
+    const int C = cs.strokeComponents;
+    cs.comps.resize(static_cast<size_t>(C + kConnectors));
+    std::vector<std::vector<double>> memberLengths(static_cast<size_t>(C));
+    for (size_t i = 0; i < owner.size(); ++i)
+        memberLengths[static_cast<size_t>(owner[i])].push_back(lengths[i]);
+    for (int c = 0; c < C; ++c) {
+        auto& l = memberLengths[static_cast<size_t>(c)];
+        double median = 1;
+        if (!l.empty()) {
+            std::nth_element(l.begin(), l.begin() + static_cast<long>(l.size() / 2), l.end());
+            median = l[l.size() / 2];
         }
-        for (int j = 0; j < kConnectors; ++j)
-            comps[static_cast<size_t>(C + j)].setStates(1);
+        cs.comps[static_cast<size_t>(c)].setStates(
+            std::clamp(static_cast<int>(std::lround(median / kStatesDiv)), 1, kMaxStates));
     }
-    std::vector<std::vector<int>> strokeComp(forms.size()), gapComp(forms.size());
+    for (int j = 0; j < kConnectors; ++j)
+        cs.comps[static_cast<size_t>(C + j)].setStates(1);
+}
+
+void countStrokes(const std::vector<Form>& forms, const std::vector<int>& owner,
+                  const std::vector<std::pair<size_t, int>>& strokeAt, ComponentSet& cs) {
+    cs.strokeComp.resize(forms.size());
     for (size_t i = 0; i < owner.size(); ++i) {
         auto [f, s] = strokeAt[i];
-        strokeComp[f].push_back(owner[i]);
+        cs.strokeComp[f].push_back(owner[i]);
         for (const Sample& sample : forms[f].train)
-            comps[static_cast<size_t>(owner[i])].addRun(strokeRun(sample, s));
+            cs.comps[static_cast<size_t>(owner[i])].addRun(strokeRun(sample, s));
     }
-    // Connector of each pen-up move: the codeword nearest its mean direction (from the source ink when
-    // the move is too short to give a symbol).
+}
+
+// Connector of each pen-up move: the codeword nearest its mean direction (from the source ink when
+// the move is too short to give a symbol).
+void countConnectors(const std::vector<SourceChar>& chars, const std::vector<Form>& forms,
+                     const std::vector<std::array<double, 2>>& unit, ComponentSet& cs) {
+    const int K = hwr::kCodewords, C = cs.strokeComponents;
+    cs.gapComp.resize(forms.size());
     for (size_t f = 0; f < forms.size(); ++f) {
-        if (!modelled(forms[f])) continue;
+        if (!isModelled(forms[f])) continue;
         for (int g = 1; g < forms[f].strokes; ++g) {
             double x = 0, y = 0;
             std::vector<std::vector<uint8_t>> runs;
@@ -523,82 +538,97 @@ HmmTables trainHmmTables(const std::vector<SourceChar>& chars, const std::vector
                 const double cosine = l > 0 ? (unit[j][0] * x + unit[j][1] * y) / l : (j == 0 ? 1 : 0);
                 if (cosine > bestCos) bestCos = cosine, best = j;
             }
-            gapComp[f].push_back(best);
+            cs.gapComp[f].push_back(best);
             for (const auto& run : runs)
-                comps[static_cast<size_t>(C + best)].addRun(run);
+                cs.comps[static_cast<size_t>(C + best)].addRun(run);
         }
     }
     for (int j = 0; j < kConnectors; ++j)  // a connector no move used still prefers its own direction
-        comps[static_cast<size_t>(C + j)].counts[static_cast<size_t>(j)] += 1;
+        cs.comps[static_cast<size_t>(C + j)].counts[static_cast<size_t>(j)] += 1;
+}
 
-    // Components laid out in id order.
-    std::vector<uint64_t> componentAt;
+// Components laid out in id order.
+void layOutComponents(const std::vector<double>& kernel, ComponentSet& cs, HmmTables& out) {
     uint32_t statesBefore = 0;
-    for (const ComponentCounts& c : comps) {
-        componentAt.push_back(out.models.size());
+    for (const ComponentCounts& c : cs.comps) {
+        cs.componentAt.push_back(out.models.size());
         out.componentOffset.push_back(static_cast<uint16_t>(statesBefore));
         statesBefore += static_cast<uint32_t>(c.states);
         const std::vector<uint8_t> b = c.bytes(kernel);
         out.models.insert(out.models.end(), b.begin(), b.end());
     }
+}
 
-    // One model a form; templates of a form share it.
-    std::vector<int32_t> modelWord(forms.size(), -1);
+// The word of each form's model in the model index; `noModel` that of the model of the forms without one.
+struct ModelWords {
+    std::vector<int32_t> word;
     int32_t noModel = -1;
+    bool hasModel(size_t f) const { return word[f] >= 0 && word[f] != noModel; }
+};
+
+// One model a form; templates of a form share it.
+ModelWords layOutModels(const std::vector<Form>& forms, const ComponentSet& cs,
+                        const std::vector<int>& formOfSeq, uint32_t seqLimit, HmmTables& out, HmmReport& r) {
+    ModelWords mw;
+    mw.word.assign(forms.size(), -1);
     for (size_t f = 0; f < forms.size(); ++f) {
-        if (!modelled(forms[f]) || strokeComp[f].size() != static_cast<size_t>(forms[f].strokes)) {
+        if (!isModelled(forms[f]) || cs.strokeComp[f].size() != static_cast<size_t>(forms[f].strokes)) {
             ++r.formsWithoutModel;
-            if (noModel < 0) {
+            if (mw.noModel < 0) {
                 // Always 500: more states than any trajectory has symbols, and no components.
-                noModel = static_cast<int32_t>(out.modelIndex.size());
+                mw.noModel = static_cast<int32_t>(out.modelIndex.size());
                 out.modelIndex.push_back(255);
             }
-            modelWord[f] = noModel;
+            mw.word[f] = mw.noModel;
             continue;
         }
         const int n = forms[f].strokes;
         int states = 0;
         for (int s = 0; s < n; ++s) {
-            states += comps[static_cast<size_t>(strokeComp[f][static_cast<size_t>(s)])].states;
+            states += cs.comps[static_cast<size_t>(cs.strokeComp[f][static_cast<size_t>(s)])].states;
             if (s + 1 < n) states += 1;
         }
-        modelWord[f] = static_cast<int32_t>(out.modelIndex.size());
+        mw.word[f] = static_cast<int32_t>(out.modelIndex.size());
         out.modelIndex.push_back(static_cast<uint16_t>(std::min(states, 255) | ((2 * n - 1) << 8)));
         for (int s = 0; s < n; ++s) {
-            uint16_t word = static_cast<uint16_t>(strokeComp[f][static_cast<size_t>(s)]);
-            if (s + 1 < n) word = static_cast<uint16_t>(word | (gapComp[f][static_cast<size_t>(s)] << 10));
+            uint16_t word = static_cast<uint16_t>(cs.strokeComp[f][static_cast<size_t>(s)]);
+            if (s + 1 < n) word = static_cast<uint16_t>(word | (cs.gapComp[f][static_cast<size_t>(s)] << 10));
             out.modelIndex.push_back(word);
         }
         ++r.models;
     }
     for (size_t s = 0; s < formOfSeq.size(); ++s)
-        out.seqOffset.push_back(modelWord[static_cast<size_t>(formOfSeq[s])] - 2 * static_cast<int32_t>(s));
+        out.seqOffset.push_back(mw.word[static_cast<size_t>(formOfSeq[s])] - 2 * static_cast<int32_t>(s));
     out.seqLimit = seqLimit;
+    return mw;
+}
 
-    // The right model's cost on held-out writing, as the matcher scores its best candidate; and, for
-    // every eighth form, whether the right model beats those of the next forms with as many strokes.
+// The right model's cost on held-out writing, as the matcher scores its best candidate; and, for
+// every eighth form, whether the right model beats those of the next forms with as many strokes.
+void measureHeldOut(const std::vector<Form>& forms, const ComponentSet& cs, const ModelWords& mw,
+                    const HmmTables& out, int threads, HmmReport& r) {
     auto blocksOf = [&](size_t f) {
         std::vector<const uint8_t*> blocks;
         const int n = forms[f].strokes;
         for (int s = 0; s < n; ++s) {
             blocks.push_back(out.models.data() +
-                             componentAt[static_cast<size_t>(strokeComp[f][static_cast<size_t>(s)])]);
+                             cs.componentAt[static_cast<size_t>(cs.strokeComp[f][static_cast<size_t>(s)])]);
             if (s + 1 < n)
                 blocks.push_back(out.models.data() +
-                                 componentAt[static_cast<size_t>(C + gapComp[f][static_cast<size_t>(s)])]);
+                                 cs.componentAt[static_cast<size_t>(cs.strokeComponents +
+                                                                    cs.gapComp[f][static_cast<size_t>(s)])]);
         }
         return blocks;
     };
-    auto hasModel = [&](size_t f) { return modelWord[f] >= 0 && modelWord[f] != noModel; };
     std::vector<std::array<int, kHistogramBins>> bins(forms.size());
     std::vector<std::array<int64_t, 4>> tallies(forms.size());  // rival trials, right first, symbols, states
     toolparallel::parallelFor(forms.size(), threads, [&](size_t f, int) {
-        if (!hasModel(f)) return;
+        if (!mw.hasModel(f)) return;
         const std::vector<const uint8_t*> blocks = blocksOf(f);
         std::vector<std::vector<const uint8_t*>> rivals;
         if (f % 8 == 0)
             for (size_t g = f + 1; g < forms.size() && rivals.size() < 31; ++g)
-                if (hasModel(g) && forms[g].strokes == forms[f].strokes) rivals.push_back(blocksOf(g));
+                if (mw.hasModel(g) && forms[g].strokes == forms[f].strokes) rivals.push_back(blocksOf(g));
         for (const Sample& s : forms[f].heldOut) {
             const int32_t d = alignCost(blocks, s.symbols);
             const int k = static_cast<int>(s.symbols.size());
@@ -608,7 +638,7 @@ HmmTables trainHmmTables(const std::vector<SourceChar>& chars, const std::vector
                                           : std::min(kHistogramBins - 2, 1 + (cost - 101) / 50);
             ++bins[f][static_cast<size_t>(bin)];
             tallies[f][2] += k;
-            tallies[f][3] += out.modelIndex[static_cast<size_t>(modelWord[f])] & 0xFF;
+            tallies[f][3] += out.modelIndex[static_cast<size_t>(mw.word[f])] & 0xFF;
             if (rivals.empty()) continue;
             bool first = d >= 0;
             for (const auto& rival : rivals) {
@@ -632,18 +662,59 @@ HmmTables trainHmmTables(const std::vector<SourceChar>& chars, const std::vector
     }
     r.meanSymbols = samples ? static_cast<double>(symbols) / static_cast<double>(samples) : 0;
     r.meanStates = samples ? static_cast<double>(states) / static_cast<double>(samples) : 0;
+}
 
-    // Pre-classification.
+// Pre-classification.
+void preclassTables(const std::vector<Form>& forms, int threads, uint64_t seed,
+                    const std::vector<int>& formOfSeq, uint32_t seqLimit, HmmTables& out) {
     for (int a = 0; a < hwr::kTrajFeatures; ++a)
         preclassFeature(
-            forms, 8, threads, o.seed + 100 + static_cast<uint64_t>(a),
+            forms, 8, threads, seed + 100 + static_cast<uint64_t>(a),
             [a](const Sample& s) { return s.features.traj[a]; }, formOfSeq, seqLimit, out.trajCodebooks,
             out.trajClusters);
     for (int f = 0; f < hwr::kImageFeatures; ++f)
         preclassFeature(
-            forms, 16, threads, o.seed + 200 + static_cast<uint64_t>(f),
+            forms, 16, threads, seed + 200 + static_cast<uint64_t>(f),
             [f](const Sample& s) { return s.features.image[f]; }, formOfSeq, seqLimit, out.imageCodebooks,
             out.imageClusters);
+}
+
+}  // namespace
+
+HmmTables trainHmmTables(const std::vector<SourceChar>& chars, const std::vector<int>& formOfSeq,
+                         uint32_t seqLimit, const HmmOptions& o, HmmReport* report) {
+    HmmReport local;
+    HmmReport& r = report ? *report : local;
+    const int threads = std::max(1, o.threads);
+    FeatureWorks works;
+    for (int t = 0; t < threads; ++t)
+        works.push_back(std::make_unique<hwr::FeatureWork>());
+
+    HmmTables out;
+    out.directionCodebook = trainDirectionCodebook(chars, o, threads, works);
+    const std::vector<uint8_t> bookBytes = littleEndian(out.directionCodebook);
+    const hwr::DataView book{bookBytes.data(), static_cast<uint32_t>(bookBytes.size())};
+    const auto unit = unitVectors(out.directionCodebook);
+    const std::vector<double> kernel = directionKernel(unit);
+    const std::vector<Form> forms = writtenForms(chars, o, book, threads, works);
+
+    // Stroke components: k-means over the stroke profiles.
+    const StrokeProfiles sp = strokeProfiles(forms, unit);
+    std::vector<int> owner;
+    const std::vector<double> centres =
+        kmeans(sp.profiles, kDims, kMaxStrokeComponents, 12, threads, o.seed + 7, &owner, 3);
+    ComponentSet cs;
+    cs.strokeComponents = static_cast<int>(centres.size() / kDims);
+    r.strokeComponents = cs.strokeComponents;
+    out.connectorBase = static_cast<uint32_t>(cs.strokeComponents);
+    setComponentStates(owner, sp.lengths, cs);
+    countStrokes(forms, owner, sp.strokeAt, cs);
+    countConnectors(chars, forms, unit, cs);
+    layOutComponents(kernel, cs, out);
+
+    const ModelWords mw = layOutModels(forms, cs, formOfSeq, seqLimit, out, r);
+    measureHeldOut(forms, cs, mw, out, threads, r);
+    preclassTables(forms, threads, o.seed, formOfSeq, seqLimit, out);
     return out;
 }
 
