@@ -189,14 +189,19 @@ std::string emitList(std::ostream& o, const std::string& name, const std::vector
     return ref.str();
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// What one run reads and where it writes.
+struct Options {
     std::string hersheyDir = hwrdata::defaultHersheyDirectory();
     // The real writers' ink is left out by default: with it the models read real letters better (0.64
     // against 0.55 top-1, writers 3 mod 4) but words worse (the sentence road on the real word set 0.20
     // against 0.25, on held-out joined script 0.20 against 0.30).
     std::string realInk = HWR_STRUCTGEN_REAL_INK, realWriters = "none";
+    std::optional<hwrdata::WriterFilter> writers;  // none for "none"
+    std::string out;
+};
+
+// nullopt to go on; otherwise the exit status, the help or the error said.
+std::optional<int> parseOptions(int argc, char** argv, Options& opt) {
     toolcli::CommandLine line(
         "structgen",
         "usage: structgen OUT.cpp [--hershey DIR] [--real-ink FILE.jsonl] [--real-writers SPEC]\n"
@@ -205,19 +210,22 @@ int main(int argc, char** argv) {
         "FILE.jsonl (default: the project's real writers) by the writers SPEC picks (all, a list\n"
         "\"1,9\" or \"1mod4\"; the default \"none\" reads no real ink), and writes them to OUT.cpp as\n"
         "C++ tables.\n");
-    line.option("--hershey", &hersheyDir);
-    line.option("--real-ink", &realInk);
-    line.option("--real-writers", &realWriters);
+    line.option("--hershey", &opt.hersheyDir);
+    line.option("--real-ink", &opt.realInk);
+    line.option("--real-writers", &opt.realWriters);
     if (auto status = line.parse(argc, argv, std::cout, std::cerr)) return *status;
     if (line.arguments().size() != 1) return line.error(std::cerr, "one output file");
-    std::optional<hwrdata::WriterFilter> writers;
-    if (realWriters != "none") {
+    if (opt.realWriters != "none") {
         std::string error;
-        writers = hwrdata::parseWriterFilter(realWriters, &error);
-        if (!writers) return line.error(std::cerr, error);
+        opt.writers = hwrdata::parseWriterFilter(opt.realWriters, &error);
+        if (!opt.writers) return line.error(std::cerr, error);
     }
-    const std::string out = line.arguments()[0];
-    Generator gen;
+    opt.out = line.arguments()[0];
+    return std::nullopt;
+}
+
+// The letter forms of the print and script fonts; false (and said) when a font cannot be read.
+bool addFontForms(const std::string& hersheyDir, Generator& gen) {
     for (const auto& [printName, scriptName] :
          {std::pair{"rowmans", "scripts"}, std::pair{"futural", "cursive"}}) {
         std::string error;
@@ -225,7 +233,7 @@ int main(int argc, char** argv) {
         auto script = print ? hwrdata::loadHersheyFont(hersheyDir, scriptName, &error) : std::nullopt;
         if (!script) {
             std::fprintf(stderr, "structgen: %s\n", error.c_str());
-            return 1;
+            return false;
         }
         std::vector<std::string> warnings;
         for (auto& c : hwrdata::buildLatin(*print, *script, &warnings)) {
@@ -243,32 +251,118 @@ int main(int argc, char** argv) {
                 hwrdata::hersheyToSource(hwrdata::joinToCount((*script)[at].paths, 1, kMeetingGap)));
         }
     }
+    return true;
+}
+
+// Every source form: the fonts', the data builder's drawn forms, the real writers' picked by the options
+// and the drawn symbols; false (and said) when a font or the real ink cannot be read.
+bool addSources(const Options& opt, Generator& gen) {
+    if (!addFontForms(opt.hersheyDir, gen)) return false;
     for (auto& c : hwrdata::buildDrawnForms(nullptr))
         if (c.script != hwrdata::Script::Symbol)
             gen.sources[static_cast<uint16_t>(c.code)].push_back(c.strokes);
-    if (writers) {
+    if (opt.writers) {
         std::vector<hwrdata::RealSample> real;
         std::string error;
-        if (!hwrdata::readRealSamples(realInk, &real, &error)) {
+        if (!hwrdata::readRealSamples(opt.realInk, &real, &error)) {
             std::fprintf(stderr, "structgen: %s\n", error.c_str());
-            return 1;
+            return false;
         }
-        for (auto& c : hwrdata::realInkForms(real, *writers))
+        for (auto& c : hwrdata::realInkForms(real, *opt.writers))
             gen.sources[static_cast<uint16_t>(c.code)].push_back(c.strokes);
     }
     for (auto& c : structgen::drawnSymbols())
         gen.sources[static_cast<uint16_t>(c.code)].push_back(c.strokes);
+    return true;
+}
 
-    // Stroke models that several lists share or whose numbers are fixed.
+// The stroke models of the three class sets (letters, digits, symbols) and the character models of the
+// four classes' lists.
+struct TrainedModels {
     ModelSet sets[3];
-    sets[0].reserved = {0, 1, 2, 5, 9, 10, 11, 12, 170, 171, 172, 173};
-    const std::string pairs = "COSUVWP";
-    std::map<uint16_t, std::vector<std::vector<int>>> pairedNumbers;  // lower-case code -> numbers by variant
-    std::map<uint16_t, std::vector<ClusterModel>> pairedModels;
     ClassOut classes[4];
+};
+
+// The variants of one list entry: their models and the stroke model numbers of each.
+struct EntryModels {
+    std::vector<ClusterModel> models;
+    std::vector<std::vector<int>> numbers;
+};
+
+// Variants of the other case's one-stroke entry of the code `other`, in the list of class `classIndex`.
+int variantsInList(int classIndex, uint16_t other) {
+    int k = 0;
+    for (const ModelList& l2 : structgen::modelLists())
+        if (l2.classIndex == classIndex && l2.strokes == 1)
+            for (const ListEntry& e2 : l2.entries)
+                if (e2.code == other) k = e2.variants;
+    return k;
+}
+
+// Trains the entry's variants from its samples (a paired letter's with the other case's too) and places
+// their stroke models in `set`; false (and said) when there are no samples.
+bool trainEntry(Generator& gen, const ModelList& list, const ListEntry& e, bool paired, ModelSet& set,
+                EntryModels& em) {
+    const int n = list.strokes;
+    int k = e.variants;
+    std::vector<Sample> all;
+    all = gen.samples(e.code, n, std::max(60, 24 * k));
+    if (paired) {
+        const uint16_t other = static_cast<uint16_t>(list.classIndex == 0 ? e.code + 32 : e.code - 32);
+        const int kOther = variantsInList(1 - list.classIndex, other);
+        auto more = gen.samples(other, n, std::max(60, 24 * kOther), 100);
+        all.insert(all.end(), more.begin(), more.end());
+        k = std::max(k, kOther);
+    }
+    if (all.empty()) {
+        std::fprintf(stderr, "structgen: no samples of 0x%04X in %d strokes\n", e.code, n);
+        return false;
+    }
+    const int pieces = e.code == 'B' && n == 1 ? 4 : 1;
+    const auto groups = structgen::clusterSamples(all, k, n, pieces, gen.seed ^ e.code ^ (n << 16));
+    for (int v = 0; v < k; ++v) {
+        em.models.push_back(structgen::clusterModel(all, groups[v], n, pieces));
+        std::vector<int> nums;
+        for (int j = 0; j < n; ++j) {
+            int wanted = -1;
+            if (e.code == 'A' && n == 2) wanted = j == 0 ? v : 2;
+            if (e.code == 'B' && n == 1 && v == 0) wanted = 5;
+            if ((e.code == 'C' || e.code == 'c') && n == 1) wanted = 9 + v;
+            if (e.code == 'e' && n == 1) wanted = 170 + v;
+            StrokeSpec spec = em.models.back().strokes[j];
+            if (wanted == 9) spec = fixedStrokeNine();
+            nums.push_back(set.place(wanted, spec));
+        }
+        em.numbers.push_back(nums);
+    }
+    return true;
+}
+
+// The entry's character models, one a variant of the list.
+void addCharModels(const ListEntry& e, int n, const EntryModels& em, std::vector<CharModel>& list) {
+    for (int v = 0; v < e.variants && v < static_cast<int>(em.models.size()); ++v) {
+        CharModel c;
+        c.code = e.code;
+        c.weight = 100;
+        if (e.code == 'e' && n == 1) c.weight = v == 0 ? 120 : 115;
+        if (e.code == 0xA6C1) c.weight = 0;
+        c.strokes = em.numbers[v];
+        c.stat = em.models[v].stat;
+        c.attr = em.models[v].attr;
+        c.rel = em.models[v].rel;
+        list.push_back(c);
+    }
+}
+
+// The models of every list entry; the number of entries without samples.
+int trainLists(Generator& gen, TrainedModels& t) {
+    // Stroke models that several lists share or whose numbers are fixed.
+    t.sets[0].reserved = {0, 1, 2, 5, 9, 10, 11, 12, 170, 171, 172, 173};
+    const std::string pairs = "COSUVWP";
+    std::map<uint16_t, EntryModels> pairedModels;  // lower-case code -> models and numbers by variant
     int missing = 0;
     for (const ModelList& list : structgen::modelLists()) {
-        ModelSet& set = sets[list.classIndex <= 1 ? 0 : list.classIndex - 1];
+        ModelSet& set = t.sets[list.classIndex <= 1 ? 0 : list.classIndex - 1];
         const int n = list.strokes;
         for (const ListEntry& e : list.entries) {
             const bool paired = n == 1 && list.classIndex <= 1 &&
@@ -276,80 +370,31 @@ int main(int argc, char** argv) {
                                     std::string::npos &&
                                 e.code < 0x80;
             const uint16_t lowerCode = static_cast<uint16_t>(list.classIndex == 0 ? e.code + 32 : e.code);
-            std::vector<ClusterModel> models;
-            std::vector<std::vector<int>> numbers;
+            EntryModels em;
             if (paired && pairedModels.count(lowerCode)) {
-                models = pairedModels[lowerCode];
-                numbers = pairedNumbers[lowerCode];
+                em = pairedModels[lowerCode];
             } else {
-                int k = e.variants;
-                std::vector<Sample> all;
-                all = gen.samples(e.code, n, std::max(60, 24 * k));
-                if (paired) {
-                    int kOther = 0;
-                    for (const ModelList& l2 : structgen::modelLists())
-                        if (l2.classIndex == 1 - list.classIndex && l2.strokes == 1)
-                            for (const ListEntry& e2 : l2.entries)
-                                if (e2.code == (list.classIndex == 0 ? e.code + 32 : e.code - 32))
-                                    kOther = e2.variants;
-                    auto more =
-                        gen.samples(static_cast<uint16_t>(list.classIndex == 0 ? e.code + 32 : e.code - 32),
-                                    n, std::max(60, 24 * kOther), 100);
-                    all.insert(all.end(), more.begin(), more.end());
-                    k = std::max(k, kOther);
-                }
-                if (all.empty()) {
-                    std::fprintf(stderr, "structgen: no samples of 0x%04X in %d strokes\n", e.code, n);
+                if (!trainEntry(gen, list, e, paired, set, em)) {
                     ++missing;
                     continue;
                 }
-                const int pieces = e.code == 'B' && n == 1 ? 4 : 1;
-                const auto groups =
-                    structgen::clusterSamples(all, k, n, pieces, gen.seed ^ e.code ^ (n << 16));
-                for (int v = 0; v < k; ++v) {
-                    models.push_back(structgen::clusterModel(all, groups[v], n, pieces));
-                    std::vector<int> nums;
-                    for (int j = 0; j < n; ++j) {
-                        int wanted = -1;
-                        if (e.code == 'A' && n == 2) wanted = j == 0 ? v : 2;
-                        if (e.code == 'B' && n == 1 && v == 0) wanted = 5;
-                        if ((e.code == 'C' || e.code == 'c') && n == 1) wanted = 9 + v;
-                        if (e.code == 'e' && n == 1) wanted = 170 + v;
-                        StrokeSpec spec = models.back().strokes[j];
-                        if (wanted == 9) spec = fixedStrokeNine();
-                        nums.push_back(set.place(wanted, spec));
-                    }
-                    numbers.push_back(nums);
-                }
-                if (paired) {
-                    pairedModels[lowerCode] = models;
-                    pairedNumbers[lowerCode] = numbers;
-                }
+                if (paired) pairedModels[lowerCode] = em;
             }
-            for (int v = 0; v < e.variants && v < static_cast<int>(models.size()); ++v) {
-                CharModel c;
-                c.code = e.code;
-                c.weight = 100;
-                if (e.code == 'e' && n == 1) c.weight = v == 0 ? 120 : 115;
-                if (e.code == 0xA6C1) c.weight = 0;
-                c.strokes = numbers[v];
-                c.stat = models[v].stat;
-                c.attr = models[v].attr;
-                c.rel = models[v].rel;
-                classes[list.classIndex].lists[n].push_back(c);
-            }
+            addCharModels(e, n, em, t.classes[list.classIndex].lists[n]);
         }
     }
-    if (missing > 0) return 1;
+    return missing;
+}
 
-    // The letter models' weights, against other writers of every letter of the lists.
-    const structgen::ModelTables alpha(sets[0].strokes);
+// The letter models' weights, against other writers of every letter of the lists.
+void tuneLetterWeights(Generator& gen, TrainedModels& t) {
+    const structgen::ModelTables alpha(t.sets[0].strokes);
     for (int n = 1; n <= 4; ++n) {
         std::vector<CharModel*> models;
         std::vector<bool> fixed;
         std::set<uint16_t> codes;
         for (int c = 0; c < 2; ++c)
-            for (CharModel& m : classes[c].lists[n]) {
+            for (CharModel& m : t.classes[c].lists[n]) {
                 models.push_back(&m);
                 fixed.push_back(m.code == 'e' && n == 1);
                 codes.insert(m.code);
@@ -360,20 +405,23 @@ int main(int argc, char** argv) {
                 check.push_back({code, sm.native ? 3 : 1, std::move(sm)});
         structgen::tuneWeights(models, fixed, alpha, check, n);
     }
+}
 
+// The models as the C++ source of the recogniser's tables.
+std::string tablesSource(const TrainedModels& t) {
     std::ostringstream o;
     o << "// Generated by structgen from the Hershey fonts; do not edit.\n"
          "#include <cstdint>\n\n#include \"structrecog/struct_models.h\"\n\nnamespace hwr::structure "
          "{\n\nnamespace {\n\n";
-    emitModels(o, "alpha", sets[0]);
-    emitModels(o, "numa", sets[1]);
-    emitModels(o, "symbol", sets[2]);
+    emitModels(o, "alpha", t.sets[0]);
+    emitModels(o, "numa", t.sets[1]);
+    emitModels(o, "symbol", t.sets[2]);
     static const char* kNames[4] = {"alpha_upper", "alpha_lower", "numa", "symbol"};
     std::string refs[4][7];
     for (int c = 0; c < 4; ++c)
         for (int n = 1; n <= 6; ++n)
-            refs[c][n] =
-                emitList(o, std::string(kNames[c]) + "_" + std::to_string(n) + "stk", classes[c].lists[n], n);
+            refs[c][n] = emitList(o, std::string(kNames[c]) + "_" + std::to_string(n) + "stk",
+                                  t.classes[c].lists[n], n);
     o << "\n}  // namespace\n\nconst StructClass cursive_classes[kStructClasses] = {\n";
     static const char* kBits[4] = {"0x2", "0x4", "0x20", "0x40"};
     static const int kMax[4] = {4, 3, 3, 4};
@@ -386,11 +434,29 @@ int main(int argc, char** argv) {
         o << "}},\n";
     }
     o << "};\n\n}  // namespace hwr::structure\n";
+    return o.str();
+}
+
+// Writes `text` to `out` through a temporary file, so that a failed run leaves no half-written source.
+bool writeFile(const std::string& out, const std::string& text) {
     std::ofstream f(out + ".tmp");
-    f << o.str();
+    f << text;
     f.close();
-    if (!f || std::rename((out + ".tmp").c_str(), out.c_str()) != 0) {
-        std::fprintf(stderr, "structgen: cannot write %s\n", out.c_str());
+    return f && std::rename((out + ".tmp").c_str(), out.c_str()) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options opt;
+    if (auto status = parseOptions(argc, argv, opt)) return *status;
+    Generator gen;
+    if (!addSources(opt, gen)) return 1;
+    TrainedModels models;
+    if (trainLists(gen, models) > 0) return 1;
+    tuneLetterWeights(gen, models);
+    if (!writeFile(opt.out, tablesSource(models))) {
+        std::fprintf(stderr, "structgen: cannot write %s\n", opt.out.c_str());
         return 1;
     }
     return 0;
