@@ -40,8 +40,6 @@ class WindowWatcher : public CalibrationWindowObserver {
 
 const TipImages kTwoTips = {"upper-left.png", "lower-right.png"};
 
-}  // namespace
-
 class CalibrationTest : public PadTest {
   protected:
     void tap(int x, int y) {
@@ -213,5 +211,7 @@ TEST_F(CalibrationTest, ARefusedBoundsReportFailsButTheBoundsStayForThisConnecti
     EXPECT_EQ(maxY, 990);
     EXPECT_EQ(emulator->featureReports().back().bytes, (std::vector<std::uint8_t>{0x04, 10, 15, 11, 16}));
 }
+
+}  // namespace
 
 }  // namespace paddriver

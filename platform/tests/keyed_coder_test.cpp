@@ -57,8 +57,6 @@ class KeyedCoderTest : public ::testing::Test {
     }
 };
 
-}  // namespace
-
 TEST_F(KeyedCoderTest, GraphRoundTrips) {
     Node root;
     root.flag = true;
@@ -136,3 +134,5 @@ TEST_F(KeyedCoderTest, DeepNestingIsRefused) {
     EXPECT_EQ(KeyedUnarchiver::unarchiveObjectWithData(archive, &reason), nullptr);
     EXPECT_NE(reason.find("deep"), std::string::npos);
 }
+
+}  // namespace

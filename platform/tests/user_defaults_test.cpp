@@ -176,8 +176,6 @@ TEST(PreferredLanguages, FromEnvironmentInOrder) {
         saved[i] ? setenv(vars[i], saved[i]->c_str(), 1) : unsetenv(vars[i]);
 }
 
-}  // namespace
-
 // A full disk or a read-only folder under the settings: saving fails and says so once, the file keeps the
 // settings it had, and the changes are saved when there is room again.
 TEST_F(UserDefaultsTest, AFailedSaveKeepsTheFileAndIsReportedOnce) {
@@ -216,3 +214,5 @@ TEST_F(UserDefaultsTest, AFailedSaveKeepsTheFileAndIsReportedOnce) {
         setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
     }
 }
+
+}  // namespace

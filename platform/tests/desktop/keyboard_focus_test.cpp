@@ -321,5 +321,7 @@ TEST_F(UtcDates, TheCalendarRingsTodayAndNoOtherDay) {
     EXPECT_GT(redIn(day), 20) << "the ring goes when today is picked";
     // The month after: the same day number is no longer today.
     calendar->showMonth(month == 12 ? year + 1 : year, month == 12 ? 1 : month + 1);
-    if (!calendar->dayRect(day).isEmpty()) EXPECT_EQ(redIn(day), 0) << "a ring in another month";
+    if (!calendar->dayRect(day).isEmpty()) {
+        EXPECT_EQ(redIn(day), 0) << "a ring in another month";
+    }
 }

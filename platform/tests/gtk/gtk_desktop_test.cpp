@@ -80,8 +80,6 @@ class GtkDesktop : public testsupport::GtkDesktopTest<> {
     desktoptest::ChildProcess bus_;
 };
 
-}  // namespace
-
 TEST_F(GtkDesktop, AWindowIsShownWhereTheModelPutsItAndDrawnAsTheModelDrawsIt) {
     WindowPtr window = platform::Window::make({100, 200, 240, 120});
     window->setTitle("Model window");
@@ -242,8 +240,6 @@ TEST_F(GtkDesktop, TheDesktopsEditingChordsAndMiddleClickWorkInTextFields) {
     screenshot(x, "editing-after-paste");
 }
 
-namespace {
-
 // Characters (code points) in the text before a byte offset.
 long charactersBefore(const std::string& text, std::size_t upTo) {
     long n = 0;
@@ -261,8 +257,6 @@ struct Edited {
 std::ostream& operator<<(std::ostream& out, const Edited& e) {
     return out << '"' << e.text << "\" [" << e.start << ", " << e.end << "] caret " << e.caret;
 }
-
-}  // namespace
 
 // The editing keys, pressed on the X server, change a model field as they change a GTK entry beside it:
 // the same text, selection and caret after each case of the table.
@@ -606,14 +600,10 @@ TEST_F(GtkDesktop, AnAlertIsADialogAnsweredByAClick) {
     EXPECT_TRUE(runUntil([&] { return mappedWindow("Erase the results?") == 0; }));
 }
 
-namespace {
-
 class GtkDesktopWithBus : public GtkDesktop {
   protected:
     bool wantsBus() const override { return true; }
 };
-
-}  // namespace
 
 TEST_F(GtkDesktopWithBus, WithoutATrayTheStatusMenuIsAWindowUntilATrayHostComes) {
     auto menu = Menu::make();
@@ -654,3 +644,5 @@ TEST_F(GtkDesktopWithBus, WithoutATrayTheStatusMenuIsAWindowUntilATrayHostComes)
     g_bus_unown_name(owner);
     StatusBar::system().removeStatusItem(item);
 }
+
+}  // namespace

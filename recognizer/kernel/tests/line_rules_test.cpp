@@ -244,7 +244,11 @@ TEST(MergeBySpaceC, APieceCloseToItsNeighbourJoinsItUnlessPhrasesSeparateThem) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        PathFixture f({{box(0, 100, 100)}, {box(150, 30, 100)}, {box(185, 60, 100)}, {box(295, 100, 100)}});
+        // No codes of their own: read_nodes gives the line's pieces theirs.
+        PathFixture f({{box(0, 100, 100), {}},
+                       {box(150, 30, 100), {}},
+                       {box(185, 60, 100), {}},
+                       {box(295, 100, 100), {}}});
         f.rec.mode = row.mode;
         read_nodes(f, u"中亻木国", row.keys);
         f.answer(1, 2, {u'休'});

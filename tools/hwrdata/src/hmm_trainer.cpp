@@ -732,7 +732,8 @@ std::string histogramLine(const HmmReport& r) {
     for (int i = 0; i < kHistogramBins; ++i) {
         line += i ? ", " : " ";
         line += kBins[i];
-        line += " " + std::to_string(r.histogram[static_cast<size_t>(i)]);
+        line += ' ';
+        line += std::to_string(r.histogram[static_cast<size_t>(i)]);
     }
     return line;
 }

@@ -62,8 +62,10 @@ std::string coverageLine(const std::vector<Coverage>& coverage) {
         line += c.name + " " + std::to_string(c.covered) + " of " + std::to_string(c.total);
         if (c.missing.empty()) continue;
         line += " (missing";
-        for (size_t i = 0; i < c.missing.size() && i < kNamedMissing; ++i)
-            line += " " + utf8(c.missing[i]);
+        for (size_t i = 0; i < c.missing.size() && i < kNamedMissing; ++i) {
+            line += ' ';
+            line += utf8(c.missing[i]);
+        }
         if (c.missing.size() > kNamedMissing) line += " ...";
         line += ")";
     }

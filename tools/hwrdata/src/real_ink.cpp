@@ -44,11 +44,19 @@ bool WriterFilter::accepts(int writer) const {
 }
 
 std::string WriterFilter::describe() const {
-    if (modulus) return "writers " + std::to_string(rest) + " mod " + std::to_string(modulus);
+    if (modulus) {
+        std::string s = "writers ";
+        s += std::to_string(rest);
+        s += " mod ";
+        s += std::to_string(modulus);
+        return s;
+    }
     if (list.empty()) return "every writer";
     std::string s = "writers";
-    for (int w : list)
-        s += " " + std::to_string(w);
+    for (int w : list) {
+        s += ' ';
+        s += std::to_string(w);
+    }
     return s;
 }
 

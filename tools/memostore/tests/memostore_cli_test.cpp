@@ -67,8 +67,6 @@ class MemostoreTool : public ::testing::Test {
                                  {"XDG_CONFIG_HOME", std::nullopt}}};
 };
 
-}  // namespace
-
 TEST_F(MemostoreTool, InitAndCategories) {
     auto init = run({"init"});
     ASSERT_EQ(init.code, 0) << init.err;
@@ -245,8 +243,6 @@ TEST_F(MemostoreTool, AFullOrReadOnlyDiskRefusesTheNewMemoAndKeepsTheOthers) {
     }
 }
 
-namespace {
-
 // The image folder's files, and the page files the listed memos name.
 std::set<std::string> imageFolderFiles(const fs::path& home) {
     std::set<std::string> names;
@@ -281,8 +277,6 @@ std::string integrity(const fs::path& db) {
 unsigned modeOf(const fs::path& p) {
     return static_cast<unsigned>(fs::status(p).permissions()) & 0777;
 }
-
-}  // namespace
 
 // A memo removed by mistake: a backup taken on request outlives the starts after it, and restoring it
 // brings the memo back with its pages, which the removal left in the image folder.
@@ -559,8 +553,6 @@ TEST_F(MemostoreTool, AnAddWhoseWriteFailsSaysSoAndLosesNoPage) {
     EXPECT_GT(stored, 0);  // at least the last run, which met no fault
 }
 
-namespace {
-
 // The titles of the memos a database file holds, read without a start of the store; "no memo table" when it
 // has none (a 0-byte file among them).
 std::multiset<std::string> titlesIn(const fs::path& db) {
@@ -603,8 +595,6 @@ bool execIn(const fs::path& db, const char* sql) {
     sqlite3_close(h);
     return ok;
 }
-
-}  // namespace
 
 // A backup with a table and an index of its own beside the store's: the restore takes the memos and the
 // store's own tables, leaves the others out (their rows too) and says so.
@@ -721,3 +711,5 @@ TEST_F(MemostoreTool, BackupAndRestoreWritesThatFailLeaveNoShortDatabase) {
     RecordProperty("failedBackups", failedBackups);
     RecordProperty("failedRestores", failedRestores);
 }
+
+}  // namespace

@@ -64,7 +64,9 @@ TEST_F(PhraseAtPoint, TheWordAndTheWordWithTheNext) {
         const auto records = Records(out);
         ASSERT_EQ(records.size(), c.b.empty() ? 1u : 2u);
         EXPECT_EQ(records[0].text, c.a);
-        if (!c.b.empty()) EXPECT_EQ(records[1].text, c.b);
+        if (!c.b.empty()) {
+            EXPECT_EQ(records[1].text, c.b);
+        }
         EXPECT_EQ(rect[1], 81);
         EXPECT_EQ(rect[3], 100);
         EXPECT_EQ(records[0].y0, 81);
