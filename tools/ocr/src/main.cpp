@@ -6,6 +6,9 @@
 // encode, binarise, inkmatch) are in ocr_commands.cpp; the language commands (langs, mask, prototype,
 // predict, codepage, stardict) each in their own source file.
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <iostream>
 #include <map>
 #include <string>
@@ -18,6 +21,11 @@
 #include "ocrfront/qz_ocr_controller.h"
 #include "ocrinstall/engine_install.h"
 #include "toolcli/command_line.h"
+
+namespace {
+// Allocations of this many bytes or more are mapped of their own and returned to the system when freed.
+constexpr int kMapThresholdBytes = 1 << 20;
+}  // namespace
 
 namespace ocrtool {
 
@@ -130,6 +138,12 @@ std::string ocrUsage() {
 
 int main(int argc, char** argv) {
     using namespace ocrtool;
+#ifdef __GLIBC__
+    // Page-sized buffers (a picture, a block's work area) are mapped and given back when freed. Without a
+    // fixed threshold the allocator raises its own after the first such buffer is freed, and the next ones
+    // come from the heap, whose freed pages stay resident until the program ends.
+    mallopt(M_MMAP_THRESHOLD, kMapThresholdBytes);
+#endif
     std::string data;
     bool dataGiven = false;
     toolcli::CommandLine top("ocr", ocrUsage());

@@ -253,7 +253,16 @@ int PageCommand(const std::vector<std::string>& args, std::ostream& out) {
     if (const auto* v = a.Find("--capacity")) capacity = ToNumber(*v, "--capacity");
     if (capacity < 0) throw UsageError{"--capacity takes a count of units"};
     const std::string client = a.Has("--client") ? *a.Find("--client") : std::string("ocr");
-    const Picture picture = PageLoad(a.positional[0], a.Find("--bpp"));
+    // The engine reads a page of more than 8 bits only through its gray (the same weights, pixel by
+    // pixel), so without --bpp the page is loaded as that gray: the same bits binarised, and a quarter of
+    // the memory a 32-bit page would hold while it is read.
+    Picture picture;
+    if (a.Has("--bpp") || a.Has("--front")) {
+        picture = PageLoad(a.positional[0], a.Find("--bpp"));
+    } else {
+        std::string error;
+        if (!LoadGrayPicture(a.positional[0], &picture, &error)) throw std::runtime_error(error);
+    }
     if (a.Has("--front")) return FrontPage(picture, mode, out);
     if (const auto* truth = a.Find("--truth")) InstallTruthOracle(ReadTruthGlyphs(*truth));
     std::vector<std::uint16_t> stream(static_cast<std::size_t>(std::max(capacity, 1L)), 0);

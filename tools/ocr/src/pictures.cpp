@@ -6,6 +6,8 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "foundation/ns_image_bitmapptr.h"
@@ -74,7 +76,10 @@ void ColourAt(const ocr::OcrImage& image, int x, int row, int rgb[3]) {
 
 }  // namespace
 
-bool LoadPicture(const std::string& path, Picture* picture, std::string* error) {
+namespace {
+
+// A picture file decoded: a JPEG into `picture`, a PNG or BMP as `decoded`. False with `error` set.
+bool Decode(const std::string& path, Picture* picture, platform::ImagePtr* decoded, std::string* error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         *error = "cannot read " + path;
@@ -83,25 +88,33 @@ bool LoadPicture(const std::string& path, Picture* picture, std::string* error) 
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                           std::istreambuf_iterator<char>());
     if (IsJpeg(bytes)) {
-        ocr::OcrImage decoded;
+        ocr::OcrImage image;
         std::string why;
-        if (ocr::JpegBytesToImage(&decoded, bytes.data(), bytes.size(), 1, false, &why) == nullptr) {
+        if (ocr::JpegBytesToImage(&image, bytes.data(), bytes.size(), 1, false, &why) == nullptr) {
             *error = path + " is not a readable JPEG image" + (why.empty() ? "" : ": " + why);
             return false;
         }
-        picture->image = decoded;
+        picture->image = image;
         return true;
     }
     platform::NSErrorPtr failure;
-    platform::ImagePtr image =
-        platform::Image::fromData(platform::Bytes(bytes.begin(), bytes.end()), &failure);
-    if (!image) {
+    *decoded = platform::Image::fromData(platform::Bytes(bytes.begin(), bytes.end()), &failure);
+    if (!*decoded) {
         *error = path + " is not a PNG, BMP or JPEG image";
         // A PNG or BMP file that is refused says why (a chunk or size it claims that the bytes cannot hold).
         if (failure && IsPngOrBmp(bytes))
             *error = path + " is not a readable image: " + failure->localizedDescription();
         return false;
     }
+    return true;
+}
+
+}  // namespace
+
+bool LoadPicture(const std::string& path, Picture* picture, std::string* error) {
+    platform::ImagePtr image;
+    if (!Decode(path, picture, &image, error)) return false;
+    if (!image) return true;
     foundation::tagBITMAPPTR record;
     if (!foundation::NSImageBITMAPPTR::createBitmapPTR(&record, 32, image.get())) {
         foundation::NSImageBITMAPPTR::releaseBitmapPTR(&record);
@@ -109,6 +122,43 @@ bool LoadPicture(const std::string& path, Picture* picture, std::string* error) 
         return false;
     }
     picture->image = ocr::OcrImage{record.header, record.palette, record.bits};
+    return true;
+}
+
+bool LoadGrayPicture(const std::string& path, Picture* picture, std::string* error) {
+    platform::ImagePtr image;
+    if (!Decode(path, picture, &image, error)) return false;
+    if (!image) {
+        if (picture->bits() <= 8) return true;
+        Picture gray;
+        if (!ConvertPicture(*picture, 8, &gray, error)) return false;
+        *picture = std::move(gray);
+        return true;
+    }
+    const int w = image->pixelsWide(), h = image->pixelsHigh();
+    // The rows of the 32-bit bitmap LoadPicture makes (bottom row first, no padding at 4 bytes a pixel),
+    // without the bitmap: the decoded image is let go as soon as they are read.
+    std::optional<platform::Bytes> rgba = foundation::NSImageBITMAPPTR::rgbaData(*image);
+    image.reset();
+    if (!rgba || rgba->empty() || w > 32767 || h > 32767) {
+        *error = "cannot make a bitmap of " + path;
+        return false;
+    }
+    foundation::tagBITMAPINFOHEADER header{};
+    header.biSize = sizeof(header);
+    header.biWidth = w;
+    header.biHeight = h;
+    header.biPlanes = 1;
+    header.biBitCount = 32;
+    const ocr::OcrImage source{&header, nullptr, rgba->data()};
+    Picture gray;
+    const ocr::PackedRect box{0, static_cast<std::int16_t>(h - 1), static_cast<std::int16_t>(w - 1), 0};
+    if (!ocr::OcrImageCreate(&gray.image, w, h, 8, ocr::kDefaultDpi, ocr::kDefaultDpi) ||
+        ocr::OcrImageCropToGray(&source, &gray.image, box, 0) != 1) {
+        *error = "cannot convert the picture to gray";
+        return false;
+    }
+    *picture = std::move(gray);
     return true;
 }
 

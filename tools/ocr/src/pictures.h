@@ -25,6 +25,9 @@ struct Picture {
 
 // False with `error` set for a file that is no PNG, BMP or JPEG image.
 bool LoadPicture(const std::string& path, Picture* picture, std::string* error);
+// The picture as the 8-bit gray ConvertPicture makes of LoadPicture's (the same bits), without holding the
+// 32-bit bitmap beside it.
+bool LoadGrayPicture(const std::string& path, Picture* picture, std::string* error);
 // 1: gray below 128 black; 8: gray by the engine's weights; 16: 5-5-5; 24: blue, green, red; 32: red, green,
 // blue, alpha. False for another depth or no memory.
 bool ConvertPicture(const Picture& source, int bits, Picture* out, std::string* error);

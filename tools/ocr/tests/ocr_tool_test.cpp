@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include "ocr_commands.h"
 #include "page_render.h"
 #include "pictures.h"
+#include "platform/image.h"
 #include "testsupport/temp_dir.h"
 
 namespace ocrtool {
@@ -166,6 +168,38 @@ TEST_F(OcrTool, JpegEncodingAndDecoding) {
     EXPECT_NE(cut.err.find(": the JPEG data ends after "), std::string::npos) << cut.err;
     EXPECT_FALSE(fs::exists(Path("out.bmp")));
     EXPECT_EQ(Ocr({"decode", Path("late.jpg"), Path("late.bmp")}).code, 0);
+}
+
+// The page command's gray load holds the bits ConvertPicture makes of the 32-bit picture, for a colour PNG
+// with translucent pixels and for a colour JPEG, and the page reads the same text as at 32 bits.
+TEST_F(OcrTool, GrayLoadEqualsTheConvertedPicture) {
+    const int w = 37, h = 23;
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4);
+    for (std::size_t i = 0; i < rgba.size(); ++i)
+        rgba[i] = static_cast<std::uint8_t>(i * 37 % 251 + (i % 4 == 3 ? 4 : 0));
+    const platform::ImagePtr colour = platform::Image::fromRGBAPixels(w, h, rgba.data());
+    ASSERT_TRUE(colour);
+    const platform::Bytes png = colour->pngData();
+    std::ofstream(Path("colour.png"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    ASSERT_EQ(Ocr({"encode", Path("page.png"), Path("gray-load.jpg")}).code, 0);
+    for (const std::string name : {"colour.png", "gray-load.jpg", "page.png"}) {
+        Picture full, converted, gray;
+        std::string error;
+        ASSERT_TRUE(LoadPicture(Path(name), &full, &error)) << error;
+        ASSERT_TRUE(ConvertPicture(full, 8, &converted, &error)) << error;
+        ASSERT_TRUE(LoadGrayPicture(Path(name), &gray, &error)) << error;
+        ASSERT_EQ(gray.bits(), 8) << name;
+        ASSERT_EQ(gray.width(), converted.width()) << name;
+        ASSERT_EQ(gray.height(), converted.height()) << name;
+        const std::size_t bytes = static_cast<std::size_t>(ocr::DibStride(gray.width(), 8)) * gray.height();
+        EXPECT_EQ(std::memcmp(gray.image.bits, converted.image.bits, bytes), 0) << name;
+    }
+    const Outcome deep = Ocr({"page", Path("page.png"), "--lang", "English", "--bpp", "32"});
+    const Outcome read = Ocr({"page", Path("page.png"), "--lang", "English"});
+    ASSERT_EQ(read.code, 0) << read.err;
+    EXPECT_EQ(read.out.rfind("Binarise this line", 0), 0u) << read.out;
+    EXPECT_EQ(read.out, deep.out);
 }
 
 // The decoder's rows against the IJG command-line decoder, where it is installed.
