@@ -144,6 +144,42 @@ TEST_F(PhrasePass, TheJapaneseDictionary) {
     EXPECT_TRUE(Ph30Contains(Ph30JapaneseDictionary(), nihongo));
 }
 
+TEST_F(PhrasePass, APhraseLeavesACharacterWhoseTopReadsClearlyBetter) {
+    // 日本語 over three characters whose middle one reads 亜 first and 本 second: the phrase takes 本 unless
+    // 亜 is clearly better, more than 130% of 本's distance away and more than the bonus of 270 a character.
+    const EngineCharCode ni = Natural(0x93FA), hon = Natural(0x967B), go = Natural(0x8CEA),
+                         a = Natural(0x889F);
+    struct Case {
+        const char* name;
+        int first;  // 0: 日 is the top of the first character; 1: 亜 is, at `top`, and 日 second
+        std::uint16_t top, replacement;
+        bool phrase;
+    } cases[] = {
+        {"trained scale, 1700 against 1200", 0, 1200, 1700, false},
+        {"within the bonus, 560 against 400", 0, 400, 560, true},
+        {"within the ratio, 1900 against 1500", 0, 1500, 1900, true},
+        {"the first character, 1700 against 1200", 1, 1200, 1700, false},
+        {"the first character within the bonus", 1, 1200, 1400, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Page page;
+        const std::vector<Candidate> head = c.first == 0
+                                                ? std::vector<Candidate>{{ni, 1000}}
+                                                : std::vector<Candidate>{{a, c.top}, {ni, c.replacement}};
+        const std::vector<Candidate> middle = c.first == 0
+                                                  ? std::vector<Candidate>{{a, c.top}, {hon, c.replacement}}
+                                                  : std::vector<Candidate>{{hon, 1000}};
+        Line(page, {head, middle, {{go, 1000}}});
+        ASSERT_EQ(Ph30ApplyJapanese(page.image(), page.list(), page.line(), 0, 1), 1);
+        const std::vector<EngineCharCode> read =
+            c.phrase ? std::vector<EngineCharCode>{ni, hon, go}
+                     : (c.first == 0 ? std::vector<EngineCharCode>{ni, a, go}
+                                     : std::vector<EngineCharCode>{a, hon, go});
+        EXPECT_EQ(Tops(page), read);
+    }
+}
+
 TEST(PhraseLattice, EqualCostsKeepTheCutWithFewerPhrases) {
     // Four characters whose candidates make the phrases 01 and 23 as well as 0123 at one cost.
     Page page;

@@ -22,6 +22,11 @@ inline constexpr int kPh30Paths = 10;
 inline constexpr int kPh30Results = 5;
 inline constexpr std::uint32_t kPh30NoCell = 1000000;
 inline constexpr std::uint16_t kPh30CutOff = 2500;  // candidates further than this end a phrase scan
+// A phrase does not read a character as a lower candidate when the top reading is clearly better: the
+// candidate's distance is more than this percentage of the top's and more than the phrase's bonus per
+// character (30 k^2 for k characters) above it. The ratio follows whatever scale the classifier files are
+// trained to; the bonus margin still lets a phrase take candidates a few units off on small distances.
+inline constexpr int kPh30ClearlyBetterPercent = 130;  // percent of the top candidate's distance
 
 struct Ph30Cell {
     PackedRect box{};
@@ -77,6 +82,9 @@ bool Ph30LatticeCreate(Ph30Lattice* lattice, const std::vector<OcrNode*>& nodes,
 void Ph30Search(Ph30Lattice* lattice, const Ph30Dictionary& dictionary);
 void Ph30LatticeFill(Ph30Lattice* lattice, const Ph30Dictionary& dictionary);
 void Ph30SpanCell(Ph30Lattice* lattice, const Ph30Dictionary& dictionary, int start, int span);
+// Whether a phrase of `span` characters may read a character as its candidate `rank` in place of its top
+// reading (rank 0 always).
+bool Ph30ReplacementAllowed(const Ph30Cell& character, int rank, int span);
 void Ph30PathSearch(Ph30Lattice* lattice);
 void Ph30CollectPaths(Ph30Lattice* lattice);
 void Ph30RankResults(Ph30Lattice* lattice);

@@ -28,6 +28,11 @@ std::uint64_t Pow10(int n) {
     return v;
 }
 
+// Taken off the averaged distance of a phrase of `span` characters.
+int PhraseBonus(int span) {
+    return 30 * span * span;
+}
+
 }  // namespace
 
 bool Ph30LatticeCreate(Ph30Lattice* lattice, const std::vector<OcrNode*>& nodes, int languageIndex) {
@@ -82,6 +87,12 @@ void Ph30LatticeFill(Ph30Lattice* lat, const Ph30Dictionary& dictionary) {
         }
 }
 
+bool Ph30ReplacementAllowed(const Ph30Cell& character, int rank, int span) {
+    if (rank <= 0) return true;
+    const int top = character.distances[0], distance = character.distances[rank];
+    return distance * 100 <= top * kPh30ClearlyBetterPercent || distance - top <= PhraseBonus(span);
+}
+
 void Ph30SpanCell(Ph30Lattice* lat, const Ph30Dictionary& dictionary, int s, int k) {
     Ph30Cell& cell = lat->Cell(s, k);
     cell = Ph30Cell{};
@@ -97,6 +108,7 @@ void Ph30SpanCell(Ph30Lattice* lat, const Ph30Dictionary& dictionary, int s, int
         const auto u = static_cast<std::uint16_t>(first.values[j]);
         if (u < 0x80 || IsNonPhraseChar(u) == 1) continue;
         if (first.distances[j] > kPh30CutOff) break;
+        if (!Ph30ReplacementAllowed(first, j, k)) continue;
         const std::uint8_t *p, *end;
         if (!Ph30EntryRecords(dictionary, u, &p, &end)) continue;
         for (; p < end; p += 1 + *p) {
@@ -110,7 +122,7 @@ void Ph30SpanCell(Ph30Lattice* lat, const Ph30Dictionary& dictionary, int s, int
                 int match = -1;
                 for (int t = 0; t < next.count && next.distances[t] <= kPh30CutOff; ++t)
                     if (next.values[t] == unit) {
-                        match = t;
+                        if (Ph30ReplacementAllowed(next, t, k)) match = t;
                         break;
                     }
                 if (match < 0) {
@@ -126,7 +138,7 @@ void Ph30SpanCell(Ph30Lattice* lat, const Ph30Dictionary& dictionary, int s, int
         }
     }
     if (found.empty()) return;
-    const int reduce = 30 * k * k;
+    const int reduce = PhraseBonus(k);
     cell.count = static_cast<int>(found.size());
     for (int i = 0; i < cell.count; ++i) {
         cell.values[i] = found[i].value;
