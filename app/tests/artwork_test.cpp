@@ -130,8 +130,6 @@ int pixelsDiffering(const platform::Image& a, const platform::Image& b) {
 
 class ArtworkTest : public TolvaneFixture {};
 
-}  // namespace
-
 TEST_F(ArtworkTest, EveryImageTheWindowsNameIsInTheResourcesAndDrawn) {
     for (const char* name : kImageNames) {
         platform::ImagePtr image = platform::Image::named(name);
@@ -277,5 +275,7 @@ TEST_F(ArtworkTest, TheFullHalfButtonShowsTheShapeItIsIn) {
         EXPECT_NE(b.state() == platform::kControlStateOn, isFull);
     }
 }
+
+}  // namespace
 
 }  // namespace tolvane

@@ -113,8 +113,6 @@ class TolvaneDesktop : public testsupport::DesktopTest<> {
     testsupport::Process tolvane_;
 };
 
-}  // namespace
-
 TEST_F(TolvaneDesktop, AReplayedSessionIsRecognisedInThePanelAndAChosenCandidateIsTypedIntoAnotherProgram) {
     // The other program, which has the keyboard.
     testsupport::Process target;
@@ -175,3 +173,5 @@ TEST_F(TolvaneDesktop, AReplayedSessionIsRecognisedInThePanelAndAChosenCandidate
     EXPECT_EQ(*status, 1);
     EXPECT_NE(errors().find("connection to the X display"), std::string::npos) << errors();
 }
+
+}  // namespace

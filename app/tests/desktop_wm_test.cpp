@@ -144,8 +144,6 @@ class TolvaneUnderWindowManager : public testsupport::DesktopTest<> {
     testsupport::Process tolvane_;
 };
 
-}  // namespace
-
 TEST_F(TolvaneUnderWindowManager,
        AReplayedSessionIsTypedIntoTheWindowInFrontAndTheMenuWindowNeverTakesTheKeys) {
     testsupport::Process target;
@@ -301,3 +299,5 @@ TEST_F(TolvaneUnderWindowManager, TheGuideTheMemoPanelAndTheCalibrationArePlaced
     screenshot(DefaultRootWindow(dpy_), "openbox-calibration-placed");
     tolvane_.stop(SIGTERM);
 }
+
+}  // namespace

@@ -87,20 +87,6 @@ bool safeRelativeName(const std::string& name) {
     return true;
 }
 
-bool writeFileAtomically(const std::string& path, const std::string& data) {
-    std::string temp = path + ".partial";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(data.data(), static_cast<std::streamsize>(data.size()));
-        if (!out) return false;
-    }
-    std::error_code ec;
-    fs::rename(temp, path, ec);
-    if (ec) fs::remove(temp, ec);
-    return !ec;
-}
-
 std::string lastError() {
     return std::strerror(errno);
 }

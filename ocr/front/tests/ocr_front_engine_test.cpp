@@ -83,8 +83,6 @@ std::string PageText() {
     return text;
 }
 
-}  // namespace
-
 TEST_F(FrontEngine, TheControllerSeatsEveryTable) {
     EXPECT_EQ(ocr::OcrStandInSlots(), std::vector<std::string>{});
 }
@@ -182,3 +180,5 @@ TEST_F(FrontEngine, EveryOfferedLanguageLoads) {
         expected.push_back("MLS_Finnish");
     EXPECT_EQ(failed, expected);
 }
+
+}  // namespace

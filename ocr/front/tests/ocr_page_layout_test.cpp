@@ -28,8 +28,6 @@ class PageLayoutTest : public ::testing::Test {
 
 std::vector<std::uint16_t> gCanned;
 
-}  // namespace
-
 TEST_F(PageLayoutTest, PageResultBufferBecomesTheTree) {
     auto page = pageResult();
     ContextModelPtr m = contextModelFromPageResult(page.data(), page.size(), {300, 100});
@@ -130,3 +128,5 @@ TEST_F(PageLayoutTest, BinarisationOfAClip) {
     EXPECT_FALSE(getBinarizationBitmap(&bitmap, nullptr, {60, 40}, {0, 0, 60, 40}, false));
     EXPECT_FALSE(getBinarizationBitmap(nullptr, image, {0, 0, 60, 40}, false));
 }
+
+}  // namespace

@@ -21,8 +21,6 @@ class ControllerTest : public ::testing::Test {
     QZOCRController& c = QZOCRController::sharedInstance();
 };
 
-}  // namespace
-
 TEST_F(ControllerTest, BaseFormsAndPredictions) {
     EXPECT_EQ(c.prototypeWordFromString("cities", 0x1005), "city");  // no trailing zero units
     EXPECT_EQ(c.prototypeWordFromString("書かない", 0x10003), "書く");
@@ -81,3 +79,5 @@ TEST_F(ControllerTest, StarDictLookups) {
     EXPECT_EQ(c.dictionaryResultFromStarDictWithSourcePhrase(std::string("word"), &e), std::nullopt);
     EXPECT_EQ(reasonOf(e), "error while searching StarDict, errorCode:-2");
 }
+
+}  // namespace

@@ -23,7 +23,9 @@ void expectBaseForms(std::initializer_list<Case> cases) {
         U16 out[1024] = {};
         std::string shown(c.word.begin(), c.word.end());
         ASSERT_EQ(OcrPrototypeWord(c.mask, units(c.word), out), c.result) << c.mask << " " << shown;
-        if (c.result == 1) EXPECT_EQ(str(out), c.base) << shown;
+        if (c.result == 1) {
+            EXPECT_EQ(str(out), c.base) << shown;
+        }
     }
 }
 
@@ -31,8 +33,6 @@ class BaseFormTest : public ::testing::Test {
   protected:
     void SetUp() override { langres_test::useFixtureData(); }
 };
-
-}  // namespace
 
 TEST_F(BaseFormTest, EnglishEndingsWithWordClasses) {
     expectBaseForms({
@@ -109,3 +109,5 @@ TEST_F(BaseFormTest, InflectionNeedsALoadedList) {
     EXPECT_EQ(InflectionBaseForm(20, "cities", out), -1);
     OcrUnloadLanguage();
 }
+
+}  // namespace

@@ -52,8 +52,6 @@ class LanguageResourcesTest : public ::testing::Test {
     }
 };
 
-}  // namespace
-
 TEST_F(LanguageResourcesTest, LoadsTheFilesOfEachLanguage) {
     ASSERT_EQ(OcrLoadLanguage(0x1007), 1);
     EXPECT_TRUE(languageResources().dictionary.mapped());
@@ -162,3 +160,5 @@ TEST(CodePageToLower, Table) {
     for (const Case& c : cases)
         EXPECT_EQ(CodePageToLower(c.id, c.in), c.out) << c.id << " " << int(c.in);
 }
+
+}  // namespace

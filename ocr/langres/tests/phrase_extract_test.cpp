@@ -1,9 +1,16 @@
 // Phrase cells of the extraction lattice from the phrase dictionary.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include "fixture_data.h"
+#include "langres/code_pages.h"
 #include "langres/language_resources.h"
+#include "langres/line_recognizer_builds.h"
 #include "langres/phrase_extract.h"
+#include "langres/stardict_index.h"
 
 using namespace langres;
 
@@ -17,8 +24,6 @@ class PhraseCellTest : public ::testing::Test {
     }
     void TearDown() override { OcrUnloadLanguage(); }
 };
-
-}  // namespace
 
 TEST_F(PhraseCellTest, ScoreIsTheMeanDistanceLessTheLengthBonus) {
     std::uint16_t u[2][10] = {{u'中'}, {u'國'}};
@@ -51,16 +56,6 @@ TEST_F(PhraseCellTest, LaterCandidatesCountUpToTheDistanceLimit) {
 }
 
 // ---- extraction over a line of recognised characters ---------------------------------------------------
-
-#include <string>
-#include <vector>
-
-#include <fstream>
-#include "langres/code_pages.h"
-#include "langres/line_recognizer_builds.h"
-#include "langres/stardict_index.h"
-
-namespace {
 
 ocr::PackedRect box(int l, int t, int r, int b) {
     return {static_cast<std::int16_t>(l), static_cast<std::int16_t>(t), static_cast<std::int16_t>(r),
@@ -178,8 +173,6 @@ class PhraseExtractTest : public ::testing::Test {
 };
 
 constexpr int kMarker = -2;  // 0xFFFE: a point beside the characters takes the nearest
-
-}  // namespace
 
 TEST_F(PhraseExtractTest, PointedPhraseComesFirstWithItsBox) {
     load(2);
@@ -377,3 +370,5 @@ TEST_F(PhraseExtractTest, OpenWordIndexTakesThePlaceOfThePhraseFile) {
     }
     StarDictClose();
 }
+
+}  // namespace

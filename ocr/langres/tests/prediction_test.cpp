@@ -32,8 +32,6 @@ class PredictionTest : public ::testing::Test {
     void SetUp() override { langres_test::useFixtureData(); }
 };
 
-}  // namespace
-
 TEST_F(PredictionTest, CaseFollowsThePrefix) {
     Predicted th = predict(5, u"Th", 10);
     // Shortest first, the first letter capitalised, the rest as listed (THX is listed in capitals).
@@ -61,3 +59,5 @@ TEST_F(PredictionTest, RejectedPrefixesAndOtherLists) {
     EXPECT_EQ(predict(32, u"สว", 5).words, (std::vector<std::u16string>{u"สวัสดี"}));
     EXPECT_EQ(predict(20, u"ab", 5).result, -2);
 }
+
+}  // namespace

@@ -79,8 +79,6 @@ class StarDictTest : public ::testing::Test {
     testsupport::TempDir dir_{"ocr-stardict"};
 };
 
-}  // namespace
-
 TEST_F(StarDictTest, EmptyAndOneLetterIndexes) {
     writeIdx(dir_ / "empty.idx", {});
     ASSERT_EQ(StarDictSortIndex((dir_ / "empty.idx").c_str(), (dir_ / "empty.sorted").c_str()), 0);
@@ -265,3 +263,5 @@ TEST(StarDictHtml, TaggedEntryBecomesParagraphs) {
     EXPECT_EQ(StarDictReplaceAll("xax", "x", "yy"), "yyayy");
     EXPECT_EQ(StarDictStripTabs("a\tb\nc\r"), "abc\r");
 }
+
+}  // namespace

@@ -29,7 +29,7 @@ struct CannedResponse {
     int status = 200;
     std::string body;
     std::string contentType = "text/plain; charset=utf-8";
-    std::vector<std::pair<std::string, std::string>> headers;
+    std::vector<std::pair<std::string, std::string>> headers = {};
 };
 
 class HttpTestServer {

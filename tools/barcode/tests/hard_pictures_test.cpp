@@ -147,8 +147,9 @@ TEST(HardPictures, SymbolCutByAnAreaIsNotReadAsAShorterOne) {
     for (const int width : {x + 1, x - 1}) {  // one pixel of the space after that bar; or into the bar
         const Region cut{0, 0, width, ean.height, 0};
         const GrayPicture half = Crop(ean, cut);
-        if (width > x)
+        if (width > x) {
             EXPECT_EQ(read(half), "15777818") << "the half reads as the shorter symbol, the cut paper";
+        }
         EXPECT_EQ(read(MarkCutSides(half, cut, ean)), "(nothing)") << "cut at " << width;
     }
 }
