@@ -1,11 +1,12 @@
 // The Vietnamese word passes on records that hold codes: suggestions from the rule tables and their edits
 // written back into the records, spaces put into run-together words, and the letter case of listed words
-// and of marked capital vowels between small letters.
+// and of marked capital vowels between small letters, and case-alike letters taking the case of their size.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "alphaline/classifier.h"
+#include "alphaline/line_geometry.h"
 #include "alphaline_vietnamese/viet_post_correction.h"
 #include "viet_list_fixture.h"
 #include "viet_record_line.h"
@@ -205,6 +206,65 @@ TEST_F(VietPostCorrectionTest, MarkedCapitalVowelsBetweenSmallLettersAreLowered)
         const int vowel = c.line[0] == O ? 0 : 1;
         FixLetterCase(group_, &pool_, false);
         EXPECT_EQ(at(vowel)->candidates[0], c.expected) << std::string(c.line.begin(), c.line.end());
+    }
+    SetUpTestSuite();
+}
+
+TEST_F(VietPostCorrectionTest, CaseAlikeLettersTakeTheCaseTheirSizeSays) {
+    constexpr char16_t oAcute = 0xF3, OAcute = 0xD3, uHorn = 0x1B0;
+    // Rows: 23 for a capital's height, 17 for a small letter's body.
+    constexpr int kCapitalRows = 23, kSmallRows = 17;
+    const struct {
+        const char* what;
+        char16_t first, partner;
+        std::uint16_t partnerDistance;
+        int rows;
+        std::uint16_t zoneFlags;
+        std::u16string references;  // the rest of the line, read as its codes at their own height
+        char16_t expected;
+    } cases[] = {
+        {"a tall v beside small bodies and capitals", u'v', u'V', 1200, kCapitalRows, kTopZone, u"aN", u'V'},
+        {"a tall v beside small bodies only", u'v', u'V', 1200, kCapitalRows, kTopZone, u"am", u'V'},
+        {"a tall c beside capitals only", u'c', u'C', 1300, kCapitalRows, kTopZone, u"TN", u'C'},
+        {"a v of the small bodies' height", u'v', u'V', 1200, kSmallRows, kXHeight, u"aN", u'v'},
+        {"a tall v whose capital reads far worse", u'v', u'V', 1400, kCapitalRows, kTopZone, u"aN", u'v'},
+        // Zones flag the v tall, but the line holds no glyph to measure it by (S is case-alike, the
+        // marked letter is tall by its mark).
+        {"a tall v on a line without references", u'v', u'V', 1200, kCapitalRows, kTopZone,
+         std::u16string{u'S', uHorn}, u'v'},
+        {"a tall v reaching below the baseline", u'v', u'V', 1200, kCapitalRows, kTopZone | kDescenderZone,
+         u"aN", u'v'},
+        // The mark makes a small marked letter as tall as a capital.
+        {"a marked o as tall as the capitals", oAcute, OAcute, 1100, kCapitalRows, kTopZone, u"aN", oAcute},
+        {"a capital S of the small bodies' height", u'S', u's', 1200, kSmallRows, kXHeight, u"aN", u's'},
+        {"a capital O flagged short, without references", u'O', u'o', 1200, 9, kShort, u"", u'o'},
+        {"a capital V of the capitals' height", u'V', u'v', 1100, kCapitalRows, kTopZone, u"aN", u'V'},
+        {"a capital S of the small bodies' height whose small letter reads far worse", u'S', u's', 1400,
+         kSmallRows, kXHeight, u"aN", u'S'},
+    };
+    MapNoWordList("viet_post_correction_none");
+    for (const auto& c : cases) {
+        restart();
+        ComponentRecord* glyph =
+            append(0, 14, 0, c.rows - 1, {{c.first, 1000}, {c.partner, c.partnerDistance}});
+        glyph->zoneFlags = c.zoneFlags;
+        int x = 18;
+        for (char16_t code : c.references) {
+            const bool small = code == u'a' || code == u'm';
+            append(x, x + 14, 0, (small ? kSmallRows : kCapitalRows) - 1, {{code, 1000}})->zoneFlags =
+                small ? kXHeight : kTopZone;
+            x += 18;
+        }
+        MapClassesToCodes(VietnameseProfile(), group_);
+        FixLetterCase(group_, &pool_, false);
+        EXPECT_EQ(at(0)->candidates[0], c.expected) << c.what;
+        // The partner moved up with its distance.
+        if (c.expected != c.first) {
+            EXPECT_EQ(at(0)->distances[0], c.partnerDistance) << c.what;
+        }
+        // The references are as read.
+        for (std::size_t i = 0; i < c.references.size(); ++i)
+            EXPECT_EQ(at(static_cast<int>(i) + 1)->candidates[0], c.references[i]) << c.what;
     }
     SetUpTestSuite();
 }

@@ -1,6 +1,7 @@
 // The last word passes of the Vietnamese line, on records that hold character codes: spellings suggested
 // from typical misreadings and written back into the records, spaces put into run-together words, and the
-// letter case of listed words and of marked O and U vowels between small letters.
+// letter case of listed words, of marked O and U vowels between small letters and of case-alike letters by
+// their size.
 #pragma once
 
 #include <cstdint>
@@ -35,7 +36,9 @@ bool SplitRunTogetherWords(ComponentRecord* group, ComponentPool* pool, bool fla
                            int G);
 // Listed words of four codes or more take the case most of their letters after the first have; capital
 // O- and U-family vowels with a mark between small letters are lowered when their small form is a
-// candidate.
+// candidate. Last, an unmarked case-alike letter (c o s u v w x z and capitals) takes the case its box's
+// height says against the line's small bodies (a e m n r) and tall letters, or a short flag, when its case
+// partner reads within 13/10.
 void FixLetterCase(ComponentRecord* group, ComponentPool* pool, bool slashJoins);
 
 }  // namespace alphaline::vietnamese
