@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "ink_json.h"
+#include "hwrtool/ink_json.h"
 #include "kernel_handle.h"
 
 namespace {

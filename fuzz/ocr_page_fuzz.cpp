@@ -7,8 +7,8 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "ocr_commands.h"
 #include "ocrfront/ocr_image_recognition.h"
+#include "ocrtool/ocr_commands.h"
 #include "platform/diagnostics.h"
 #include "platform/image.h"
 

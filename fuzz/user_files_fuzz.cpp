@@ -9,7 +9,7 @@
 #include "fuzz_support.h"
 #include "kernel_handle.h"
 #include "platform/diagnostics.h"
-#include "user_files.h"
+#include "qzrecognizer/user_files.h"
 
 namespace q = recognizer;
 

@@ -4,7 +4,7 @@
 
 #include "qzrecognizer/point_list.h"
 #include "qzrecognizer/qz_recognizer.h"
-#include "user_files.h"
+#include "qzrecognizer/user_files.h"
 
 namespace recognizer {
 

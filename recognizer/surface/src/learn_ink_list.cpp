@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "qzrecognizer/point_list.h"
-#include "user_files.h"
+#include "qzrecognizer/user_files.h"
 
 namespace recognizer {
 

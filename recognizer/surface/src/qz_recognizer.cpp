@@ -9,7 +9,7 @@
 #include "qzrecognizer/code_conversion.h"
 #include "qzrecognizer/data_tables.h"
 #include "qzrecognizer/result_convert.h"
-#include "user_files.h"
+#include "qzrecognizer/user_files.h"
 
 namespace recognizer {
 

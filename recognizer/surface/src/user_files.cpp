@@ -1,5 +1,5 @@
 // Reading and writing the user's AI, multi-character AI, learn and supplement files.
-#include "user_files.h"
+#include "qzrecognizer/user_files.h"
 
 #include <fcntl.h>
 #include <stdlib.h>

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "../src/user_files.h"
 #include "platform/diagnostics.h"
+#include "qzrecognizer/user_files.h"
 #include "testsupport/small_filesystem.h"
 #include "testsupport/temp_dir.h"
 

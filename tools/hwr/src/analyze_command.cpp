@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "commands.h"
-#include "ink_json.h"
+#include "hwrtool/ink_json.h"
 #include "kernel_session.h"
 
 namespace hwrtool {

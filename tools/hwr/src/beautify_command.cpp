@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "commands.h"
-#include "ink_json.h"
+#include "hwrtool/ink_json.h"
 #include "kernel_session.h"
 #include "page_result_json.h"
 #include "word_tree.h"

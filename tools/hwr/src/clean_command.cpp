@@ -8,7 +8,7 @@
 #include <ostream>
 
 #include "commands.h"
-#include "ink_json.h"
+#include "hwrtool/ink_json.h"
 
 namespace hwrtool {
 

@@ -15,7 +15,7 @@
 
 #include "commands.h"
 #include "data_file.h"
-#include "ink_json.h"
+#include "hwrtool/ink_json.h"
 #include "kernel_session.h"
 #include "platform/main_loop.h"
 #include "qzrecognizer/qz_recognizer.h"

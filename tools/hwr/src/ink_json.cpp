@@ -1,5 +1,5 @@
 // Parsing of ink lines.
-#include "ink_json.h"
+#include "hwrtool/ink_json.h"
 
 #include <nlohmann/json.hpp>
 

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "ink_json.h"
+#include "hwrtool/ink_json.h"
 #include "platform/utf8.h"
 #include "qzrecognizer/data_tables.h"
 

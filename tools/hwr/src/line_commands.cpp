@@ -5,7 +5,7 @@
 #include <ostream>
 
 #include "commands.h"
-#include "ink_json.h"
+#include "hwrtool/ink_json.h"
 #include "kernel_session.h"
 #include "page_result_json.h"
 

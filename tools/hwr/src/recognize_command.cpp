@@ -19,7 +19,7 @@
 #include "commands.h"
 #include "data_file.h"
 #include "form_table.h"
-#include "ink_json.h"
+#include "hwrtool/ink_json.h"
 #include "kernel_session.h"
 #include "user_files.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "commands.h"
-#include "ink_json.h"
+#include "hwrtool/ink_json.h"
 
 namespace hwrtool {
 

@@ -9,7 +9,7 @@
 #include <ostream>
 
 #include "commands.h"
-#include "ink_json.h"
+#include "hwrtool/ink_json.h"
 #include "kernel_session.h"
 
 namespace hwrtool {

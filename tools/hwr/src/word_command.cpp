@@ -12,7 +12,7 @@
 
 #include "commands.h"
 #include "data_file.h"
-#include "ink_json.h"
+#include "hwrtool/ink_json.h"
 #include "kernel_session.h"
 
 namespace hwrtool {

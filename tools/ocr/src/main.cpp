@@ -17,9 +17,9 @@
 #include "arabic_words_commands.h"
 #include "commands.h"
 #include "langres/data_directory.h"
-#include "ocr_commands.h"
 #include "ocrfront/qz_ocr_controller.h"
 #include "ocrinstall/engine_install.h"
+#include "ocrtool/ocr_commands.h"
 #include "toolcli/command_line.h"
 
 namespace {

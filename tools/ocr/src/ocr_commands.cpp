@@ -1,5 +1,5 @@
 // The ocr tool's commands over the engine core.
-#include "ocr_commands.h"
+#include "ocrtool/ocr_commands.h"
 
 #include <algorithm>
 #include <cerrno>

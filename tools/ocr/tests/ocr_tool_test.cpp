@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ocr_commands.h"
+#include "ocrtool/ocr_commands.h"
 #include "page_render.h"
 #include "pictures.h"
 #include "platform/image.h"
