@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "barcode/barcode_decode.h"
-#include "commands.h"
-#include "corpus.h"
-#include "photo_set.h"
-#include "reader_input.h"
+#include "barcodetool/commands.h"
+#include "barcodetool/corpus.h"
+#include "barcodetool/photo_set.h"
+#include "barcodetool/reader_input.h"
 #include "run_program.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "picture.h"
+#include "barcodetool/picture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);

@@ -11,10 +11,10 @@
 #include <map>
 #include <ostream>
 
-#include "commands.h"
-#include "corpus.h"
+#include "barcodetool/commands.h"
+#include "barcodetool/corpus.h"
+#include "barcodetool/photo_set.h"
 #include "peer_output.h"
-#include "photo_set.h"
 #include "run_program.h"
 #include "toolcli/command_line.h"
 

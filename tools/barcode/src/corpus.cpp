@@ -1,5 +1,5 @@
 // Writing and reading the corpus.
-#include "corpus.h"
+#include "barcodetool/corpus.h"
 
 #include <sys/stat.h>
 
@@ -8,9 +8,9 @@
 #include <random>
 #include <sstream>
 
+#include "barcodetool/photo_set.h"
+#include "barcodetool/picture.h"
 #include "degrade.h"
-#include "photo_set.h"
-#include "picture.h"
 #include "run_program.h"
 
 namespace barcodetool {

@@ -2,8 +2,8 @@
 #include <cstdlib>
 #include <ostream>
 
-#include "commands.h"
-#include "corpus.h"
+#include "barcodetool/commands.h"
+#include "barcodetool/corpus.h"
 #include "toolcli/command_line.h"
 
 namespace barcodetool {

@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "picture.h"
+#include "barcodetool/picture.h"
 
 namespace barcodetool {
 

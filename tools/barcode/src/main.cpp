@@ -1,7 +1,7 @@
 // barcode: the barcode reader's command-line front.
 #include <iostream>
 
-#include "commands.h"
+#include "barcodetool/commands.h"
 
 int main(int argc, char** argv) {
     return barcodetool::Run(barcodetool::Args(argv + 1, argv + argc), std::cout, std::cerr);

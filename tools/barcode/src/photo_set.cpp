@@ -1,5 +1,5 @@
 // Reading a folder of real pictures and comparing texts up to their spellings.
-#include "photo_set.h"
+#include "barcodetool/photo_set.h"
 
 #include <algorithm>
 #include <filesystem>

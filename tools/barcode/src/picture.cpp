@@ -1,5 +1,5 @@
 // Reading pictures and writing gray PNG files.
-#include "picture.h"
+#include "barcodetool/picture.h"
 
 #include <png.h>
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "barcode/barcode_decode.h"
-#include "picture.h"
-#include "reader_input.h"
+#include "barcodetool/picture.h"
+#include "barcodetool/reader_input.h"
 #include "symbol_regions.h"
 
 namespace barcodetool {

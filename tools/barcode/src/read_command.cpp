@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <ostream>
 
-#include "commands.h"
-#include "picture.h"
+#include "barcodetool/commands.h"
+#include "barcodetool/picture.h"
 #include "prepare.h"
 #include "toolcli/command_line.h"
 

@@ -1,5 +1,5 @@
 // Making the reader's input from a picture.
-#include "reader_input.h"
+#include "barcodetool/reader_input.h"
 
 #include <cstdlib>
 #include <cstring>

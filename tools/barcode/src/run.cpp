@@ -1,7 +1,7 @@
 // Command dispatch.
 #include <ostream>
 
-#include "commands.h"
+#include "barcodetool/commands.h"
 #include "toolcli/command_line.h"
 
 namespace barcodetool {

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "picture.h"
+#include "barcodetool/picture.h"
 
 namespace barcodetool {
 

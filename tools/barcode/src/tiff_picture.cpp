@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "picture.h"
+#include "barcodetool/picture.h"
 
 namespace barcodetool {
 

@@ -5,8 +5,8 @@
 
 #include <map>
 
-#include "commands.h"
-#include "corpus.h"
+#include "barcodetool/commands.h"
+#include "barcodetool/corpus.h"
 #include "testsupport/temp_dir.h"
 
 namespace {

@@ -8,12 +8,12 @@
 #include <sstream>
 
 #include "barcode/barcode_decode.h"
-#include "commands.h"
-#include "corpus.h"
+#include "barcodetool/commands.h"
+#include "barcodetool/corpus.h"
+#include "barcodetool/picture.h"
+#include "barcodetool/reader_input.h"
 #include "degrade.h"
-#include "picture.h"
 #include "prepare.h"
-#include "reader_input.h"
 #include "run_program.h"
 #include "symbol_regions.h"
 #include "testsupport/temp_dir.h"

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "commands.h"
-#include "photo_set.h"
+#include "barcodetool/commands.h"
+#include "barcodetool/photo_set.h"
 
 namespace {
 

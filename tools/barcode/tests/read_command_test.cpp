@@ -6,10 +6,10 @@
 #include <iostream>
 #include <sstream>
 
-#include "commands.h"
+#include "barcodetool/commands.h"
+#include "barcodetool/picture.h"
+#include "barcodetool/reader_input.h"
 #include "ocrcore/jpeg_io.h"
-#include "picture.h"
-#include "reader_input.h"
 #include "run_program.h"
 #include "testsupport/temp_dir.h"
 

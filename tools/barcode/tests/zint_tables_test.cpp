@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "barcode/barcode_decode.h"
-#include "corpus.h"
-#include "reader_input.h"
+#include "barcodetool/corpus.h"
+#include "barcodetool/reader_input.h"
 #include "run_program.h"
 
 namespace {

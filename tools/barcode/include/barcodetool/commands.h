@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "barcode/barcode_decode.h"
-#include "reader_input.h"
+#include "barcodetool/reader_input.h"
 
 namespace barcodetool {
 

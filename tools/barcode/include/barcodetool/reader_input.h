@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "barcodetool/picture.h"
 #include "ocrcore/ocr_image.h"
-#include "picture.h"
 
 namespace barcodetool {
 
