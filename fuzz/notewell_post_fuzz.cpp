@@ -9,11 +9,11 @@
 #include <filesystem>
 #include <string>
 
-#include "dbus_values.h"
 #include "dictionary/qz_language_preference.h"
 #include "dictionary/stardict.h"
 #include "fuzz_support.h"
-#include "memo_pages.h"
+#include "notewell/memo_pages.h"
+#include "platform/dbus_values.h"
 #include "platform/diagnostics.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "dbus_values.h"
 #include "dictionary/qz_language_preference.h"
 #include "dictionary/stardict.h"
+#include "platform/dbus_values.h"
 #include "platform/image.h"
 #include "platform/keyed_coder.h"
 #include "seed_writer.h"

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <fstream>
 
-#include "memo_pages.h"
 #include "memoapp/hex_color.h"
+#include "notewell/memo_pages.h"
 #include "notewell_fixture.h"
 #include "paste_targets.h"
 #include "platform/diagnostics.h"

@@ -8,10 +8,10 @@
 #include <thread>
 #include <utility>
 
-#include "memo_pages.h"
 #include "memoapp/hex_color.h"
 #include "memoapp/memo_resources.h"
 #include "memoapp/small_views.h"
+#include "notewell/memo_pages.h"
 #include "platform/appkit_version.h"
 #include "platform/bundle.h"
 #include "platform/desktop_services.h"

@@ -5,10 +5,10 @@
 #include <iostream>
 
 #include "main_window_controller.h"
-#include "memo_pages.h"
 #include "memoapp/hex_color.h"
 #include "memoapp/memo_resources.h"
 #include "memostore/memo_page_files.h"
+#include "notewell/memo_pages.h"
 #include "platform/desktop_services.h"
 
 namespace notewell {

@@ -4,9 +4,9 @@
 #include <iostream>
 
 #include "main_window_controller.h"
-#include "memo_pages.h"
 #include "memoapp/memo_resources.h"
 #include "memoapp/memo_view.h"
+#include "notewell/memo_pages.h"
 #include "paste_targets.h"
 #include "platform/alert.h"
 #include "platform/desktop_services.h"

@@ -1,5 +1,5 @@
 // Page files crossing into and out of NotewellMac.
-#include "memo_pages.h"
+#include "notewell/memo_pages.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

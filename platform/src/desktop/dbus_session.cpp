@@ -16,7 +16,7 @@
 
 #include <unistd.h>
 
-#include "dbus_values.h"
+#include "platform/dbus_values.h"
 #include "platform/diagnostics.h"
 #include "platform/distributed_notifications.h"
 

@@ -1,6 +1,6 @@
 // Values as D-Bus variants. Arrays whose elements are all strings go as "as" (what other programs expect of
 // a list of paths), other arrays as "av"; bytes as "ay"; dictionaries as "a{sv}".
-#include "dbus_values.h"
+#include "platform/dbus_values.h"
 
 #include <string>
 

@@ -16,8 +16,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "dbus_values.h"
 #include "key_translation.h"
+#include "platform/dbus_values.h"
 #include "platform/diagnostics.h"
 #include "platform/key_events.h"
 

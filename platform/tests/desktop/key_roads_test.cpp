@@ -14,8 +14,8 @@
 #include <linux/input.h>
 #include <unistd.h>
 
-#include "../../src/desktop/dbus_values.h"
 #include "../../src/desktop/key_translation.h"
+#include "platform/dbus_values.h"
 #include "platform/diagnostics.h"
 #include "platform/key_events.h"
 #include "posted_keys.h"

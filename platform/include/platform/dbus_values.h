@@ -1,5 +1,5 @@
-// Private: user-info values to and from D-Bus message arguments (an a{sv} dictionary), and where the
-// session bus is.
+// User-info values to and from D-Bus message arguments (an a{sv} dictionary), and where the session bus
+// is. The desktop services' own reading; it needs dbus-1 on the include path (the message fuzz harnesses).
 #pragma once
 
 #include <dbus/dbus.h>
