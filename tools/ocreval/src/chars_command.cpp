@@ -8,13 +8,13 @@
 #include <cstdio>
 #include <iostream>
 
-#include "cjk_classes.h"
-#include "cjk_samples.h"
 #include "eval_commands.h"
 #include "langres/data_directory.h"
 #include "langres/langres_services.h"
 #include "ocrcharrec/cjk_classifier.h"
 #include "ocrcharrec/cjk_data.h"
+#include "ocrtrain/cjk_classes.h"
+#include "ocrtrain/cjk_samples.h"
 
 #ifndef OCREVAL_DATA_DIR
 #define OCREVAL_DATA_DIR "data"

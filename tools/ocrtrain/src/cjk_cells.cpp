@@ -7,7 +7,7 @@
 #include <random>
 
 #include "cjk_hash.h"
-#include "cjk_samples.h"
+#include "ocrtrain/cjk_samples.h"
 
 namespace ocrtrain {
 

@@ -1,6 +1,6 @@
 // The class decisions of the four files. Codes come from the layouts' formulas; characters from glibc's
 // converters for the files' code pages (BIG5-HKSCS, GBK, CP932, EUC-KR).
-#include "cjk_classes.h"
+#include "ocrtrain/cjk_classes.h"
 
 #include <iconv.h>
 

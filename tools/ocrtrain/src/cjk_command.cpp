@@ -16,10 +16,10 @@
 #include <sstream>
 #include <thread>
 
-#include "cjk_classes.h"
 #include "cjk_fit.h"
-#include "cjk_samples.h"
 #include "ocrcharrec/cjk_data.h"
+#include "ocrtrain/cjk_classes.h"
+#include "ocrtrain/cjk_samples.h"
 #include "toolcli/command_line.h"
 
 #ifndef OCRTRAIN_CJK_DATA_DIR

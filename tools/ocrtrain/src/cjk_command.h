@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "cjk_samples.h"
+#include "ocrtrain/cjk_samples.h"
 
 namespace ocrtrain {
 

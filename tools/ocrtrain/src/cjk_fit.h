@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "cjk_classes.h"
-#include "cjk_samples.h"
 #include "ocrcharrec/cjk_data.h"
+#include "ocrtrain/cjk_classes.h"
+#include "ocrtrain/cjk_samples.h"
 
 namespace ocrtrain {
 

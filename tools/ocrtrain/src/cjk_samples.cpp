@@ -1,7 +1,7 @@
 // Drawing and damaging the training cells. Every random choice comes from a hash of the run's seed and of
 // where it is made (class, face, variant), and each class's cells are stored in class order, so the
 // samples do not depend on the number of threads.
-#include "cjk_samples.h"
+#include "ocrtrain/cjk_samples.h"
 #include "cjk_hash.h"
 
 #include <algorithm>

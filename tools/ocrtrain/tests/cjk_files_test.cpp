@@ -9,8 +9,6 @@
 #include <iterator>
 #include <vector>
 
-#include "cjk_classes.h"
-#include "cjk_samples.h"
 #include "cocr_internal.h"
 #include "langres/code_pages.h"
 #include "langres/data_directory.h"
@@ -18,6 +16,8 @@
 #include "ocrcharrec/cjk_classifier.h"
 #include "ocrcharrec/cjk_data.h"
 #include "ocrcjkline/ko_struct_table.h"
+#include "ocrtrain/cjk_classes.h"
+#include "ocrtrain/cjk_samples.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "cjk_classes.h"
 #include "glyph_render.h"
+#include "ocrtrain/cjk_classes.h"
 
 namespace ocrtrain {
 
