@@ -20,6 +20,16 @@ std::int32_t EndOnly(ocr::OcrImage, ocr::OcrNodeList*, const ocr::KernelParams*,
     return 0;
 }
 
+// Line reading whose kernel line entry is EndOnly.
+class EndOnlyReading final : public ocr::StandInLineReading {
+  public:
+    std::int32_t OcrRecogTextLine(ocr::OcrImage image, ocr::OcrNodeList* list,
+                                  const ocr::KernelParams* params, std::uint8_t* direction, int reserved,
+                                  std::uint16_t* output, std::uint32_t capacity) const override {
+        return EndOnly(image, list, params, direction, reserved, output, capacity);
+    }
+};
+
 // 32-bit pixels, bottom row first: a line of 20-pt print centred in a white 1,200 x 120 picture.
 std::vector<std::uint8_t> RenderedLine() {
     ocrrender::RenderOptions options;
@@ -49,7 +59,8 @@ std::vector<std::uint8_t> RenderedLine() {
 
 void BM_OcrRecogSinglePhrase(benchmark::State& state) {
     const std::vector<std::uint8_t> pixels = RenderedLine();
-    ocr::OcrServiceTable().OcrRecogTextLine = EndOnly;
+    const EndOnlyReading reading;
+    ocr::OcrUseLineReading(&reading);
     std::vector<std::uint16_t> result(25600);
     for (auto _ : state) {
         const std::int32_t status =

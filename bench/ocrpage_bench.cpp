@@ -14,6 +14,12 @@
 
 namespace {
 
+// Every language loads.
+class LoadingLanguage final : public ocr::StandInLanguageServices {
+  public:
+    int OcrLoadLanguage(ocr::OcrModeMask) const override { return 1; }
+};
+
 constexpr int kWidth = 2480;
 constexpr int kHeight = 3508;
 
@@ -43,7 +49,8 @@ std::vector<std::uint8_t> TwoColumnPage() {
 void BM_OcrRecogPageFromPixels_TwoColumns(benchmark::State& state) {
     static const std::vector<std::uint8_t> rows = TwoColumnPage();
     ocr::OcrResetServices();
-    ocr::OcrServiceTable().OcrLoadLanguage = [](ocr::OcrModeMask) { return 1; };
+    static const LoadingLanguage kLanguage;
+    ocr::OcrUseLanguage(&kLanguage);
     std::vector<std::uint16_t> out(1 << 18);
     int status = 0;
     for (auto _ : state) {

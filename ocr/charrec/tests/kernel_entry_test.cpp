@@ -121,7 +121,7 @@ TEST_F(KernelLineEntry, NoLineOrNoLanguage) {
     std::uint8_t hint = 0;
     KernelParams params{};
     EXPECT_EQ(OcrRecogTextLine(Page().image(), &empty, &params, &hint, 0, out, 4), -3);
-    OcrServiceTable().OcrLoadLanguage = [](OcrModeMask) { return 0; };
+    testing::Language().loads = 0;
     Page page;
     page.AddText(u"a");
     EXPECT_EQ(OcrRecogTextLine(page.image(), page.list(), &params, &hint, 0, out, 4), -2);

@@ -242,7 +242,7 @@ TEST_F(LineDriver, IndexedEntriesLoadAndFindTheLine) {
     EXPECT_EQ(OcrRecogIndexedLineChars(page.list(), 1, 5, records, 4, page.image()), -3);
     EXPECT_EQ(OcrRecogIndexedLineChars(page.list(), 0, 5, records, 4, page.image()), 0);
     EXPECT_EQ(records[0].candidates[0], u'q');
-    OcrServiceTable().OcrLoadLanguage = [](OcrModeMask) { return 0; };
+    testing::Language().loads = 0;
     std::uint16_t text[4];
     EXPECT_EQ(OcrRecogIndexedLineText(page.list(), 0, 5, text, 4, page.image()), -2);
 }

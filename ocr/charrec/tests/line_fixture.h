@@ -1,5 +1,5 @@
 // A page for character-recognition tests: a node pool with one group and one line, a blank 1-bit page
-// image, and fake alphabetic builds and CJK recognizers installed in the neighbour table.
+// image, and fake alphabetic builds and CJK recognizers handed in.
 #pragma once
 
 #include <cstdint>
@@ -180,12 +180,24 @@ inline FakeLineRecognizers& Recognizers() {
     return recognizers;
 }
 
-// Hands in the fake recognizers (no Chinese one) and installs a language load that answers 1.
+// Language services whose load answers `loads`; the rest answer as the stand-ins do.
+struct FakeLanguage final : StandInLanguageServices {
+    int loads = 1;
+    int OcrLoadLanguage(OcrModeMask) const override { return loads; }
+};
+
+inline FakeLanguage& Language() {
+    static FakeLanguage language;
+    return language;
+}
+
+// Hands in the fake recognizers (no Chinese one) and language services whose load answers 1.
 inline void InstallFakes() {
     Fakes() = FakeBuilds{};
     Recognizers() = FakeLineRecognizers{};
     OcrUseLineRecognizers(&Recognizers());
-    OcrServiceTable().OcrLoadLanguage = [](OcrModeMask) { return 1; };
+    Language() = FakeLanguage{};
+    OcrUseLanguage(&Language());
 }
 
 }  // namespace ocr::testing

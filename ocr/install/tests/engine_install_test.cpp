@@ -30,8 +30,8 @@ TEST(OcrInstallEngine, SeatsEverySlotOfEveryTable) {
     PutEveryTableBack();
     const std::vector<std::string> before = OcrStandInSlots();
     // One slot of each table, and each kind of recognizer.
-    for (const char* name : {"OcrServices.OcrLoadLanguage", "OcrServices.OcrRecogLineChars",
-                             "LineRecognizers", "LineRecognizerBuilds"})
+    for (const char* name :
+         {"OcrServices.Language", "OcrServices.LineReading", "LineRecognizers", "LineRecognizerBuilds"})
         EXPECT_TRUE(Lists(before, name)) << name;
     EXPECT_NE(OcrStandInSlotLine(), "none");
 
@@ -64,7 +64,7 @@ TEST(OcrInstallEngine, OnlyTheTablePutBackIsNamed) {
     OcrUseLineRecognizers(&oneLine);
     OcrResetServices();
     const std::vector<std::string> names = OcrStandInSlots();
-    EXPECT_TRUE(Lists(names, "OcrServices.OcrLoadLanguage"));
+    EXPECT_TRUE(Lists(names, "OcrServices.Language"));
     EXPECT_TRUE(std::all_of(names.begin(), names.end(),
                             [](const std::string& n) { return n.rfind("OcrServices.", 0) == 0; }));
     OcrInstallEngine();

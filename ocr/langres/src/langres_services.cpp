@@ -1,4 +1,4 @@
-// The engine's calls into the language resources.
+// The engine's calls into the language resources: the core's LanguageServices, each naming its target.
 #include "langres/langres_services.h"
 
 #include "langres/code_pages.h"
@@ -16,23 +16,36 @@ int isEngNumSymbolChar(unsigned short u) {
     return phrase ? 0 : 1;
 }
 
+int LangresServices::OcrLoadLanguage(ocr::OcrModeMask mode) const {
+    return ::langres::OcrLoadLanguage(mode);
+}
+
+void LangresServices::OcrUnloadLanguage() const {
+    ::langres::OcrUnloadLanguage();
+}
+
+ocr::EngineCharCode LangresServices::UnicodeToEngineCode(std::uint16_t code,
+                                                         ocr::OcrLanguageId language) const {
+    return ::langres::UnicodeToEngineCode(code, static_cast<int>(language));
+}
+
+int LangresServices::isEngNumSymbolChar(std::uint16_t code) const {
+    return ::langres::isEngNumSymbolChar(code);
+}
+
+// The engine passes the coordinates as the signed 16-bit values the extraction takes.
+int LangresServices::PhraseExtractAtPoint(ocr::OcrImage image, ocr::OcrNodeList* tree, ocr::OcrNode* line,
+                                          ocr::OcrModeMask mode, std::int32_t x, std::int32_t second,
+                                          std::int32_t y, int interpolated, std::uint16_t* out,
+                                          std::uint32_t capacity, std::int32_t* rect) const {
+    return ::langres::PhraseExtractAtPoint(image, tree, line, mode, static_cast<std::int16_t>(x),
+                                           static_cast<std::int16_t>(second), static_cast<std::int16_t>(y),
+                                           interpolated, out, capacity, rect);
+}
+
 void OcrInstallLangresServices() {
-    ocr::OcrServices& s = ocr::OcrServiceTable();
-    s.OcrLoadLanguage = [](ocr::OcrModeMask mode) { return OcrLoadLanguage(mode); };
-    s.OcrUnloadLanguage = [] { OcrUnloadLanguage(); };
-    s.UnicodeToEngineCode = [](std::uint16_t code, ocr::OcrLanguageId language) -> ocr::EngineCharCode {
-        return UnicodeToEngineCode(code, static_cast<int>(language));
-    };
-    s.isEngNumSymbolChar = [](std::uint16_t code) { return isEngNumSymbolChar(code); };
-    // The engine passes the coordinates as the signed 16-bit values the extraction takes.
-    s.PhraseExtractAtPoint = [](ocr::OcrImage image, ocr::OcrNodeList* tree, ocr::OcrNode* line,
-                                ocr::OcrModeMask mode, std::int32_t x, std::int32_t second, std::int32_t y,
-                                int interpolated, std::uint16_t* out, std::uint32_t capacity,
-                                std::int32_t* rect) {
-        return PhraseExtractAtPoint(image, tree, line, mode, static_cast<std::int16_t>(x),
-                                    static_cast<std::int16_t>(second), static_cast<std::int16_t>(y),
-                                    interpolated, out, capacity, rect);
-    };
+    static const LangresServices kServices;
+    ocr::OcrUseLanguage(&kServices);
 }
 
 }  // namespace langres

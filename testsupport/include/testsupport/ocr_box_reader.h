@@ -1,6 +1,6 @@
-// A line reader for the OCR engine's service table that recognises nothing: every character node of a line
-// reads as U+FFFD with its box in the image's pixels, rows from the top. Tests of the engine core install it
-// the way character recognition installs its entries, to see what the core does with a line's records;
+// A line reader for the OCR engine core that recognises nothing: every character node of a line
+// reads as U+FFFD with its box in the image's pixels, rows from the top. Tests of the engine core hand it in
+// as character recognition hands in its line reading, to see what the core does with a line's records;
 // the ocr tool's kernel commands use it to show the kernel's characters while no line recognizer is linked.
 #pragma once
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include "ocrcore/engine_entry.h"
 #include "ocrcore/engine_services.h"
 #include "ocrcore/packed_rect.h"
+#include "testsupport/ocr_test_services.h"
 
 namespace testsupport {
 
@@ -60,10 +61,13 @@ inline std::int32_t BoxReaderTextLine(ocr::OcrImage image, ocr::OcrNodeList* lis
     return 0;
 }
 
+// Hands the engine the test's line reading (ocr_test_services.h) with both readers set; the language
+// services are left as they are.
 inline void InstallOcrBoxReader() {
-    ocr::OcrServices& services = ocr::OcrServiceTable();
-    services.OcrRecogLineChars = BoxReaderLineChars;
-    services.OcrRecogTextLine = BoxReaderTextLine;
+    Reading() = TestLineReading{};
+    Reading().lineChars = BoxReaderLineChars;
+    Reading().textLine = BoxReaderTextLine;
+    ocr::OcrUseLineReading(&Reading());
 }
 
 }  // namespace testsupport

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "ocrcharrec/charrec_services.h"
 #include "ocrcore/engine_services.h"
 #include "platform/utf8.h"
 
@@ -87,6 +88,17 @@ std::int32_t OracleLineChars(ocr::OcrNodeList*, ocr::OcrNode* line, ocr::OcrMode
     return 0;
 }
 
+// Character recognition's line reading with the line driver's reading of a line's characters answered
+// from the truth.
+class OracleLineReading final : public ocr::CharrecLineReading {
+  public:
+    std::int32_t OcrRecogLineChars(ocr::OcrNodeList* tree, ocr::OcrNode* line, ocr::OcrModeMask mode,
+                                   ocr::OcrCharResult* records, std::uint32_t capacity,
+                                   ocr::OcrImage image) const override {
+        return OracleLineChars(tree, line, mode, records, capacity, image);
+    }
+};
+
 }  // namespace
 
 std::uint16_t FirstUtf16(const std::string& text) {
@@ -139,7 +151,8 @@ std::vector<TruthGlyph> ReadTruthGlyphs(const std::string& path) {
 
 void InstallTruthOracle(std::vector<TruthGlyph> glyphs) {
     gGlyphs = std::move(glyphs);
-    ocr::OcrServiceTable().OcrRecogLineChars = OracleLineChars;
+    static const OracleLineReading kOracle;
+    ocr::OcrUseLineReading(&kOracle);
 }
 
 }  // namespace ocrtool

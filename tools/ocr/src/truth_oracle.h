@@ -19,7 +19,7 @@ struct TruthGlyph {
 
 // The level-6 rows of a box table; throws std::runtime_error when the file cannot be read.
 std::vector<TruthGlyph> ReadTruthGlyphs(const std::string& path);
-// Installs the oracle over `glyphs` (kept until the next install) in the engine's service table.
+// Hands the engine the oracle over `glyphs` (kept until the next install) as its line reading.
 void InstallTruthOracle(std::vector<TruthGlyph> glyphs);
 
 // UTF-16 code of the first character of a UTF-8 text (0 when empty or malformed).

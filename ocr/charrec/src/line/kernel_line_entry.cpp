@@ -178,7 +178,7 @@ std::int32_t OcrRecogTextLine(OcrImage page, OcrNodeList* list, const KernelPara
                               std::uint8_t* hint, int /*reserved*/, std::uint16_t* output,
                               std::uint32_t capacity) {
     const OcrModeMask mode = params != nullptr ? KernelParamsToModeMask(params) : 0;
-    const OcrServices& s = OcrServiceTable();
+    const LanguageServices& s = OcrLanguage();
     if (s.OcrLoadLanguage(mode) == 0) return -2;
     OcrNode* group = list != nullptr ? FirstGroup(list) : nullptr;
     OcrNode* line = group != nullptr ? group->firstChild : nullptr;

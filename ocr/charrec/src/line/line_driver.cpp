@@ -227,7 +227,7 @@ std::int32_t OcrRecogLineText(OcrNodeList* list, OcrNode* line, OcrModeMask mode
 std::int32_t OcrRecogIndexedLineChars(OcrNodeList* list, std::uint32_t index, OcrModeMask mode,
                                       OcrCharResult* results, std::uint32_t capacity, OcrImage page) {
     if (list == nullptr) return -1;
-    const OcrServices& s = OcrServiceTable();
+    const LanguageServices& s = OcrLanguage();
     if (s.OcrLoadLanguage(mode) == 0) return -2;
     OcrNode* line = OcrFindLine(list, index);
     const std::int32_t r =
@@ -239,7 +239,7 @@ std::int32_t OcrRecogIndexedLineChars(OcrNodeList* list, std::uint32_t index, Oc
 std::int32_t OcrRecogIndexedLineText(OcrNodeList* list, std::uint32_t index, OcrModeMask mode,
                                      std::uint16_t* text, std::uint32_t capacity, OcrImage page) {
     if (list == nullptr) return -1;
-    const OcrServices& s = OcrServiceTable();
+    const LanguageServices& s = OcrLanguage();
     if (s.OcrLoadLanguage(mode) == 0) return -2;
     OcrNode* line = OcrFindLine(list, index);
     const std::int32_t r = line == nullptr ? -3 : OcrRecogLineText(list, line, mode, text, capacity, page);

@@ -106,11 +106,11 @@ int RecogniseBlockImage(BlockImage& made, const DaBlockEntry* block, OcrModeMask
         if (made.tree == nullptr) return -1;
         if (GetLine_Skew(made.image, made.tree, direction, &count, boxes, kMaxLineBoxes, code) < 0) return -3;
     }
-    if (OcrServiceTable().OcrLoadLanguage(mode) == 0) return -2;
+    if (OcrLanguage().OcrLoadLanguage(mode) == 0) return -2;
     OcrSetLineImageFrame(OcrImageFrame{made.rect.left, made.rect.top, made.scale});
     const int status = OcrRecogBlockLinesPlain(made.rect, &made.tree->list, made.scale == 2 ? 1 : 0, mode,
                                                records, capacity, made.image);
-    OcrServiceTable().OcrUnloadLanguage();
+    OcrLanguage().OcrUnloadLanguage();
     return status;
 }
 

@@ -169,7 +169,7 @@ int BlockLines(ImageRect origin, OcrNodeList* tree, int interpolated, OcrModeMas
         Notify(callback, client, OCR_PROGRESS_BLOCK, origin.left, origin.top, origin.right, origin.bottom);
     std::uint32_t written = 0;
     bool cancelled = false, full = false;
-    OcrServices& services = OcrServiceTable();
+    const LineReading& services = OcrLineReading();
     bool charactersInGroup = false;
     for (OcrNode* g = tree->firstGroup; g != nullptr && !cancelled && !full; g = g->next) {
         if (plain && charactersInGroup) break;
@@ -293,13 +293,13 @@ int OcrRecogBlock(int width, int height, int bitsPerPixel, const std::uint8_t* p
     int status = 0;
     if (found < 0) {
         status = found == -6 ? -6 : -3;
-    } else if (OcrServiceTable().OcrLoadLanguage(mode) == 0) {
+    } else if (OcrLanguage().OcrLoadLanguage(mode) == 0) {
         status = -2;
     } else {
         OcrSetLineImageFrame(OcrImageFrame{rect.left, rect.top, scale});
         status = OcrRecogBlockLines(rect, &context->list, scale == 2 ? 1 : 0, mode, records, capacity, image,
                                     callback, client);
-        OcrServiceTable().OcrUnloadLanguage();
+        OcrLanguage().OcrUnloadLanguage();
     }
     std::free(context);
     OcrImageRelease(&image);

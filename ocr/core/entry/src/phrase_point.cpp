@@ -193,8 +193,7 @@ int AlphaPhraseAtPoint(OcrNodeList* tree, int lineIndex, std::int32_t x, std::in
     auto* records = static_cast<OcrCharResult*>(std::calloc(kWordCapacity + 1, sizeof(OcrCharResult)));
     if (records == nullptr) return -1;
     records[0] = OcrCharResult{-1, -1, -1, -1, 0xFFFF, {}};
-    const std::int32_t recognised =
-        OcrServiceTable().OcrRecogLineChars(tree, line, mode, records, 512, image);
+    const std::int32_t recognised = OcrLineReading().OcrRecogLineChars(tree, line, mode, records, 512, image);
     records[kWordCapacity] = OcrCharResult{-1, -1, -1, -1, 0xFFFF, {}};
     if (recognised < 0) {
         std::free(records);
@@ -254,7 +253,7 @@ int CjkPhraseAtPoint(OcrNodeList* tree, int lineIndex, OcrModeMask mode, std::in
     context->scratchPtr = context->scratch;
     OcrNode* line = LineOfIndex(tree, lineIndex);
     if (line == nullptr) return -3;
-    OcrServices& s = OcrServiceTable();
+    const LineReading& s = OcrLineReading();
     RecogOptions options{};
     OcrDecodeRecogOptions(mode, &options);
     OcrNode* clone = s.OcrCloneLine(tree, line);
@@ -276,8 +275,8 @@ int CjkPhraseAtPoint(OcrNodeList* tree, int lineIndex, OcrModeMask mode, std::in
         return -4;
     }
     if (post) s.OcrPostProcessLine(image, &options, tree, clone);
-    const int extracted =
-        s.PhraseExtractAtPoint(image, tree, clone, mode, x, x2, y, interpolated, out, capacity, rect);
+    const int extracted = OcrLanguage().PhraseExtractAtPoint(image, tree, clone, mode, x, x2, y, interpolated,
+                                                             out, capacity, rect);
     ReturnGroup(tree, clone->parent);
     return extracted != 0 ? 0 : -4;
 }
@@ -344,7 +343,7 @@ int OcrRecogPhraseAtPoint(int width, int height, int bitsPerPixel, const std::ui
                                            : LineAtPoint(tree, x, y, image.header);
         if (index < 0) {
             status = -3;
-        } else if (OcrServiceTable().OcrLoadLanguage(mode) == 0) {
+        } else if (OcrLanguage().OcrLoadLanguage(mode) == 0) {
             status = -2;
         } else {
             OcrSetLineImageFrame(OcrImageFrame{0, 0, scale});
@@ -357,7 +356,7 @@ int OcrRecogPhraseAtPoint(int width, int height, int bitsPerPixel, const std::ui
                 const OcrNode* line = LineOfIndex(tree, index);
                 status = line->box.top - line->box.bottom + 1;
             }
-            OcrServiceTable().OcrUnloadLanguage();
+            OcrLanguage().OcrUnloadLanguage();
         }
     }
     std::free(context);

@@ -205,9 +205,7 @@ int CjkCharAtPoint(std::uint16_t direction, std::uint32_t language, const OcrNod
     }
     if (index < 0) return 0;
     if (language == kOcrKorean) {
-        auto hangul = [&](int k) {
-            return OcrServiceTable().isEngNumSymbolChar(records[k].candidates[0]) == 0;
-        };
+        auto hangul = [&](int k) { return OcrLanguage().isEngNumSymbolChar(records[k].candidates[0]) == 0; };
         if (isStart) {
             while (index > 0 && hangul(index - 1))
                 --index;
@@ -277,7 +275,7 @@ int SpanToPhrases(OcrNodeList* tree, const int* list, int count, std::int32_t x1
         OcrNode* line = LineOfIndex(tree, list[k]);
         if (line == nullptr) continue;
         records[0] = OcrCharResult{-1, -1, -1, -1, 0xFFFF, {}};
-        if (OcrServiceTable().OcrRecogLineChars(tree, line, mode, records, kLineRecords, image) < 0) continue;
+        if (OcrLineReading().OcrRecogLineChars(tree, line, mode, records, kLineRecords, image) < 0) continue;
         records[kLineRecords] = OcrCharResult{-1, -1, -1, -1, 0xFFFF, {}};
         const std::uint16_t direction = line->orient == 1 ? 32 : 16;
         const int maxGap = SpaceGapLimit(records);
@@ -333,13 +331,13 @@ int OcrRecogPhraseInSpan(int width, int height, int bitsPerPixel, const std::uin
                                     &x2, &y2, image.header, list);
         if (lines < 1) {
             status = -3;
-        } else if (OcrServiceTable().OcrLoadLanguage(mode) == 0) {
+        } else if (OcrLanguage().OcrLoadLanguage(mode) == 0) {
             status = -2;
         } else {
             OcrSetLineImageFrame(OcrImageFrame{0, 0, scale});
             status = SpanToPhrases(&context->list, list, lines, x1, y1, x2, image, scale == 2 ? 1 : 0, y2,
                                    mode, out, capacity);
-            OcrServiceTable().OcrUnloadLanguage();
+            OcrLanguage().OcrUnloadLanguage();
         }
     }
     std::free(context);
@@ -361,7 +359,7 @@ int RectToPhrases(BinarizePoint origin, OcrNodeList* tree, int interpolated, Ocr
             const OcrModeMask lineMode =
                 (mode & ~kModeDirectionBits) | (line->orient == 1 ? kModeVertical : kModeHorizontal);
             records[0] = OcrCharResult{-1, -1, -1, -1, 0xFFFF, {}};
-            if (OcrServiceTable().OcrRecogLineChars(tree, line, lineMode, records, kLineRecords, image) < 0)
+            if (OcrLineReading().OcrRecogLineChars(tree, line, lineMode, records, kLineRecords, image) < 0)
                 continue;
             records[kLineRecords] = OcrCharResult{-1, -1, -1, -1, 0xFFFF, {}};
             if (used + 7 >= capacity) continue;
@@ -409,12 +407,12 @@ int OcrRecogPhrase(int width, int height, int bitsPerPixel, const std::uint8_t* 
         if (status < -1) status = -3;
     }
     if (status == 0) {
-        if (OcrServiceTable().OcrLoadLanguage(mode) == 0) {
+        if (OcrLanguage().OcrLoadLanguage(mode) == 0) {
             status = -2;
         } else {
             OcrSetLineImageFrame(OcrImageFrame{leftTop.x, leftTop.y, scale});
             status = RectToPhrases(leftTop, &context->list, scale == 2 ? 1 : 0, mode, out, capacity, image);
-            OcrServiceTable().OcrUnloadLanguage();
+            OcrLanguage().OcrUnloadLanguage();
         }
     }
     std::free(context);

@@ -93,7 +93,7 @@ int FindLine(const OcrNodeList* tree, int x, int y, const foundation::tagBITMAPI
 
 int IsWordLetter(std::uint16_t code, std::uint32_t language) {
     if (PhraseIsAsciiLetter(code)) return 1;
-    const std::uint32_t e = OcrServiceTable().UnicodeToEngineCode(code, language);
+    const std::uint32_t e = OcrLanguage().UnicodeToEngineCode(code, language);
     if (language >= kOcrFrench && language <= kOcrGreek) {
         if (e >= 192 && e <= 255) return 1;
         if (language == kOcrGreek) return e == 162 || (e >= 184 && e <= 191 && e != 187 && e != 189);

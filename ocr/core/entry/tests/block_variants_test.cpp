@@ -49,8 +49,8 @@ TEST(BlockDumpFileName, DateTimeAndBoxUnderTheDirectory) {
 class BlockVariants : public ::testing::Test {
   protected:
     void SetUp() override {
-        OcrResetServices();
-        OcrServiceTable().OcrLoadLanguage = [](OcrModeMask) { return 1; };
+        testsupport::UseTestServices();
+        testsupport::Language().load = [](OcrModeMask) { return 1; };
         testsupport::InstallOcrBoxReader();
         for (int k = 0; k < 2; ++k)
             page.Line(60, 100 + 60 * k, 3, 4, 14, 20, 14);

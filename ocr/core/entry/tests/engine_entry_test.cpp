@@ -107,9 +107,9 @@ TEST(AsciiToU16Str, WidensBytesAsSigned) {
     EXPECT_EQ(out[3], 0);
 }
 
-TEST(OcrServiceTable, StandInsAnswerNotAvailableAndInstallsCanBeUndone) {
-    OcrServices& services = OcrServiceTable();
-    EXPECT_EQ(services.OcrLoadLanguage(1), 0);
+TEST(OcrServices, StandInsAnswerNotAvailableAndInstallsCanBeUndone) {
+    OcrResetServices();
+    EXPECT_EQ(OcrLanguage().OcrLoadLanguage(1), 0);
     // Without character recognition a line is not read: only the end record, and -4.
     OcrImage image;
     ASSERT_TRUE(OcrImageCreate(&image, 100, 50, 1, 300, 300));
@@ -120,14 +120,14 @@ TEST(OcrServiceTable, StandInsAnswerNotAvailableAndInstallsCanBeUndone) {
     chars[0].next = &chars[1];
     line.firstChild = &chars[0];
     OcrCharResult records[3];
-    EXPECT_EQ(services.OcrRecogLineChars(nullptr, &line, 1, records, 3, image), -4);
+    EXPECT_EQ(OcrLineReading().OcrRecogLineChars(nullptr, &line, 1, records, 3, image), -4);
     EXPECT_EQ(records[0].count, 0xFFFF);
     std::uint16_t text[4] = {1, 2, 3, 4};
-    EXPECT_EQ(services.OcrRecogTextLine(image, nullptr, nullptr, nullptr, 0, text, 4), -4);
+    EXPECT_EQ(OcrLineReading().OcrRecogTextLine(image, nullptr, nullptr, nullptr, 0, text, 4), -4);
     EXPECT_EQ(text[0], 0xFFFF);
     // The box reader that tests install: one U+FFFD record per character node, rows from the image's top.
     testsupport::InstallOcrBoxReader();
-    EXPECT_EQ(services.OcrRecogLineChars(nullptr, &line, 1, records, 3, image), 0);
+    EXPECT_EQ(OcrLineReading().OcrRecogLineChars(nullptr, &line, 1, records, 3, image), 0);
     EXPECT_EQ(records[0].left, 10);
     EXPECT_EQ(records[0].top, 9);
     EXPECT_EQ(records[0].bottom, 19);
@@ -136,16 +136,18 @@ TEST(OcrServiceTable, StandInsAnswerNotAvailableAndInstallsCanBeUndone) {
     EXPECT_EQ(records[1].right, 30);
     EXPECT_EQ(records[2].count, 0xFFFF);
     // A record is kept for the end: two places hold one character.
-    EXPECT_EQ(services.OcrRecogLineChars(nullptr, &line, 1, records, 2, image), 0);
+    EXPECT_EQ(OcrLineReading().OcrRecogLineChars(nullptr, &line, 1, records, 2, image), 0);
     EXPECT_EQ(records[1].count, 0xFFFF);
     OcrRequestCancel();
-    EXPECT_EQ(services.OcrRecogLineChars(nullptr, &line, 1, records, 3, image), -6);
+    EXPECT_EQ(OcrLineReading().OcrRecogLineChars(nullptr, &line, 1, records, 3, image), -6);
     OcrImageRelease(&image);
 
-    services.OcrLoadLanguage = [](OcrModeMask) { return 1; };
-    EXPECT_EQ(OcrServiceTable().OcrLoadLanguage(5), 1);
+    testsupport::UseTestServices();
+    testsupport::Language().load = [](OcrModeMask) { return 1; };
+    EXPECT_EQ(OcrLanguage().OcrLoadLanguage(5), 1);
     OcrResetServices();
-    EXPECT_EQ(OcrServiceTable().OcrLoadLanguage(5), 0);
+    EXPECT_EQ(OcrLanguage().OcrLoadLanguage(5), 0);
+    EXPECT_EQ(OcrLineReading().OcrRecogTextLine(OcrImage{}, nullptr, nullptr, nullptr, 0, text, 4), -4);
 }
 
 }  // namespace

@@ -162,11 +162,11 @@ TEST(TextLineBoxReader, WritesTheFirstLinesBoxesFromTheTopAsReplacementCharacter
     std::vector<std::uint8_t> block(40, 0);
     image.header = reinterpret_cast<foundation::tagBITMAPINFOHEADER*>(block.data());
     image.header->biHeight = 50;
-    EXPECT_EQ(ocr::OcrServiceTable().OcrRecogTextLine(image, &list, nullptr, &direction, 0, out, 32), -3);
+    EXPECT_EQ(ocr::OcrLineReading().OcrRecogTextLine(image, &list, nullptr, &direction, 0, out, 32), -3);
     ocr::OcrNode* group = ocr::grouping::RequestGroup(&list, nullptr, nullptr, ocr::PackedRect{}, 0);
     ocr::OcrNode* line = ocr::grouping::RequestLine(&list, group, nullptr, nullptr, ocr::PackedRect{}, 0);
     ocr::grouping::RequestCharacter(&list, line, nullptr, nullptr, ocr::PackedRect{3, 40, 9, 30}, 0);
-    EXPECT_EQ(ocr::OcrServiceTable().OcrRecogTextLine(image, &list, nullptr, &direction, 0, out, 32), 0);
+    EXPECT_EQ(ocr::OcrLineReading().OcrRecogTextLine(image, &list, nullptr, &direction, 0, out, 32), 0);
     EXPECT_EQ(direction, 0);
     EXPECT_EQ(std::vector<std::uint16_t>(out, out + 7),
               (std::vector<std::uint16_t>{3, 50 - 1 - 40, 9, 50 - 1 - 30, 1, 0xFFFD, 0xFFFF}));

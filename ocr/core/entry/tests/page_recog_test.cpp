@@ -31,8 +31,8 @@ void DrawLines(TestPage& page, const Letters& l) {
 class PageRecog : public ::testing::Test {
   protected:
     void SetUp() override {
-        OcrResetServices();
-        OcrServiceTable().OcrLoadLanguage = [](OcrModeMask) { return 1; };
+        testsupport::UseTestServices();
+        testsupport::Language().load = [](OcrModeMask) { return 1; };
         testsupport::InstallOcrBoxReader();
         while (OcrTakeCancel()) {
         }
@@ -237,7 +237,7 @@ TEST_F(PageRecog, EveryLineOfALongBlockComesBackWithItsOwnCharacters) {
         page.Line(60, 100 + 60 * k, k % 2 == 0 ? 3 : 1, 4, 14, 20, 14);
     for (const bool driverEnd : {true, false}) {
         gDriverEnd = driverEnd;
-        OcrServiceTable().OcrRecogLineChars = EndingReader;
+        testsupport::Reading().lineChars = EndingReader;
         std::vector<std::uint16_t> out(1 << 16, 0);
         ASSERT_EQ(OcrRecogPage(page.image(), kEnglish, out.data(), 1 << 16, nullptr, nullptr), 0)
             << driverEnd;
@@ -268,7 +268,7 @@ TEST_F(PageRecog, EveryLineOfALongBlockComesBackWithItsOwnCharacters) {
 TEST_F(PageRecog, ALanguageThatDoesNotLoadIsNoEmptyPage) {
     TestPage page(400, 300);
     DrawLines(page, Letters{});
-    OcrServiceTable().OcrLoadLanguage = [](OcrModeMask) { return 0; };
+    testsupport::Language().load = [](OcrModeMask) { return 0; };
     std::vector<std::uint16_t> out(4096, 0xABCD);
     EXPECT_EQ(OcrRecogPage(page.image(), kEnglish, out.data(), 4096, nullptr, nullptr), -2);
     EXPECT_EQ(out[0], 0);

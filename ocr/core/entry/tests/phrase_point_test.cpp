@@ -9,6 +9,7 @@
 #include "ocrcore/phrase_entries.h"
 #include "phrase_fixture.h"
 #include "test_pages.h"
+#include "testsupport/ocr_test_services.h"
 
 namespace ocr {
 namespace {
@@ -23,9 +24,9 @@ using testing::TestPage;
 class PhraseAtPoint : public ::testing::Test {
   protected:
     void SetUp() override {
-        OcrResetServices();
-        OcrServiceTable().OcrLoadLanguage = [](OcrModeMask) { return 1; };
-        OcrServiceTable().OcrRecogLineChars = NamedLineChars;
+        testsupport::UseTestServices();
+        testsupport::Language().load = [](OcrModeMask) { return 1; };
+        testsupport::Reading().lineChars = NamedLineChars;
     }
     void TearDown() override { OcrResetServices(); }
 
@@ -88,7 +89,7 @@ TEST_F(PhraseAtPoint, BlanksRangesAndFailures) {
     // Above every line.
     EXPECT_EQ(Point(u"in the house", d.left[4], -1, &out, &d, nullptr, 10), -3);
     EXPECT_EQ(OcrRecogPhraseAtPoint(10, 10, 1, nullptr, 0, 0, 0, 0, 0x1005, nullptr, 10, nullptr), -1);
-    OcrServiceTable().OcrLoadLanguage = [](OcrModeMask) { return 0; };
+    testsupport::Language().load = [](OcrModeMask) { return 0; };
     EXPECT_EQ(Point(u"in the house", d.left[4] + 7, -1, &out, &d), -2);
 }
 
@@ -97,19 +98,19 @@ TEST_F(PhraseAtPoint, BlanksRangesAndFailures) {
 TEST_F(PhraseAtPoint, CjkLinesGoToThePhraseExtraction) {
     static int extracted;
     static int recogniserAnswer;
-    OcrServiceTable().OcrCloneLine = [](OcrNodeList* tree, OcrNode* line) -> OcrNode* {
+    testsupport::Reading().cloneLine = [](OcrNodeList* tree, OcrNode* line) -> OcrNode* {
         OcrNode* group = RequestGroup(tree, nullptr, tree->firstGroup, line->box, 0);
         OcrNode* copy = group ? RequestLine(tree, group, nullptr, nullptr, line->box, 0) : nullptr;
         if (copy == nullptr || CopyLine(tree, copy, line) == 0) return nullptr;
         return copy;
     };
-    OcrServiceTable().OcrRecogLineCjk = [](OcrNodeList*, const RecogOptions*, OcrNode*, std::uint16_t,
-                                           OcrImage) { return recogniserAnswer; };
-    OcrServiceTable().OcrRecogLineAlpha = [](const RecogOptions*, OcrNodeList*, OcrNode*, std::uint16_t,
-                                             OcrImage) { return recogniserAnswer; };
-    OcrServiceTable().PhraseExtractAtPoint = [](OcrImage, OcrNodeList*, OcrNode* line, OcrModeMask,
-                                                std::int32_t, std::int32_t, std::int32_t, int,
-                                                std::uint16_t* out, std::uint32_t, std::int32_t*) {
+    testsupport::Reading().lineCjk = [](OcrNodeList*, const RecogOptions*, OcrNode*, std::uint16_t,
+                                        OcrImage) { return recogniserAnswer; };
+    testsupport::Reading().lineAlpha = [](const RecogOptions*, OcrNodeList*, OcrNode*, std::uint16_t,
+                                          OcrImage) { return recogniserAnswer; };
+    testsupport::Language().extract = [](OcrImage, OcrNodeList*, OcrNode* line, OcrModeMask, std::int32_t,
+                                         std::int32_t, std::int32_t, int, std::uint16_t* out, std::uint32_t,
+                                         std::int32_t*) {
         ++extracted;
         const std::uint16_t record[] = {1, 2, 3, 4, 0x5929, 0, 0xFFFF, 0xFFFE};
         std::copy(std::begin(record), std::end(record), out);

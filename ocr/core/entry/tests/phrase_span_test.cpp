@@ -8,6 +8,7 @@
 #include "ocrcore/engine_services.h"
 #include "ocrcore/phrase_entries.h"
 #include "phrase_fixture.h"
+#include "testsupport/ocr_test_services.h"
 
 namespace ocr {
 namespace {
@@ -25,9 +26,9 @@ constexpr int kBaselines[] = {60, 110, 160};
 class DrawnLines : public ::testing::Test {
   protected:
     void SetUp() override {
-        OcrResetServices();
-        OcrServiceTable().OcrLoadLanguage = [](OcrModeMask) { return 1; };
-        OcrServiceTable().OcrRecogLineChars = NamedLineChars;
+        testsupport::UseTestServices();
+        testsupport::Language().load = [](OcrModeMask) { return 1; };
+        testsupport::Reading().lineChars = NamedLineChars;
         gLineTexts.clear();
         for (int k = 0; k < 3; ++k) {
             drawn[k] = DrawText(page, 40, kBaselines[k], kLines[k]);

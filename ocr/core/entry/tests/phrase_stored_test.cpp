@@ -8,6 +8,7 @@
 #include "ocrcore/engine_services.h"
 #include "ocrcore/image_turn.h"
 #include "phrase_fixture.h"
+#include "testsupport/ocr_test_services.h"
 
 namespace ocr {
 namespace {
@@ -43,9 +44,9 @@ TEST(PointStripWindow, FourHundredRowsAroundThePointOrAThirdOfASmallPage) {
 class StoredPage : public ::testing::Test {
   protected:
     void SetUp() override {
-        OcrResetServices();
-        OcrServiceTable().OcrLoadLanguage = [](OcrModeMask) { return 1; };
-        OcrServiceTable().OcrRecogLineChars = NamedLineChars;
+        testsupport::UseTestServices();
+        testsupport::Language().load = [](OcrModeMask) { return 1; };
+        testsupport::Reading().lineChars = NamedLineChars;
         drawn = DrawText(page, 40, 300, u"in the house");
         gLineTexts = {{300, u"inthehouse"}};
     }

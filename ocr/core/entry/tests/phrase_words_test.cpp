@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ocrcore/engine_services.h"
+#include "testsupport/ocr_test_services.h"
 #include "tree_builder.h"
 
 namespace ocr {
@@ -73,8 +74,8 @@ TEST(NextWord, ApostrophesHyphensAndLeadingPunctuation) {
 }
 
 TEST(IsWordLetter, EngineCodesByLanguage) {
-    OcrResetServices();
-    OcrServiceTable().UnicodeToEngineCode = [](std::uint16_t code, OcrLanguageId) -> EngineCharCode {
+    testsupport::UseTestServices();
+    testsupport::Language().toEngineCode = [](std::uint16_t code, OcrLanguageId) -> EngineCharCode {
         return code == 0x142 ? 179 : code;
     };
     EXPECT_EQ(IsWordLetter(0x142, 18), 1);  // Polish

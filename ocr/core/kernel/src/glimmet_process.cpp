@@ -134,8 +134,8 @@ std::int32_t CGlimmetProcess::Process(OcrImage image, const KernelParams* params
                 status = kKernelNoMemory;
             } else {
                 std::uint8_t direction = static_cast<std::uint8_t>(modeCode_ & 0xFF);
-                const std::int32_t r = OcrServiceTable().OcrRecogTextLine(image, &list, params, &direction, 0,
-                                                                          records, kKernelOutputUnits);
+                const std::int32_t r = OcrLineReading().OcrRecogTextLine(image, &list, params, &direction, 0,
+                                                                         records, kKernelOutputUnits);
                 if (r < 0) {
                     std::free(records);
                     status = kKernelRecognitionFailed;

@@ -123,7 +123,7 @@ TEST_F(Pipeline, AReportedDirectionTurnsTheResult) {
     ASSERT_EQ(ocr::OcrRecogSinglePhrase(crop.width, crop.height, 32, crop.rgba.data(), kEnglish,
                                         ocr::kFlowHorizontal, 0, upright.data(), 25600, nullptr, nullptr, 0),
               0);
-    ocr::OcrServiceTable().OcrRecogTextLine = TurnedReader;
+    testsupport::Reading().textLine = TurnedReader;
     ocr::KernelRequest request;
     request.option = 14;
     request.inputCodePage = request.outputCodePage = 110;

@@ -1,5 +1,5 @@
-// The one start-up call of a program that runs the OCR engine: it seats the core's service table from the
-// language resources and character recognition, hands the line driver its line recognizers (the Chinese,
+// The one start-up call of a program that runs the OCR engine: it hands the core the language resources' and
+// character recognition's services, hands the line driver its line recognizers (the Chinese,
 // Japanese and Korean ones and the alphabetic builds, each named) and hands the language loader the
 // alphabetic builds. The front's image entries start real. Afterwards ocr::OcrStandInSlots()
 // (ocrcore/engine_slots.h) is empty; a program that finds it is not says so rather than read nothing.
