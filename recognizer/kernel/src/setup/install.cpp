@@ -5,9 +5,9 @@
 
 #include <cstring>
 
+#include "candidates/candidates.h"
 #include "kernel/common/mapping_registry.h"
 #include "setup.h"
-#include "single/single.h"
 
 HWR_NAMESPACE_BEGIN
 namespace {

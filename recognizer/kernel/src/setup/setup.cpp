@@ -3,8 +3,8 @@
 // count.
 #include <cstring>
 
+#include "candidates/candidates.h"
 #include "setup.h"
-#include "single/single.h"
 
 HWR_NAMESPACE_BEGIN
 namespace {

@@ -4,16 +4,10 @@
 
 #include <hwrfeature/features.h>
 
+#include "../candidates/candidates.h"
 #include "../engine_state.h"
 
 HWR_NAMESPACE_BEGIN
-
-// Candidate list (candidates.cpp).
-void reset_recognition(EngineState& st);
-void put_in_result_buffer(EngineState& st, uint16_t code, int16_t score);
-void put_in_result_buffer_with_type(EngineState& st, uint16_t code, uint32_t typeBits, int16_t score);
-int discard_duplicate(int count, CandidateEntry* list);
-void bind_candidate_sink(EngineState& st);
 
 // Matching (offline_match.cpp, match.cpp, pipeline.cpp).
 int16_t offline_match(EngineState& st);

@@ -1,6 +1,6 @@
 // The engine's sorted candidate list: insertion with the symbol gate, duplicate removal and the reset of
 // the recognition state between inputs.
-#include "single.h"
+#include "candidates.h"
 
 HWR_NAMESPACE_BEGIN
 
