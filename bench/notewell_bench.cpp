@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "main_window_controller.h"
 #include "memostore/memo_data_manager.h"
+#include "notewell/main_window_controller.h"
 #include "scratch_home.h"
 
 namespace {

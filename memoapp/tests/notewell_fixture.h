@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "main_window_controller.h"
 #include "memoapp_fixture.h"
+#include "notewell/main_window_controller.h"
 #include "platform/alert.h"
 #include "platform/desktop_services.h"
 

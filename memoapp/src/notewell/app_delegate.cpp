@@ -2,7 +2,7 @@
 #include "app_delegate.h"
 
 #include "memoapp/memo_resources.h"
-#include "notewell_services.h"
+#include "notewell/notewell_services.h"
 
 namespace notewell {
 

@@ -9,7 +9,7 @@
 
 #include "app_delegate.h"
 #include "command_line.h"
-#include "main_window_controller.h"
+#include "notewell/main_window_controller.h"
 #include "platform/alert.h"
 #include "platform/bundle.h"
 #include "platform/desktop_services.h"

@@ -1,9 +1,9 @@
 // The board: which memos the current tab and the search text show, the selection, and the zoom frame.
 #include <algorithm>
 
-#include "main_window_controller.h"
 #include "memoapp/memo_resources.h"
 #include "memoapp/memo_view.h"
+#include "notewell/main_window_controller.h"
 
 namespace notewell {
 

@@ -2,9 +2,9 @@
 // and removing categories through the tab bar.
 #include <iostream>
 
-#include "main_window_controller.h"
 #include "memoapp/memo_resources.h"
 #include "memoapp/memo_view.h"
+#include "notewell/main_window_controller.h"
 #include "platform/alert.h"
 #include "platform/text_layout.h"
 

@@ -1,6 +1,6 @@
 // The hub's start-up, its main window and tool bar, the tab bar's scroll buttons, the child windows'
 // frames, resizing and the page keys.
-#include "main_window_controller.h"
+#include "notewell/main_window_controller.h"
 
 #include <cmath>
 #include <filesystem>

@@ -1,9 +1,9 @@
 // Desktop-pinned memo windows, the memo detail panel's reports and the zoom overlay: the hub's side.
 #include <cmath>
 
-#include "main_window_controller.h"
 #include "memoapp/memo_resources.h"
 #include "memoapp/memo_view.h"
+#include "notewell/main_window_controller.h"
 #include "platform/screen.h"
 
 namespace notewell {

@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <iostream>
 
-#include "main_window_controller.h"
 #include "memoapp/hex_color.h"
 #include "memoapp/memo_resources.h"
 #include "memostore/memo_page_files.h"
+#include "notewell/main_window_controller.h"
 #include "notewell/memo_pages.h"
 #include "platform/desktop_services.h"
 

@@ -1,6 +1,6 @@
 // Reminders: the 3-second check for due reminders, their cards and user notifications, and remind later.
-#include "main_window_controller.h"
 #include "memoapp/memo_resources.h"
+#include "notewell/main_window_controller.h"
 
 namespace notewell {
 

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <iostream>
 
-#include "main_window_controller.h"
 #include "memoapp/memo_resources.h"
 #include "memoapp/memo_view.h"
+#include "notewell/main_window_controller.h"
 #include "notewell/memo_pages.h"
 #include "paste_targets.h"
 #include "platform/alert.h"

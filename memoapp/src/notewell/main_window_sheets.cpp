@@ -1,10 +1,10 @@
 // The typed-memo sheet with its map search, the new-memo menu, and the calendar account's settings sheet.
 #include <iostream>
 
-#include "main_window_controller.h"
 #include "memoapp/hex_color.h"
 #include "memoapp/memo_info_window.h"
 #include "memoapp/memo_resources.h"
+#include "notewell/main_window_controller.h"
 #include "platform/desktop_services.h"
 #include "platform/http_client.h"
 #include "platform/localization.h"

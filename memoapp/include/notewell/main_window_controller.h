@@ -23,7 +23,7 @@
 #include "memoapp/tab_bar.h"
 #include "memoapp/tab_group_bar.h"
 #include "memostore/memo_data_manager.h"
-#include "notewell_services.h"
+#include "notewell/notewell_services.h"
 #include "platform/button.h"
 #include "platform/menu.h"
 #include "platform/notification_center.h"
