@@ -7,7 +7,7 @@
 #include <new>
 
 #include "beautify/word_ink_tree.h"
-#include "sentence_state.h"
+#include "words/sentence_state.h"
 
 #if HWR_IS_ENGLISH
 namespace hwr {
