@@ -33,5 +33,10 @@ void put_in_result_buffer_multi(EngineState& st, const uint16_t* codes, int16_t 
 void MatchAIRecord(EngineState& st, const uint8_t* features);
 void put_in_result_buffer_for_shape_AI(EngineState& st, uint16_t code, int16_t score);
 int shape_score(int32_t distance);  // similarity 0 .. 100 of a city-block distance
+// Validates a caller's point list and closes it with (-1, 0); the entries counted, or -1 for fewer than 2.
+int close_point_list(point_type* p);
+// The multi-character recognition's answer from the first min(n, 10) candidates: per candidate five
+// codes (a multi-character record's string, else the code and zeros) and its aux word, then 0xFFFF.
+void write_multi_candidates(EngineState& st, int n, uint16_t* out);
 
 HWR_NAMESPACE_END

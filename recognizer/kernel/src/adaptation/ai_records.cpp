@@ -7,10 +7,12 @@
 #include <hwrfeature/point_list.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
+#include "candidates/candidates.h"
+#include "codes/code_convert.h"
 #include "setup/setup.h"
-#include "single/single.h"
 
 HWR_NAMESPACE_BEGIN
 namespace {
@@ -113,6 +115,15 @@ int ai_record_count(const EngineState& st) {
 
 uint8_t* ai_record(EngineState& st, int index) {
     return st.aiBuf + kAiHeader + static_cast<size_t>(index) * kAiRecordBytes;
+}
+
+int32_t compute_offline_cost(const EngineState& st, const uint8_t* vector, int32_t limit) {
+    int32_t sum = 0;
+    for (int i = 0; i < kFeatureDims; ++i) {
+        sum += std::abs(st.f.featureVector96[i] - vector[i]);
+        if (sum >= limit) return 0x7FFF;
+    }
+    return sum;
 }
 
 int compute_96feature(EngineState& st, const point_type* points, int16_t* strokes) {

@@ -17,6 +17,9 @@ inline constexpr int kHits = 0, kMisses = 1, kWeight = 2, kCode = 4, kClass = 6,
 // Features of the ink into featureVector96; non-zero when there are features. Resets the recognition state.
 // `strokes`, when given, receives the character's stroke count before the reset.
 int compute_96feature(EngineState& st, const point_type* points, int16_t* strokes = nullptr);
+// City-block distance of the character's 96 features (featureVector96) to a record's, 0x7FFF once it
+// reaches `limit`.
+int32_t compute_offline_cost(const EngineState& st, const uint8_t* vector, int32_t limit);
 // A fresh record (no hits or misses, weight 1, variant 0) of `code` and `cls` with the ink's features:
 // 0, or -1 without features (the record untouched). Resets the recognition state.
 int RetrieveAIFeature(EngineState& st, const point_type* points, uint8_t* record, uint16_t code,

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "ai_records.h"
-#include "single/single.h"
+#include "candidates/candidates.h"
 
 HWR_NAMESPACE_BEGIN
 namespace {

@@ -10,8 +10,8 @@
 
 #include "adaptation.h"
 #include "ai_records.h"
+#include "candidates/candidates.h"
 #include "setup/setup.h"
-#include "single/single.h"
 
 HWR_NAMESPACE_BEGIN
 
@@ -80,22 +80,6 @@ int remove_multi(EngineState& st, Drop drop) {
     return n - kept;
 }
 
-// Validates a caller's point list and closes it with (-1, 0); the entries counted, or -1 for fewer than 2.
-int close_point_list(point_type* p) {
-    int n = 0;
-    while (n < kWorkPointCapacity) {
-        if (p[n].x == -2) break;
-        ++n;
-        if (p[n - 1].x == -1 && p[n - 1].y == 0) break;
-    }
-    if (n < 2) return -1;
-    if (p[n - 2].x == -1)
-        p[n - 2] = {-1, 0};
-    else
-        p[n - 1] = {-1, 0};
-    return n;
-}
-
 // Puts `entry` at place i of a list of at most 20, over its own earlier place j (j = count: a new entry);
 // returns the new count, or -1 when place i is past the list.
 int place_entry(EngineState& st, int count, int i, int j, const CandidateEntry& entry) {
@@ -121,6 +105,22 @@ bool same_multi(EngineState& st, const CandidateEntry& c, const uint16_t* codes)
 }
 
 }  // namespace
+
+// Validates a caller's point list and closes it with (-1, 0); the entries counted, or -1 for fewer than 2.
+int close_point_list(point_type* p) {
+    int n = 0;
+    while (n < kWorkPointCapacity) {
+        if (p[n].x == -2) break;
+        ++n;
+        if (p[n - 1].x == -1 && p[n - 1].y == 0) break;
+    }
+    if (n < 2) return -1;
+    if (p[n - 2].x == -1)
+        p[n - 2] = {-1, 0};
+    else
+        p[n - 1] = {-1, 0};
+    return n;
+}
 
 int wStrCmp(const uint16_t* a, const uint16_t* b) {
     auto fold = [](uint16_t c) -> uint16_t {
@@ -359,6 +359,22 @@ void MatchAIRecord(EngineState& st, const uint8_t* features) {
     st.candAux = -1;
 }
 
+void write_multi_candidates(EngineState& st, int n, uint16_t* out) {
+    int w = 0;
+    if ((st.candCount & 0x8000) == 0) {
+        for (int i = 0; i < std::min(n, 10); ++i) {
+            const CandidateEntry& c = st.cand[i];
+            uint16_t codes[6] = {c.code, 0, 0, 0, 0, 0};
+            if (c.code == 0xFFFE && c.aux >= 0 && c.aux < multi_count(st))
+                record_string(multi_record(st, c.aux), codes);
+            for (int k = 0; k < 5; ++k)
+                out[w++] = codes[k];
+            out[w++] = static_cast<uint16_t>(c.aux);
+        }
+    }
+    out[w] = 0xFFFF;
+}
+
 HWR_NAMESPACE_END
 
 using namespace hwr::HWR_BUILD_NS;
@@ -385,38 +401,6 @@ uint16_t HWR_EXPORT(QZHWRDo_AI_Regress_Multi)(HWRData* handle) {
     if (uint16_t s = handle_status(handle)) return s;
     if (handle->pInternalDict == nullptr) return HWR_ERR_NO_DATA;
     do_ai_regress_multi(*state_of(handle));
-    return HWR_OK;
-}
-uint16_t HWR_EXPORT(QZHWRRecognize_Multi)(HWRData* handle, point_type* points, uint16_t* out) {
-    if (uint16_t s = handle_status(handle)) return s;
-    if (points == nullptr) return HWR_ERR_NO_INPUT;
-    if (out == nullptr) return HWR_ERR_NO_OUTPUT;
-    if (close_point_list(points) < 0) return HWR_ERR_FAILED;
-    EngineState& st = *state_of(handle);
-    const uint32_t mode = st.recogMode, type = st.f.recogType;
-    set_recognition_mode_and_type(st, 0x41, type & 0x7F);
-    if (insert_rawdata(st.f, points) != 0) {
-        set_recognition_mode_and_type(st, mode, type);
-        out[0] = 0xFFFF;
-        return HWR_OK;
-    }
-    small_sub(st);
-    set_recognition_mode_and_type(st, mode, type);
-    const int n = finish_candidates(st);
-    int w = 0;
-    if ((st.candCount & 0x8000) == 0) {
-        for (int i = 0; i < std::min(n, 10); ++i) {
-            const CandidateEntry& c = st.cand[i];
-            uint16_t codes[6] = {c.code, 0, 0, 0, 0, 0};
-            if (c.code == 0xFFFE && c.aux >= 0 && c.aux < multi_count(st))
-                record_string(multi_record(st, c.aux), codes);
-            for (int k = 0; k < 5; ++k)
-                out[w++] = codes[k];
-            out[w++] = static_cast<uint16_t>(c.aux);
-        }
-    }
-    out[w] = 0xFFFF;
-    reset_recognition(st);
     return HWR_OK;
 }
 uint16_t HWR_EXPORT(QZHWRRecognize_ShapeAI)(HWRData* handle, const uint8_t* records, point_type* points,

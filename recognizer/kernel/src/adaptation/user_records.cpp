@@ -8,8 +8,8 @@
 
 #include "adaptation.h"
 #include "ai_records.h"
+#include "candidates/candidates.h"
 #include "learn_records.h"
-#include "single/single.h"
 
 HWR_NAMESPACE_BEGIN
 namespace {

@@ -2,10 +2,13 @@
 // appended stroke by stroke with their final process (the line stage's page or on-line segmentation, its
 // page result turned into the caller's item list), and the split of the appended strokes into two
 // characters.
+#include <hwrfeature/point_list.h>
+
 #include <algorithm>
 #include <memory>
 #include <new>
 
+#include "adaptation/adaptation.h"
 #include "entry.h"
 #include "lines/lines.h"
 #include "setup/setup.h"
@@ -225,6 +228,27 @@ extern "C" uint16_t HWR_EXPORT(QZHWRContinuousRecognize)(HWRData* handle, uint16
     if (out == nullptr) return HWR_ERR_NO_OUTPUT;
     EngineState& st = *state_of(handle);
     write_candidates(continuous_sub(st, st.f.recogType, st.recogMode, previousCode, points), out);
+    return HWR_OK;
+}
+
+// One character among the user's multi-character records as well: recognised in mode 0x41.
+extern "C" uint16_t HWR_EXPORT(QZHWRRecognize_Multi)(HWRData* handle, point_type* points, uint16_t* out) {
+    if (uint16_t s = handle_status(handle)) return s;
+    if (points == nullptr) return HWR_ERR_NO_INPUT;
+    if (out == nullptr) return HWR_ERR_NO_OUTPUT;
+    if (close_point_list(points) < 0) return HWR_ERR_FAILED;
+    EngineState& st = *state_of(handle);
+    const uint32_t mode = st.recogMode, type = st.f.recogType;
+    set_recognition_mode_and_type(st, 0x41, type & 0x7F);
+    if (insert_rawdata(st.f, points) != 0) {
+        set_recognition_mode_and_type(st, mode, type);
+        out[0] = 0xFFFF;
+        return HWR_OK;
+    }
+    small_sub(st);
+    set_recognition_mode_and_type(st, mode, type);
+    write_multi_candidates(st, finish_candidates(st), out);
+    reset_recognition(st);
     return HWR_OK;
 }
 

@@ -243,15 +243,6 @@ int class_penalty(const EngineState& st, int32_t seq) {
     return 0;
 }
 
-int32_t compute_offline_cost(const EngineState& st, const uint8_t* vector, int32_t limit) {
-    int32_t sum = 0;
-    for (int i = 0; i < kFeatureDims; ++i) {
-        sum += std::abs(st.f.featureVector96[i] - vector[i]);
-        if (sum >= limit) return 0x7FFF;
-    }
-    return sum;
-}
-
 int16_t BiSearch_Penalty(const DataView& table, int32_t key, int32_t lo, int32_t hi, int32_t* index) {
     int32_t mid = (lo + hi) / 2;
     for (;;) {

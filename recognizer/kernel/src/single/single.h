@@ -5,6 +5,7 @@
 #include <hwrfeature/features.h>
 
 #include "../candidates/candidates.h"
+#include "../codes/code_convert.h"
 #include "../engine_state.h"
 
 HWR_NAMESPACE_BEGIN
@@ -21,7 +22,6 @@ int16_t new_match(EngineState& st);
 bool less_candidate(const MatchCandidate& a, const MatchCandidate& b);  // by total, ties by seq
 void order(MatchCandidate* recs, int n);                                // exchange sort by less_candidate
 int class_penalty(const EngineState& st, int32_t seq);
-int32_t compute_offline_cost(const EngineState& st, const uint8_t* vector, int32_t limit);
 int16_t BiSearch_Penalty(const DataView& table, int32_t key, int32_t lo, int32_t hi, int32_t* index);
 void small_sub(EngineState& st);
 bool not_user_font(const EngineState& st, uint16_t code);
@@ -47,19 +47,6 @@ struct Rect32 {
 // Relation code of two rectangles: 2 a in b, 4 b in a, 5..14 partial overlaps, else bits 16 below,
 // 32 above, 64 right, 128 left.
 int CheckTwoRectangle(const Rect32& a, const Rect32& b);
-
-// Code conversion (code_convert.cpp).
-uint32_t get_char_type(uint16_t code);
-int find_symbol_code(uint16_t code, const uint16_t* list);
-uint16_t transfer_symbol(uint16_t code);
-uint16_t FilterGesture(uint16_t code);
-int transfer_code(EngineState& st, int n, CandidateEntry* list);
-int final_tune(EngineState& st, int n, CandidateEntry* list);
-int insert_result(EngineState& st, int i, int n, CandidateEntry* list, uint16_t code, uint32_t typeBits);
-uint16_t find_hira(EngineState& st, uint16_t code);
-uint16_t find_kata(EngineState& st, uint16_t code);
-int ConvertB5ToGB(const uint16_t* src, uint16_t* dst, int n);
-int ConvertGBToB5(const uint16_t* src, uint16_t* dst, int n);
 
 // Recognition (recognize.cpp).
 const RecogResultRecord& sub(EngineState& st, uint32_t type, uint32_t mode, const point_type* points);

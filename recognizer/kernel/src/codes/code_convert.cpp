@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
+#include "code_convert.h"
 #include "kernel/common/code_tables.h"
-#include "single.h"
 
 HWR_NAMESPACE_BEGIN
 namespace {
