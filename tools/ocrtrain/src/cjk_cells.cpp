@@ -3,6 +3,7 @@
 // the trainer and by ocreval, which draws clean held-out cells the same way.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <random>
 
@@ -184,15 +185,19 @@ bool GlyphDrawer::Draw(int face, std::uint32_t codePoint, int pixels, int margin
     return faces_[face]->Draw(codePoint, pixels, margin, glyph);
 }
 
-Damage DamageOf(std::uint64_t seed, int v, int variants) {
+Damage DamageOf(std::uint64_t seed, int v, int variants, int minPixels) {
     std::mt19937_64 random(CjkMix(seed ^ static_cast<std::uint64_t>(v) * 0x51ED27ull));
     std::uniform_real_distribution<double> u(0, 1);
     Damage d;
-    // Sizes spread over 14-64 px, one band a variant so every class sees small and large print.
+    // Sizes spread over the ems from minPixels to 64 px, one band a variant so every class sees small and
+    // large print: a smallest em above 14 px takes the bands below it out rather than drawing them at it.
     static const int kSizes[] = {14, 16, 18, 20, 22, 24, 28, 32, 36, 40, 48, 56, 64};
-    const int band = variants > 1 ? v * 13 / variants : static_cast<int>(u(random) * 13);
-    const int span = variants > 1 ? std::max(1, 13 / variants) : 1;
-    d.pixels = kSizes[std::min(12, band + static_cast<int>(u(random) * span))];
+    const int from = static_cast<int>(std::lower_bound(std::begin(kSizes), std::end(kSizes) - 1, minPixels) -
+                                      std::begin(kSizes));
+    const int bands = 13 - from;
+    const int band = variants > 1 ? v * bands / variants : static_cast<int>(u(random) * bands);
+    const int span = variants > 1 ? std::max(1, bands / variants) : 1;
+    d.pixels = kSizes[std::min(12, from + band + static_cast<int>(u(random) * span))];
     d.skewDegrees = (u(random) * 2 - 1) * 2.0;
     d.aspect = 1 + (u(random) * 2 - 1) * 0.10;
     d.threshold = 90 + static_cast<int>(u(random) * 100);

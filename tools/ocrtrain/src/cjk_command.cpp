@@ -156,6 +156,16 @@ bool CjkConfigNamed(const std::string& name, ocr::CjkDataFile file, CjkSampleCon
         config->weighWithin = true;
         config->shrinkage = 0.001;
         config->refinePasses = 8;
+        // Print of a face never drawn falls a little off the training cells, often nearest another cluster
+        // than theirs, and kocr reads the nearest cluster's members alone: a syllable that is not one of
+        // them is not even a candidate (관 in Noto Serif CJK KR from 32 px up, nearest the cluster of 판).
+        // The Hangul classes also take the other near clusters of their cells, before the Hanja's further
+        // clusters (the letters, digits and symbols keep theirs). Pages of 30 lines in faces neither trained
+        // nor held out (UnShinmun, UnGraphic, Baekmuk Dotum and Headline; 12 and 10 pt at 300 dpi, 12 pt at
+        // 150 dpi): 30.5 % of their characters wrong before, 28.0 % so, 25.4 % with the ems spread over
+        // 20-64 px as well (DamageOf; before, the bands under 20 px were drawn at 20, 3 of 8 cells); Hanja
+        // drawn alone in UnShinmun at 48 px: 0.82 top-1 before, 0.65 so.
+        config->nearFirstBlock = true;
         // kocr has no fixed step that outweighs its distances at 550: its own search reads its training
         // cells alike at 550 and 1200 (0.783 and 0.787 top-1, full file), and on the reduced file's few
         // hundred Hangul classes 1200 sends the untrained syllables past the reject, where the Korean
@@ -283,6 +293,7 @@ int CjkCommand(const std::vector<std::string>& args) {
         options.firstBlockWeight = configs[f].firstBlockWeight;
         options.seed = configs[f].seed;
         options.weighWithin = configs[f].weighWithin;
+        options.nearFirstBlock = configs[f].nearFirstBlock;
         options.shrinkage = configs[f].shrinkage;
         options.medianTarget = configs[f].medianTarget;
         options.maxTemplates = configs[f].maxTemplates;

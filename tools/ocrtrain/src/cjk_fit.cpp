@@ -520,7 +520,8 @@ bool FitMemberships(const FitInputs& in, const std::vector<std::int16_t>& projec
         for (int r = 0; r < stats.held; ++r)
             reads[s][r] = static_cast<std::uint8_t>(stats.index[r]);
         readCount[s] = static_cast<std::uint8_t>(used);
-        heldCount[s] = static_cast<std::uint8_t>(options.unionOfFour ? stats.held : used);
+        const bool near = options.unionOfFour || (options.nearFirstBlock && in.samples.classes[s] < layout.F);
+        heldCount[s] = static_cast<std::uint8_t>(near ? stats.held : used);
     });
     // A second round, filling what capacity is left, lets each class also into the other near clusters of
     // its cells, for print that falls a little further from the training cells.
@@ -573,7 +574,14 @@ bool FitMemberships(const FitInputs& in, const std::vector<std::int16_t>& projec
     // The first block's classes go before the others at equal reach when they weigh more.
     const double firstWeight = options.firstBlockWeight;
     auto worth = [&](const Pick& p) { return p.gain * (p.cls < layout.F ? firstWeight : 1.0); };
+    // With nearFirstBlock: the few letters, digits and symbols keep their own cells' clusters first, then
+    // every pick of the first block, then the second block's (kocr: Hanja, rare in Korean print).
+    auto tier = [&](const Pick& p) {
+        if (p.cls < layout.F) return 1;
+        return p.cls >= layout.S && p.round == 0 ? 0 : 2;
+    };
     std::stable_sort(rest.begin(), rest.end(), [&](const Pick& a, const Pick& b) {
+        if (options.nearFirstBlock && tier(a) != tier(b)) return tier(a) < tier(b);
         if (a.round != b.round) return a.round < b.round;
         return worth(a) != worth(b) ? worth(a) > worth(b) : a.rank < b.rank;
     });

@@ -27,6 +27,7 @@ struct CjkFitOptions {
     double firstBlockWeight = 1;  // of the first CJK block in the scatter between classes
     bool unionOfFour = true;      // memberships from the four nearest clusters (kocr: the nearest alone)
     bool weighWithin = false;     // the first block's weight also in the scatter within classes
+    bool nearFirstBlock = false;  // the first block's classes also in the near clusters of their cells, first
     int refinePasses = 0;         // of learning vector quantisation over the first block's templates
     int threads = 3;
     std::uint64_t seed = 7;

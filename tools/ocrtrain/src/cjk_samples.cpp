@@ -76,7 +76,7 @@ bool CollectCjkSamples(ocr::CjkDataFile file, const std::vector<CjkClass>& class
                 const std::uint64_t seed =
                     CjkMix(config.seed ^ CjkMix(c * 131 + face) ^ static_cast<std::uint64_t>(file) << 40);
                 InkCell cell;
-                Damage damage = DamageOf(seed, v, config.variants);
+                Damage damage = DamageOf(seed, v, config.variants, config.minPixels);
                 damage.pixels = std::max(damage.pixels, config.minPixels);
                 if (config.cleanPixels > 0) damage = Damage{}, damage.pixels = config.cleanPixels;
                 if (!DrawCell(drawer, face, cls, damage, CjkMix(seed + v), &cell)) continue;

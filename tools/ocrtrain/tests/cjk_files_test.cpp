@@ -4,9 +4,11 @@
 // left zero; and a trained character drawn again is read as itself by the real entry points.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "cocr_internal.h"
@@ -22,6 +24,12 @@
 namespace {
 
 using ocr::CjkDataFile;
+
+// The Hangul syllables read in a face no configuration trains (the first, which both configurations
+// train), and the most of them that may be read as another character (before: 27 at 32 px and 24 at
+// 48 px, reduced files).
+constexpr int kSyllables = 300;
+constexpr int kMostMisses = 15;
 
 std::vector<std::uint8_t> ReadData(const ocr::CjkClassifierLayout& l) {
     std::ifstream in(std::string(OCRTRAIN_CJK_DATA_DIR) + l.name, std::ios::binary);
@@ -138,6 +146,57 @@ TEST_P(CjkFilesTest, ATrainedCharacterIsReadAsItself) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, CjkFilesTest, ::testing::Range(0, 4));
+
+// The code kocr reads first for a cell, 0 when it reads nothing.
+std::uint16_t KocrFirst(const ocrtrain::InkCell& cell) {
+    ocr::CharBitmapDesc desc{0xD0,
+                             0x10,
+                             1,
+                             0,
+                             1,
+                             0,
+                             0,
+                             static_cast<std::int16_t>(cell.width),
+                             static_cast<std::int16_t>(cell.height),
+                             cell.pixels.data()};
+    ocr::CharCandidates out{};
+    if (ocr::KocrRecogChar(&desc, &out, nullptr) != 0 || out.count == 0) return 0;
+    return out.codes[0];
+}
+
+// Hangul in a serif face that no configuration trains, large enough for its strokes to show, comes back as
+// itself: such print falls a little off the training cells, often nearest another cluster, and kocr reads
+// the nearest cluster's members alone (관 from 32 px up fell nearest the cluster of 판 and was no
+// candidate). The first 300 syllables, which both configurations train, at two ems; and 관 from 32 to 64 px.
+TEST(KocrUntrainedFace, HangulSyllablesAreReadAsThemselves) {
+    ocrtrain::GlyphDrawer drawer;
+    std::string error;
+    ASSERT_TRUE(drawer.Open({"Noto Serif CJK KR"}, &error)) << error;
+    langres::OcrSetDataDirectory(OCRTRAIN_CJK_DATA_DIR);
+    langres::OcrInstallLangresServices();
+    const std::vector<ocrtrain::CjkClass> classes = ocrtrain::CjkClassesOf(ocr::CJK_KSC);
+    for (int pixels : {32, 48}) {
+        ocrtrain::Damage clean;
+        clean.pixels = pixels;
+        int misses = 0;
+        for (int c = 0; c < kSyllables; ++c) {
+            ocrtrain::InkCell cell;
+            ASSERT_TRUE(ocrtrain::DrawCell(drawer, 0, classes[c], clean, 0, &cell)) << c;
+            misses += KocrFirst(cell) != classes[c].code;
+        }
+        EXPECT_LE(misses, kMostMisses) << pixels << " px";
+    }
+    const auto gwan = std::find_if(classes.begin(), classes.end(),
+                                   [](const ocrtrain::CjkClass& c) { return c.unicode == U'관'; });
+    ASSERT_NE(gwan, classes.end());
+    for (int pixels : {32, 44, 48, 56, 64}) {
+        ocrtrain::Damage clean;
+        clean.pixels = pixels;
+        ocrtrain::InkCell cell;
+        ASSERT_TRUE(ocrtrain::DrawCell(drawer, 0, *gwan, clean, 0, &cell));
+        EXPECT_EQ(KocrFirst(cell), gwan->code) << "관 at " << pixels << " px";
+    }
+}
 
 // Every code of kocr's symbol block is one the language resources turn into a character, not □: a class
 // without one reads a Korean sentence's full stop as □.

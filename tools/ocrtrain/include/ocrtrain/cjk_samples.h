@@ -46,6 +46,7 @@ struct CjkSampleConfig {
     int minPixels = 14;           // the smallest em drawn
     double firstBlockWeight = 1;  // of the first CJK block in the fit (CjkFitOptions)
     bool weighWithin = false;     // the fit's recipe (CjkFitOptions)
+    bool nearFirstBlock = false;  // the fit's memberships (CjkFitOptions)
     double shrinkage = 0.01;
     double medianTarget = 1200;
     int maxTemplates = 8;
@@ -63,8 +64,9 @@ class GlyphDrawer;
 bool DrawCell(const GlyphDrawer& drawer, int face, const CjkClass& cls, const Damage& damage,
               std::uint64_t seed, InkCell* cell);
 
-// The damage of variant v of a class drawn in a face (from the seed only).
-Damage DamageOf(std::uint64_t seed, int v, int variants);
+// The damage of variant v of a class drawn in a face (from the seed only), its em spread over minPixels
+// to 64 px.
+Damage DamageOf(std::uint64_t seed, int v, int variants, int minPixels = 14);
 
 struct CjkSamples {
     std::vector<FeatureMap> features;
