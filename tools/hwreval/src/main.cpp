@@ -46,8 +46,12 @@ std::string hwrevalUsage() {
            "       hwreval real FILE.jsonl --data FILE [--type HEX] [--writing-box L,T,R,B] [--writers "
            "all|W,W,...|RmodM]\n"
            "                     [--task letters|alnum|digits|case|all] [--confusions N] [--hwr PROGRAM]\n"
+           "                     [--judge-forms]\n"
            "                     (real handwriting: JSON lines with \"code\", \"writer\", \"strokes\";\n"
-           "                     a letter's case, c or C, o or O, s or S, depends on --writing-box)\n"
+           "                     a letter's case, c or C, o or O, s or S, depends on --writing-box;\n"
+           "                     --judge-forms, on the writers DATA was built from: each sample read by the\n"
+           "                     records of every form but its own writer's, the forms first for wrong "
+           "letters)\n"
            "       hwreval real-words FILE.jsonl --data FILE [--heights H,H,...] [--hwr PROGRAM]\n"
            "       hwreval lines --data FILE [--no-phrases-data FILE] [--lines N] [--seed S] [--hwr "
            "PROGRAM]\n"
@@ -218,7 +222,8 @@ int runRealCommand(toolcli::CommandLine& line, const std::vector<std::string>& a
         .option("--writers", &writers)
         .option("--task", &task)
         .option("--confusions", &confusions)
-        .option("--hwr", &o.hwr);
+        .option("--hwr", &o.hwr)
+        .flag("--judge-forms", &o.judgeForms);
     if (auto status = line.parse(args, std::cout, std::cerr)) return *status;
     if (line.arguments().size() != 1) return line.error(std::cerr, "real needs one FILE.jsonl");
     o.file = line.arguments()[0];

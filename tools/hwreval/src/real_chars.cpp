@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include "hwreval/real_form_judgement.h"
 #include "hwreval/scoring.h"
 
 namespace hwreval {
@@ -79,6 +80,30 @@ std::string winningForm(const std::string& line) {
         text += " (no form table)";
     if (byRule) text += ", final rules put " + first + " first";
     return text;
+}
+
+// The forms that were the first match of other writers' samples of wrong letters, most such first.
+void printJudgements(const FormJudgements& judged, const RankCount& total) {
+    std::printf(
+        "\nforms judged on other writers (each sample read by its first template record that is none of its "
+        "own writer's real-ink forms)\n");
+    printCounts("all", total, "  (top-1 only)");
+    std::vector<std::pair<FormKey, FormJudgement>> wrong;
+    for (const auto& [key, j] : judged)
+        if (j.wrong) wrong.emplace_back(key, j);
+    std::stable_sort(wrong.begin(), wrong.end(), [](const auto& a, const auto& b) {
+        return a.second.wrong != b.second.wrong ? a.second.wrong > b.second.wrong
+                                                : a.second.right < b.second.right;
+    });
+    std::printf(
+        "  the forms first for other letters (code [source] \"form\": first for its own, for others)\n");
+    for (const auto& [key, j] : wrong) {
+        std::string letters;
+        for (char32_t c : j.wrongLetters)
+            letters.append(" ").append(hwrdata::utf8(c));
+        std::printf("  %s [%s] \"%s\": %zu own, %zu other:%s\n", hwrdata::utf8(std::get<0>(key)).c_str(),
+                    std::get<1>(key).c_str(), std::get<2>(key).c_str(), j.right, j.wrong, letters.c_str());
+    }
 }
 
 }  // namespace
@@ -180,6 +205,11 @@ int runReal(const RealOptions& o) {
         std::fprintf(stderr, "hwreval: %s\n", error.c_str());
         return 1;
     }
+    // The ids of each writer's samples: the names of that writer's real-ink forms in a data file built
+    // from this file.
+    std::map<int, std::set<std::string>> idsOf;
+    for (const auto& s : all)
+        idsOf[s.writer].insert(s.id);
     std::vector<RealSample> samples;
     std::set<int> writers;
     for (auto& s : all)
@@ -216,7 +246,7 @@ int runReal(const RealOptions& o) {
 
     std::string writerList;
     for (int w : writers)
-        writerList += " " + std::to_string(w);
+        writerList.append(" ").append(std::to_string(w));
     char type[32] = "the data's default";
     if (o.type) std::snprintf(type, sizeof type, "0x%X", *o.type);
     char box[64] = "none (the resolution's writing size)";
@@ -234,6 +264,8 @@ int runReal(const RealOptions& o) {
     std::map<char32_t, RankCount> byClass;
     std::map<std::pair<char32_t, char32_t>, int> confusions;
     std::vector<std::string> misses;
+    FormJudgements judged;
+    RankCount otherWriters;
     size_t failed = 0;
     for (size_t i = 0; i < samples.size(); ++i) {
         const RealSample& s = samples[i];
@@ -241,6 +273,14 @@ int runReal(const RealOptions& o) {
         const auto candidates =
             i < plain->lines.size() ? candidatesOf(plain->lines[i], &bad) : std::vector<char32_t>{};
         failed += bad;
+        if (o.judgeForms && i < explained->lines.size())
+            if (auto r = firstOtherWritersRecord(explained->lines[i], idsOf[s.writer])) {
+                const bool right = realCounts(o.task, r->code, s.code);
+                otherWriters.add(right ? 0 : -1);
+                FormJudgement& j = judged[{r->code, r->source, r->form}];
+                ++(right ? j.right : j.wrong);
+                if (!right) j.wrongLetters += s.code;
+            }
         const int rank = rightRank(o.task, candidates, s.code);
         total.add(rank);
         byWriter[s.writer].add(rank);
@@ -280,6 +320,7 @@ int runReal(const RealOptions& o) {
         std::printf("  (%s has no --explain: no template records)\n", o.hwr.c_str());
     for (const auto& m : misses)
         std::printf("%s\n", m.c_str());
+    if (o.judgeForms) printJudgements(judged, otherWriters);
     return 0;
 }
 

@@ -1,4 +1,5 @@
 #include "hwreval/real_chars.h"
+#include "hwreval/real_form_judgement.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,26 @@ TEST(RealChars, ListsTheMostFrequentConfusionsFirst) {
     EXPECT_EQ(top[0].first, (std::pair{U'a', U'O'}));
     EXPECT_EQ(top[1].first, (std::pair{U'c', U'O'}));  // ties in code order
     EXPECT_EQ(top[2].first, (std::pair{U'h', U'L'}));
+}
+
+TEST(RealChars, JudgesASampleByTheFirstFormOfAnotherWriter) {
+    // The writer's own real-ink a comes first; a drawn form of the same name is no writer's and counts.
+    const std::string line = R"({"candidates": ["a"], "explain": {"records": [)"
+                             R"({"code": "a", "source": "real ink", "form": "w01-1", "total": 90},)"
+                             R"({"code": "d", "source": "drawn", "form": "w01-2", "total": 120},)"
+                             R"({"code": "a", "source": "real ink", "form": "w05-1", "total": 130}]}})";
+    const auto first = firstOtherWritersRecord(line, {"w01-1", "w01-2"});
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->code, U'd');
+    EXPECT_EQ(first->source, "drawn");
+    EXPECT_EQ(first->form, "w01-2");
+    const auto plain = firstOtherWritersRecord(line, {});
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->form, "w01-1");
+    const std::string own =
+        R"({"explain": {"records": [{"code": "a", "source": "real ink", "form": "w01-1"}]}})";
+    EXPECT_FALSE(firstOtherWritersRecord(own, {"w01-1"}));
+    EXPECT_FALSE(firstOtherWritersRecord(R"({"candidates": []})", {}));
 }
 
 }  // namespace

@@ -61,6 +61,9 @@ struct RealOptions {
     WriterFilter writers;
     RealTask task = RealTask::All;
     size_t confusions = 20;
+    // Also judge the forms on other writers (real_form_judgement.h): meant for the writers the data file
+    // was built from, whose own real-ink forms are then passed over.
+    bool judgeForms = false;
 };
 
 // Prints the figures; 0, or 1 when the file cannot be read or the recogniser fails.
