@@ -60,8 +60,9 @@ std::string Usage() {
            "       ocreval chars --lang 1-4 --font FAMILY [--size PX] [--data DIR] [--misses N]\n"
            "       ocreval hangul --font FAMILY [--size PX]\n"
            "       ocreval pages --lang ID[,ID...]|all [--lines N] [--seed S] [--variants clean|all]\n"
-           "                     [--faces default|held-out] [--readers front,page,before,tesseract]\n"
+           "                     [--faces default|held-out|dev] [--readers front,page,before,tesseract]\n"
            "                     [--before DIR] [--ceiling CER] [--data DIR] [--keep DIR] [--timing]\n"
+           "                     [--confusions N]\n"
            "       ocreval version\n";
 }
 

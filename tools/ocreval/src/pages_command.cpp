@@ -4,7 +4,9 @@
 // slightly turned, blurred and noisy; each page is read through the OCR front (contextModelWithImage, in
 // this process), through `ocr page` and by tesseract (psm 3, the language's model, one thread). The
 // character error rate is counted over the page's characters with spaces and line breaks left out (the
-// readers break lines and space words differently), the word error rate over its words.
+// readers break lines and space words differently), the word error rate over its words. `--faces dev` draws
+// the pages in faces that are not held out, for finding what to mend; `--confusions N` prints what the front
+// read in place of the pages' characters, the most frequent first.
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,6 +26,7 @@
 #include <random>
 #include <sstream>
 
+#include "dev_faces.h"
 #include "eval_commands.h"
 #include "held_out_faces.h"
 #include "langres/code_pages.h"
@@ -35,6 +38,7 @@
 #include "ocrfront/ocr_languages.h"
 #include "ocrfront/qz_ocr_controller.h"
 #include "ocrtool/quiet_stdout.h"
+#include "page_confusions.h"
 #include "page_render.h"
 #include "platform/utf8.h"
 
@@ -432,13 +436,26 @@ struct PageFace {
     bool bold = false, italic = false;
 };
 
-// The faces of a language's pages: its one face, or every held-out face of its script.
-std::vector<PageFace> FacesOf(const PageLanguage& l, bool heldOut) {
-    if (!heldOut) return {PageFace{l.face}};
+enum class FaceSet { Default, HeldOut, Dev };
+
+// The faces of a language's pages: its one face, every held-out face of its script, or its dev faces.
+std::vector<PageFace> FacesOf(const PageLanguage& l, FaceSet set) {
+    if (set == FaceSet::Default) return {PageFace{l.face}};
     std::vector<PageFace> faces;
-    for (const HeldOutFace& f : HeldOutFaces(l.faces))
+    for (const HeldOutFace& f : set == FaceSet::HeldOut ? HeldOutFaces(l.faces) : DevFaces(l.faces))
         faces.push_back(PageFace{f.family, f.style, f.bold, f.italic});
     return faces;
+}
+
+// A dev face that is a held-out face of its script would spend the held-out figure.
+bool DevFacesHeldOut(FaceScript script) {
+    for (const HeldOutFace& dev : DevFaces(script))
+        for (const HeldOutFace& held : HeldOutFaces(script))
+            if (std::string(dev.family) == held.family) {
+                std::cerr << "ocreval pages: the dev face " << dev.family << " is a held-out face\n";
+                return true;
+            }
+    return false;
 }
 
 // The languages of --lang: all, or one or more names joined by commas.
@@ -501,9 +518,13 @@ struct PagesRun {
     std::vector<const PageLanguage*> languages;
     int lines = 30, seed = 1;
     std::string variantSet, keep, data, bin, work, beforeOcr, beforeData;
-    bool heldOut = false, timing = false;
+    FaceSet faces = FaceSet::Default;
+    bool timing = false;
     double ceiling = -1;
     Readers readers;
+    // The confusions of our reading over every page, printed at the end when asked for (0: not).
+    std::size_t confusionLines = 0;
+    PageConfusions* confusions = nullptr;
 };
 
 // The options of the command into `run`; an exit status when they are wrong.
@@ -511,15 +532,14 @@ std::optional<int> ReadPagesOptions(const std::vector<std::string>& args, PagesR
     std::map<std::string, std::string> options;
     if (auto status = ReadOptions("pages", args,
                                   {"--lang", "--lines", "--seed", "--variants", "--readers", "--ceiling",
-                                   "--data", "--keep", "--faces", "--before"},
+                                   "--data", "--keep", "--faces", "--before", "--confusions"},
                                   &options, {"--timing"}))
         return *status;
     if (!LanguagesOf(options.count("--lang") ? options["--lang"] : "", &run->languages))
         return UsageError(
             "pages takes --lang ID[,ID...]|all [--lines N] [--seed S] [--variants clean|all] "
-            "[--faces default|held-out] [--readers front,page,before,tesseract] [--before DIR] [--ceiling "
-            "CER] "
-            "[--data DIR] [--keep DIR] [--timing]");
+            "[--faces default|held-out|dev] [--readers front,page,before,tesseract] [--before DIR] "
+            "[--ceiling CER] [--data DIR] [--keep DIR] [--timing] [--confusions N]");
     int& lines = run->lines;
     if (options.count("--lines") && (!IntegerOption(options, "--lines", &lines) || lines < 1 || lines > 60)) {
         std::cerr << "ocreval pages: --lines takes 1 to 60\n";
@@ -535,11 +555,23 @@ std::optional<int> ReadPagesOptions(const std::vector<std::string>& args, PagesR
         return 2;
     }
     const std::string faceSet = options.count("--faces") ? options["--faces"] : "default";
-    if (faceSet != "default" && faceSet != "held-out") {
-        std::cerr << "ocreval pages: --faces takes default or held-out\n";
+    if (faceSet != "default" && faceSet != "held-out" && faceSet != "dev") {
+        std::cerr << "ocreval pages: --faces takes default, held-out or dev\n";
         return 2;
     }
-    run->heldOut = faceSet == "held-out";
+    run->faces = faceSet == "held-out" ? FaceSet::HeldOut
+                 : faceSet == "dev"    ? FaceSet::Dev
+                                       : FaceSet::Default;
+    if (run->faces == FaceSet::Dev)
+        for (const PageLanguage* l : run->languages)
+            if (DevFacesHeldOut(l->faces)) return 1;
+    int confusionLines = 0;
+    if (options.count("--confusions") &&
+        (!IntegerOption(options, "--confusions", &confusionLines) || confusionLines < 1)) {
+        std::cerr << "ocreval pages: --confusions takes a number of lines\n";
+        return 2;
+    }
+    run->confusionLines = static_cast<std::size_t>(confusionLines);
     // Another build's `ocr` (DIR/bin/ocr with its tables in DIR/data), read beside this one's.
     const std::string beforeDir = options.count("--before") ? options["--before"] : "";
     Readers& readers = run->readers;
@@ -684,7 +716,7 @@ Drawing DrawPage(const PagesRun& run, const PageLanguage& l, const std::vector<s
     // Ragged columns with a gutter of a book's or a journal's, 2 em.
     if (columns) render.gutterEm = kColumnGutterEm;
     if (variant.degraded) render.angleDegrees = 0.6;
-    if (run.heldOut && !FaceDrawsRows(l, face, variant, rows)) return Drawing::LeftOut;
+    if (run.faces != FaceSet::Default && !FaceDrawsRows(l, face, variant, rows)) return Drawing::LeftOut;
     std::string error;
     if (!ocrrender::RenderPage(render, &page->rendered, &error)) {
         std::cerr << "ocreval pages: " << error << "\n";
@@ -697,7 +729,8 @@ Drawing DrawPage(const PagesRun& run, const PageLanguage& l, const std::vector<s
         return Drawing::Failed;
     }
     page->kept = variant;
-    page->kept.name = run.heldOut ? variant.name + "-" + face.style + "-" + face.family : variant.name;
+    page->kept.name =
+        run.faces != FaceSet::Default ? variant.name + "-" + face.style + "-" + face.family : variant.name;
     for (char& c : page->kept.name)
         if (c == ' ') c = '_';
     if (!run.keep.empty()) {
@@ -728,6 +761,7 @@ void ReadWithFront(const PagesRun& run, const PageLanguage& l, const DrawnPage& 
     *stagesTotal = ms;
     if (model) {
         page->front.Add(FrontText(model), drawn.truth, ms);
+        if (run.confusions) run.confusions->Add(Characters(drawn.truth), Characters(FrontText(model)));
         if (!run.keep.empty()) Keep(run.keep, l, drawn.kept, "front.txt", FrontText(model));
     }
 }
@@ -795,7 +829,7 @@ bool ReadLanguage(const PagesRun& run, const PageLanguage& l,
     }
     const std::vector<Variant> variants = VariantsOf(l, run.variantSet);
     Scores language;
-    for (const PageFace& face : FacesOf(l, run.heldOut)) {
+    for (const PageFace& face : FacesOf(l, run.faces)) {
         Scores ofFace;
         for (std::size_t v = 0; v < variants.size(); ++v) {
             DrawnPage drawn;
@@ -824,10 +858,14 @@ int PagesCommand(const std::vector<std::string>& args, const char* self) {
     PagesRun run;
     if (auto status = ReadPagesOptions(args, &run)) return *status;
     if (auto status = SetUpEngine(self, &run)) return *status;
+    PageConfusions confusions;
+    if (run.confusionLines > 0) run.confusions = &confusions;
 
     std::cout << "pages of " << run.lines
-              << " lines of held-out prose (gettext catalogs; English: base-files' "
-                 "licences) in faces no trainer draws; CER without spaces, WER by words\n";
+              << " lines of held-out prose (gettext catalogs; English: base-files' licences) in "
+              << (run.faces == FaceSet::Dev ? "dev faces (trained or untrained, never held out)"
+                                            : "faces no trainer draws")
+              << "; CER without spaces, WER by words\n";
     std::cout
         << "lang face style variant front_cer front_wer page_cer before_cer tesseract_cer tesseract_wer "
            "front_ms page_ms before_ms tesseract_ms\n";
@@ -835,9 +873,10 @@ int PagesCommand(const std::vector<std::string>& args, const char* self) {
     std::vector<std::pair<std::string, Scores>> styles;  // by style family, over every language
     for (const PageLanguage* l : run.languages)
         if (!ReadLanguage(run, *l, &styles, &overCeiling)) return 1;
-    if (run.heldOut)
+    if (run.faces != FaceSet::Default)
         for (const auto& [style, scores] : styles)
             std::cout << "style=" << style << " " << SummaryOf(scores) << "\n";
+    if (run.confusions) confusions.Print(std::cout, run.confusionLines);
     for (const char* name : {"page.png", "page.txt", "page.err", "tesseract.txt", "tesseract.err"})
         std::remove((run.work + "/" + name).c_str());
     rmdir(run.work.c_str());
