@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 
+#include "add_on_review.h"
 #include "ocrcore/kernel_lists.h"
 #include "row_passes.h"
 #include "row_runs.h"
@@ -57,7 +58,18 @@ void TraceVote(barcode::Trace& trace, const barcode::CandidateTable& table) {
 
 }  // namespace
 
+bool BarcodeUnreadAddOns::Has(const char* t) const {
+    for (int i = 0; i < count && i < kMost; ++i)
+        if (std::strcmp(text[i], t) == 0) return true;
+    return false;
+}
+
 bool BarcodeDecode(OcrImage image, void* resultBuffer, BarcodeMode mode) {
+    return BarcodeDecodeNotingAddOns(image, resultBuffer, mode, nullptr);
+}
+
+bool BarcodeDecodeNotingAddOns(OcrImage image, void* resultBuffer, BarcodeMode mode,
+                               BarcodeUnreadAddOns* unread) {
     auto* result = static_cast<char*>(resultBuffer);
     barcode::Trace* trace = barcode::Trace::Active();
     const barcode::RowImage view = barcode::ViewOf(image);
@@ -90,6 +102,46 @@ bool BarcodeDecode(OcrImage image, void* resultBuffer, BarcodeMode mode) {
 
     barcode::CandidateTable table;
     std::memset(&table, 0, sizeof table);
+    barcode::UnreadAddOns unreadAddOns;
+    // Decoder d on one row's runs: its read into `found` when its end bars stand above and below the row
+    // (the bar height the symbologies' standards ask; a row crossing a tilted symbol's edge reads part of
+    // it), with the decoder's note appended to `notes` when tracing.
+    auto readRow = [&](int d, std::int32_t row, const std::uint32_t* runs, std::int32_t count,
+                       barcode::CandidateSlot* found, std::string* notes) {
+        bool read = kBarcodeRunDecoders[d](found->text, &found->score, runs, count, mode);
+        // Print behind an EAN/UPC symbol that stands as tall as an add-on is its add-on, unread: the
+        // symbol is not read without it.
+        const barcode::UnreadAddOn unread = barcode::TakeUnreadAddOn();
+        std::string heights;
+        const bool addOnUnread =
+            unread.plainScore &&
+            barcode::AddOnStandsBeside(view, row, runs, count, unread.mainBar, unread.addOnBar, unread.module,
+                                       trace ? &heights : nullptr);
+        if (addOnUnread) {
+            unreadAddOns.Add(d, unread);
+            read = false;
+        }
+        std::string ends;
+        const bool upright =
+            !read || barcode::SymbolStandsUp(view, row, runs, count, barcode::LastSymbolRuns(),
+                                             trace ? &ends : nullptr);
+        if (trace) {
+            std::string note = trace->TakeNote();
+            if (unread.plainScore)
+                note.append(addOnUnread ? ", add-on unread: " : ", no add-on: ").append(heights);
+            if (read) note.append(", ends ").append(ends);
+            if (!upright) note.append(", not upright");
+            if (!note.empty())
+                notes->append("; ").append(kBarcodeRunDecoderNames[d]).append(1, ' ').append(note);
+        }
+        return read && upright;
+    };
+    // The row and runs of each read in the table.
+    struct ReadAt {
+        std::int32_t row;
+        barcode::RunRange symbol;
+    };
+    ReadAt where[3][kBarcodeRunDecoderCount] = {};
     auto tryRow = [&](int pass, std::int32_t row) {
         if (transitions[row] < threshold) return false;
         std::uint32_t runs[kBarcodeMaxRuns] = {};
@@ -99,27 +151,61 @@ bool BarcodeDecode(OcrImage image, void* resultBuffer, BarcodeMode mode) {
         std::string notes;
         for (int d = 0; d < kBarcodeRunDecoderCount; ++d) {
             barcode::CandidateSlot found{};
-            // A read counts only when its end bars stand above and below the row (the bar height the
-            // symbologies' standards ask): a row crossing a tilted symbol's edge reads part of it.
-            const bool read = kBarcodeRunDecoders[d](found.text, &found.score, runs, count, mode);
-            std::string ends;
-            const bool upright =
-                !read || barcode::SymbolStandsUp(view, row, runs, count, barcode::LastSymbolRuns(),
-                                                 trace ? &ends : nullptr);
-            if (trace) {
-                std::string note = trace->TakeNote();
-                if (read) note.append(", ends ").append(ends);
-                if (!upright) note.append(", not upright");
-                if (!note.empty())
-                    notes.append("; ").append(kBarcodeRunDecoderNames[d]).append(1, ' ').append(note);
-            }
-            if (read && upright) {
+            if (readRow(d, row, runs, count, &found, &notes)) {
                 table.pass[pass][d] = found;
+                where[pass][d] = {row, barcode::LastSymbolRuns()};
                 hit = true;
             }
         }
         if (trace) trace->Line("pass %d row %d, %d runs%s", pass + 1, row, count, notes.c_str());
         return hit;
+    };
+    // An EAN/UPC read chosen without an add-on: the rows between the first two hits read again by its
+    // decoder, for the add-on that belongs to its text.
+    auto reviewAddOn = [&](int d, std::int32_t a, std::int32_t b) {
+        const int pass = barcode::ChoosePass(table, d);
+        const barcode::CandidateSlot& chosen = table.pass[pass][d];
+        if (!chosen.score || chosen.score != barcode::PlainScore(d)) return;
+        char plain[kBarcodeResultSize];
+        std::memcpy(plain, chosen.text, kBarcodeResultSize);
+        // Whether an add-on is there at all: seen unread on a row, or standing beside the symbol.
+        bool seen = unreadAddOns.Has(d, plain);
+        if (!seen) {
+            std::uint32_t runs[kBarcodeMaxRuns] = {};
+            std::int32_t count = 0;
+            BarcodeRowRuns(view, runs, &count, where[pass][d].row);
+            std::string why;
+            seen = barcode::AddOnBesideSymbol(view, where[pass][d].row, runs, count, where[pass][d].symbol,
+                                              barcode::PlainModules(d), trace ? &why : nullptr);
+            if (trace)
+                trace->Line("add-on look %s \"%s\" beside row %d: %s%s", kBarcodeRunDecoderNames[d], plain,
+                            where[pass][d].row, seen ? "an add-on, " : "none, ", why.c_str());
+            if (!seen) return;
+        }
+        barcode::AddOnFindings findings;
+        int rowsRead = 0;
+        for (std::int32_t row = a + 1; row < b; ++row) {
+            if (transitions[row] < threshold) continue;
+            std::uint32_t runs[kBarcodeMaxRuns] = {};
+            std::int32_t count = 0;
+            BarcodeRowRuns(view, runs, &count, row);
+            barcode::CandidateSlot found{};
+            std::string notes;
+            if (readRow(d, row, runs, count, &found, &notes)) barcode::TakeRowRead(found, plain, &findings);
+            ++rowsRead;
+        }
+        findings.unread = true;
+        const bool settled = barcode::SettleAddOn(table, d, plain, findings);
+        if (settled && (findings.disagree || !findings.withAddOn.score) && unread && !unread->Has(plain) &&
+            unread->count < BarcodeUnreadAddOns::kMost)
+            std::memcpy(unread->text[unread->count++], plain, kBarcodeResultSize);
+        if (trace)
+            trace->Line("add-on review %s \"%s\": %d rows read again; %s", kBarcodeRunDecoderNames[d], plain,
+                        rowsRead,
+                        !settled                   ? "no add-on seen"
+                        : findings.disagree        ? "add-ons disagree, not read"
+                        : findings.withAddOn.score ? "read with its add-on"
+                                                   : "its add-on unread, not read");
     };
 
     std::int32_t a = -1, b = -1;
@@ -130,6 +216,8 @@ bool BarcodeDecode(OcrImage image, void* resultBuffer, BarcodeMode mode) {
             if (tryRow(1, r)) b = r;
         if (b >= 0) barcode::VisitMiddleOut(a, b, [&](std::int32_t r) { return tryRow(2, r); });
     }
+    for (int d = 0; d < kBarcodeRunDecoderCount; ++d)
+        if (barcode::PlainScore(d)) reviewAddOn(d, a, b);
     BarcodeScan25(view, table.postnet.text, &table.postnet.score, mode, transitions.get());
     if (trace) TraceVote(*trace, table);
 
@@ -139,9 +227,9 @@ bool BarcodeDecode(OcrImage image, void* resultBuffer, BarcodeMode mode) {
 }
 
 bool BarcodeDecodeExplained(OcrImage image, void* result, BarcodeMode mode, BarcodeTraceLine line,
-                            void* context) {
+                            void* context, BarcodeUnreadAddOns* unread) {
     barcode::Trace trace(line, context);
-    const bool read = BarcodeDecode(image, result, mode);
+    const bool read = BarcodeDecodeNotingAddOns(image, result, mode, unread);
     if (read)
         trace.Line("read \"%s\"", static_cast<const char*>(result));
     else

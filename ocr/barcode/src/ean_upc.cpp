@@ -1,6 +1,8 @@
 // EAN-13 (with UPC-A), EAN-8 and UPC-E, each with an optional 2- or 5-digit add-on. Only the start guard is
 // searched; the centre and end guards and the add-on lie at fixed offsets from it.
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "run_decoders.h"
 #include "run_symbol.h"
@@ -40,6 +42,12 @@ struct Layout {
     double addOn2Limit;
 };
 
+// Print behind a symbol read without add-on that may be one: a gap of kAddOnGapLeast to kAddOnGapMost
+// modules, then over the width of a 2-digit add-on at least this many bars covering at least this share of
+// it.
+constexpr int kAddOnBarsLeast = 3;
+constexpr double kAddOnDarkLeast = 0.25;
+
 constexpr int kAddOn2Runs = 14;  // gap, guard (3 runs), two digits and their separator
 constexpr int kAddOn5Runs = 32;
 constexpr int kAddOn2Modules = 20;
@@ -62,7 +70,9 @@ double GuardDistance(Runs runs, int p, bool backward, const Layout& layout) {
     return d;
 }
 
-// The run count of the symbol with the add-on that follows it, or the plain count.
+// The run count of the symbol with the add-on that follows it, or the plain count. A row long enough for
+// a 5-digit add-on whose runs do not pass for one is also tried for a 2-digit add-on: one followed by other
+// print would otherwise be read without it.
 int SymbolRuns(Runs runs, int p, bool backward, int available, const Layout& layout) {
     auto at = [&](int offset) { return static_cast<double>(runs[backward ? p - offset : p + offset]); };
     const int g = layout.plainRuns + 1;
@@ -82,7 +92,8 @@ int SymbolRuns(Runs runs, int p, bool backward, int available, const Layout& lay
             shape = shape && wide > at(bars[i]) / barUnit;
             d += std::fabs(at(bars[i]) / barUnit - 1) + std::fabs(at(spaces[i]) / spaceUnit - 1);
         }
-        return shape && d < layout.addOn5Limit ? layout.plainRuns + kAddOn5Runs : layout.plainRuns;
+        if (shape && d < layout.addOn5Limit) return layout.plainRuns + kAddOn5Runs;
+        BARCODE_WHY("add-on5 %s%.2f", shape ? "" : "shape ", d);
     }
     if (available >= layout.plainRuns + kAddOn2Runs) {
         const double barUnit = (at(g) + at(g + 8) + at(g + 2)) / 4;
@@ -95,8 +106,34 @@ int SymbolRuns(Runs runs, int p, bool backward, int available, const Layout& lay
         for (double v : x)
             d += std::fabs(v - 1);
         if (shape && d < layout.addOn2Limit) return layout.plainRuns + kAddOn2Runs;
+        BARCODE_WHY("add-on2 %s%.2f", shape ? "" : "shape ", d);
     }
     return layout.plainRuns;
+}
+
+// Whether print that may be an add-on follows a symbol read without one: after the gap space that an add-on
+// keeps from its symbol, bars over the width of a 2-digit add-on, even where they ran together or the row
+// ends inside them. `module` is the symbol's module in pixels.
+bool AddOnAhead(Runs runs, int p, bool backward, int available, const Layout& layout, double module) {
+    auto at = [&](int offset) { return static_cast<double>(runs[backward ? p - offset : p + offset]); };
+    const int gap = layout.plainRuns;
+    if (available < gap + 2) return false;  // nothing but light paper behind the symbol
+    const double gapModules = at(gap) / module;
+    double covered = 0, dark = 0;
+    int bars = 0;
+    const double window = kAddOn2Modules * module;
+    for (int o = gap + 1; o < available && covered < window; ++o) {
+        const double take = std::min(at(o), window - covered);
+        if ((o - gap) % 2 == 1) {
+            dark += take;
+            ++bars;
+        }
+        covered += take;
+    }
+    const bool ahead = gapModules >= kAddOnGapLeast && gapModules <= kAddOnGapMost &&
+                       bars >= kAddOnBarsLeast && dark >= kAddOnDarkLeast * window;
+    if (ahead) BARCODE_WHY("print behind: gap %.1f modules, %d bars", gapModules, bars);
+    return ahead;
 }
 
 // One digit at `at`: its value, and its row (1 = L, 2 = G) when G is allowed.
@@ -248,28 +285,62 @@ bool ReadFamily(char* text, Runs runs, int runCount, bool backward, const Layout
     const int addOnDigits = *n == layout.plainRuns + kAddOn5Runs   ? 5
                             : *n == layout.plainRuns + kAddOn2Runs ? 2
                                                                    : 0;
-    const int modules = layout.plainModules + (addOnDigits == 5   ? kAddOn5Modules
-                                               : addOnDigits == 2 ? kAddOn2Modules
-                                                                  : 0);
     std::uint32_t symbol[kMaxSymbolRuns];  // every entry read is written first
-    CopySymbolRuns(runs, {best, 0, backward}, 0, *n, symbol);
     const int barModules = static_cast<int>(layout.guardBars.size());
     const int spaceModules = static_cast<int>(layout.guardSpaces.size());
+    const ModuleGuards guards{layout.guardBars, barModules, layout.guardSpaces, spaceModules};
     double module = 0;
-    if (!QuantiseModules(symbol, *n, addOnDigits ? gap : -1, modules,
-                         {layout.guardBars, barModules, layout.guardSpaces, spaceModules}, &module))
-        return Refuse("modules");
-    const SymbolSpan span{best, backward ? best - *n + 1 : best + *n - 1, backward};
-    if (!QuietZones(runs, runCount, span, module, kQuietModules)) return Refuse("quiet");
+    auto quantise = [&](int runCountOfSymbol, int addOn) {
+        const int modules = layout.plainModules + (addOn == 5   ? kAddOn5Modules
+                                                   : addOn == 2 ? kAddOn2Modules
+                                                                : 0);
+        CopySymbolRuns(runs, {best, 0, backward}, 0, runCountOfSymbol, symbol);
+        return QuantiseModules(symbol, runCountOfSymbol, addOn ? gap : -1, modules, guards, &module);
+    };
+    // An add-on whose widths spoil the quantising leaves the main symbol to be read alone, so that the
+    // add-on can be told unread.
+    bool addOnSpoilt = false;
+    if (!quantise(*n, addOnDigits)) {
+        if (!addOnDigits || !quantise(layout.plainRuns, 0)) return Refuse("modules");
+        addOnSpoilt = true;
+    }
     int digits[18];
     int count = 0;
     if (!main(symbol, digits, &count)) return false;
-    if (addOnDigits && !AddOnDigits(symbol, gap + 1, addOnDigits, digits, &count)) return Refuse("add-on");
-    char out[19];
-    for (int i = 0; i < count; ++i)
-        out[i] = static_cast<char>('0' + digits[i]);
     const bool upcA = main == Ean13Digits && digits[0] == 0;
-    return WriteText(text, upcA ? out + 1 : out, upcA ? count - 1 : count);
+    char out[19];
+    auto spell = [&] {
+        for (int i = 0; i < count; ++i)
+            out[i] = static_cast<char>('0' + digits[i]);
+        out[count] = 0;
+        return upcA ? out + 1 : out;
+    };
+    // The add-on is part of the symbol's text: the driver is told of print behind the symbol that may be an
+    // add-on left unread, so that no row reports the symbol without it.
+    auto noteUnread = [&] {
+        UnreadAddOn note;
+        note.plainScore = static_cast<std::uint32_t>(layout.plainRuns);
+        note.mainBar = backward ? best - (gap - 1) : best + gap - 1;
+        note.addOnBar = backward ? best - (gap + 1) : best + gap + 1;
+        note.module = module;
+        std::strncpy(note.text, spell(), kMaxTextLength);
+        NoteUnreadAddOn(note);
+    };
+    if (addOnSpoilt) {
+        noteUnread();
+        return Refuse("add-on modules");
+    }
+    if (!addOnDigits && AddOnAhead(runs, best, backward, available, layout, module)) noteUnread();
+    const SymbolSpan span{best, backward ? best - *n + 1 : best + *n - 1, backward};
+    if (!QuietZones(runs, runCount, span, module, kQuietModules)) return Refuse("quiet");
+    const int mainCount = count;
+    if (addOnDigits && !AddOnDigits(symbol, gap + 1, addOnDigits, digits, &count)) {
+        count = mainCount;
+        noteUnread();
+        return Refuse("add-on");
+    }
+    const char* spelt = spell();
+    return WriteText(text, spelt, static_cast<int>(std::strlen(spelt)));
 }
 
 constexpr Layout kEan13{kBarcodeEan13, 59,     {0, 2, 28, 30, 56, 58}, {1, 27, 29, 31, 57}, 95, 4.0,

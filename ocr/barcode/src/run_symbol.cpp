@@ -79,6 +79,20 @@ RunRange LastSymbolRuns() {
 }
 
 namespace {
+thread_local UnreadAddOn unreadAddOn;
+}  // namespace
+
+void NoteUnreadAddOn(const UnreadAddOn& note) {
+    unreadAddOn = note;
+}
+
+UnreadAddOn TakeUnreadAddOn() {
+    const UnreadAddOn taken = unreadAddOn;
+    unreadAddOn = UnreadAddOn{};
+    return taken;
+}
+
+namespace {
 
 // The dark share of a quiet zone left to specks of dirt or noise.
 constexpr double kQuietSpecks = 0.2;
@@ -100,7 +114,7 @@ bool QuietSide(Runs runs, int n, int from, int step, double least) {
 }  // namespace
 
 bool QuietZones(Runs runs, int n, const SymbolSpan& span, double x, double modules) {
-    lastSymbol = {std::min(span.first, span.last), std::max(span.first, span.last)};
+    lastSymbol = {std::min(span.first, span.last), std::max(span.first, span.last), span.backward};
     const int step = span.backward ? 1 : -1;
     const double least = modules * x;
     return QuietSide(runs, n, span.first + step, step, least) &&

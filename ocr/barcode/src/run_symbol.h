@@ -134,8 +134,29 @@ inline constexpr double kQuietModules = 7;
 struct RunRange {
     int low = 0;
     int high = 0;
+    bool backward = false;  // read from the end of the row toward its start
 };
 RunRange LastSymbolRuns();
+
+// The gap between an EAN/UPC symbol and its add-on, in modules: the standard's 7 to 12, with slack for print
+// spread and blur.
+inline constexpr double kAddOnGapLeast = 4;
+inline constexpr double kAddOnGapMost = 15;
+
+// Print behind an EAN/UPC symbol that may be its add-on, unread: the symbol's plain score, its text without
+// the add-on, and where in the row's runs the symbol's last bar and the first bar behind the gap lie. A
+// decoder notes one when it reads the symbol without the add-on or fails on the add-on, and the driver takes
+// the note after each call (plainScore 0 when none was noted) and looks at the picture whether the print
+// stands as tall as the symbol's bars, as an add-on does.
+struct UnreadAddOn {
+    std::uint32_t plainScore = 0;
+    int mainBar = 0;
+    int addOnBar = 0;
+    double module = 0;  // the symbol's, in pixels
+    char text[kMaxTextLength + 1] = {};
+};
+void NoteUnreadAddOn(const UnreadAddOn& note);
+UnreadAddOn TakeUnreadAddOn();
 
 // Copies `count` runs of the symbol from its run `from` on, in reading order.
 void CopySymbolRuns(Runs runs, const SymbolSpan& span, int from, int count, std::uint32_t* out);

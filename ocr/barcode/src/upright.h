@@ -20,4 +20,19 @@ namespace ocr::barcode {
 bool SymbolStandsUp(const RowImage& image, std::int32_t row, const std::uint32_t* runs, std::int32_t count,
                     RunRange symbol, std::string* why = nullptr);
 
+// Whether the print behind an EAN/UPC symbol that a decoder noted as a possible add-on stands as an add-on
+// does: the tallest bar that begins kAddOnGapLeast to kAddOnGapMost modules (`module` pixels) past the
+// symbol's last bar (run `mainBar`, toward run `addOnBar`), followed up and down the picture as it leans,
+// goes on for at least kAddOnHeightShare of the height of that last bar. Print beside a
+// symbol, a line of text say, is far shorter than its bars. `why`, when given, receives both heights.
+bool AddOnStandsBeside(const RowImage& image, std::int32_t row, const std::uint32_t* runs, std::int32_t count,
+                       int mainBar, int addOnBar, double module, std::string* why = nullptr);
+
+// Whether a symbol read without add-on in `row` (an EAN/UPC symbol of `modules` modules, its runs `symbol`)
+// has print beside it that stands as an add-on: at the middle of the symbol's last bar, followed up and down
+// as it leans, a gap of an add-on's width and then a bar at least kAddOnHeightShare as tall. For the rows
+// that pass above an add-on's shorter bars or beside a tilted one. `why` receives the gap and heights.
+bool AddOnBesideSymbol(const RowImage& image, std::int32_t row, const std::uint32_t* runs, std::int32_t count,
+                       RunRange symbol, int modules, std::string* why = nullptr);
+
 }  // namespace ocr::barcode

@@ -107,8 +107,8 @@ TEST(EanUpc, MainSymbolsAndAddOns) {
     const auto ean13Plus2 = RunsOfBits("A2 D3 B3 26 F4 EA B3 6C 85 72 74 4A 02 CC A4 C", 2);
     // The add-on cut off by the image edge: its guard and first digit are left.
     const std::vector<std::uint32_t> cut(ean13Plus5.begin(), ean13Plus5.begin() + 67);
-    // A 2-digit add-on in a row with at least 91 runs from the symbol's start: only the 5-digit test is
-    // made, so the symbol is read without its add-on.
+    // A 2-digit add-on in a row with at least 91 runs from the symbol's start: the runs fail the 5-digit
+    // test and pass the 2-digit one, so the symbol is read with its add-on.
     const auto plus2InLongRow = Framed(ean13Plus2, 0, 19, 12);
     ExpectCases({
         {"UPC-A: twelve digits", ocr::BarcodeDecodeEan13,
@@ -126,8 +126,8 @@ TEST(EanUpc, MainSymbolsAndAddOns) {
     EXPECT_EQ(cutRead.text, "5901234123457");
     EXPECT_EQ(cutRead.score, 59u);
     const Read longRow = Decode(ocr::BarcodeDecodeEan13, plus2InLongRow);
-    EXPECT_EQ(longRow.text, "5901234123457");
-    EXPECT_EQ(longRow.score, 59u);
+    EXPECT_EQ(longRow.text, "590123412345712");
+    EXPECT_EQ(longRow.score, 73u);
 }
 
 TEST(EanUpc, AddOnWhoseParityDoesNotMatchItsValueFailsTheWholeRead) {

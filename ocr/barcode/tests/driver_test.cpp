@@ -17,6 +17,7 @@ using barcode_test::TestImage;
 
 constexpr const char* kCode128Abcd = "D2 12 C2 43 42 C8 4D BB B1 D6";
 constexpr const char* kEan13 = "A2 D3 B3 26 F4 EA B3 6C 85 72 74 4A";
+constexpr const char* kEan13Plus2 = "A2 D3 B3 26 F4 EA B3 6C 85 72 74 4A 02 CC A4 C";
 constexpr const char* kEan13Plus5 = "A2 D3 B3 26 F4 EA B3 6C 85 72 74 4A 02 D9 A4 D4 2A 35 88";
 
 struct Decoded {
@@ -107,6 +108,46 @@ TEST(Driver, AnAddOnReadOnOnePassBeatsPlainReadsOnOthers) {
     const Decoded d = Decode(image.image);
     EXPECT_TRUE(d.ok);
     EXPECT_EQ(d.text, "590123412345712345");
+}
+
+TEST(Driver, AnEanSymbolIsNotReportedWithoutTheAddOnBesideIt) {
+    // EAN-13 "5901234123457" on rows 0-29; behind it on rows `from` to `to` its 2-digit add-on "12", or
+    // that add-on with its second digit spoilt (the L pattern of 2 printed as the G pattern: the parity
+    // no longer matches the value), or short marks of text 9 modules behind it.
+    const auto plain = RunsOfBits(kEan13, 2);
+    const auto plus2 = RunsOfBits(kEan13Plus2, 2);
+    auto spoilt = plus2;
+    spoilt[69] = 4, spoilt[70] = 4, spoilt[71] = 2, spoilt[72] = 4;
+    std::vector<std::uint32_t> marks = plain;
+    marks.insert(marks.end(), {18, 3, 3, 3, 3, 3, 3, 3});
+    struct Case {
+        const char* name;
+        const std::vector<std::uint32_t>& behind;
+        int from, to;
+        bool ok;
+        const char* text;
+    };
+    const Case cases[] = {
+        // Passes 1 and 2 read rows 0 and 29 above and below the add-on's bars; the third pass reads it.
+        {"add-on bars shorter than the symbol's", plus2, 6, 24, true, "590123412345712"},
+        // Before, rows above and below the spoilt add-on reported the symbol without it.
+        {"add-on unreadable", spoilt, 6, 24, false, ""},
+        {"text beside the symbol", marks, 11, 19, true, "5901234123457"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestImage image(Span(plus2) + 20, 30, 1);
+        image.paintRuns(plain, 10, 0, 30);
+        image.paintRuns(c.behind, 10, c.from, c.to);
+        const Decoded d = Decode(image.image);
+        EXPECT_EQ(d.ok, c.ok) << d.text;
+        EXPECT_EQ(d.text, c.text);
+    }
+    // An add-on cut off by the picture's edge after its first digit: the symbol is read without it.
+    const std::vector<std::uint32_t> cut(plus2.begin(), plus2.begin() + 67);
+    TestImage edge(Span(cut) + 10, 30, 1);
+    edge.paintRuns(cut, 10, 0, 30);
+    EXPECT_EQ(Decode(edge.image).text, "5901234123457");
 }
 
 TEST(Driver, PostnetIsReadBesideTheRunDecoders) {

@@ -23,13 +23,20 @@ void KeepLine(void* lines, const char* line) {
     static_cast<std::vector<std::string>*>(lines)->push_back(line);
 }
 
+// One attempt; a symbol that an earlier attempt left unread for its add-on is not taken without it here,
+// where the part of the picture read may cut the add-on off.
 std::optional<std::string> Decode(const ReaderImage& input, ocr::BarcodeMode mode,
-                                  std::vector<std::string>* explain) {
+                                  std::vector<std::string>* explain, ocr::BarcodeUnreadAddOns* unread) {
     if (input.block.empty()) return std::nullopt;
     char result[ocr::kBarcodeResultSize] = {};
-    const bool read = explain ? ocr::BarcodeDecodeExplained(input.image, result, mode, KeepLine, explain)
-                              : ocr::BarcodeDecode(input.image, result, mode);
+    const bool read = explain
+                          ? ocr::BarcodeDecodeExplained(input.image, result, mode, KeepLine, explain, unread)
+                          : ocr::BarcodeDecodeNotingAddOns(input.image, result, mode, unread);
     if (!read) return std::nullopt;
+    if (unread->Has(result)) {
+        if (explain) explain->push_back("left unread: an earlier attempt saw its add-on");
+        return std::nullopt;
+    }
     return std::string(result);
 }
 
@@ -120,9 +127,10 @@ GrayPicture MarkCutSides(const GrayPicture& area, const Region& region, const Gr
 std::optional<std::string> ReadPicture(const Picture& picture, InputDepth depth, ocr::BarcodeMode mode,
                                        std::vector<std::string>* explain) {
     const GrayPicture gray = ToGray(picture);
+    ocr::BarcodeUnreadAddOns unread;
     auto attempt = [&](const std::string& what, const ReaderImage& input) {
         if (explain) explain->push_back("the " + what);
-        return Decode(input, mode, explain);
+        return Decode(input, mode, explain, &unread);
     };
     const std::string size = std::to_string(picture.width) + " x " + std::to_string(picture.height);
     if (auto text = attempt("picture, " + size, MakeReaderImage(picture, gray, depth))) return text;

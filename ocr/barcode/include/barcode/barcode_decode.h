@@ -34,11 +34,24 @@ inline constexpr std::size_t kBarcodeResultSize = 40;
 // `result` is a BarcodeResult.
 bool BarcodeDecode(OcrImage image, void* result, BarcodeMode mode);
 
+// EAN/UPC symbols that a read saw with an add-on beside them that it could not read, and so left unread: a
+// caller that reads the same picture again, a part of it say, where the add-on may be cut off, can refuse
+// the same symbol read there without its add-on.
+struct BarcodeUnreadAddOns {
+    static constexpr int kMost = 4;
+    int count = 0;
+    char text[kMost][kBarcodeResultSize] = {};
+    bool Has(const char* text) const;
+};
+
+// BarcodeDecode, adding to `unread` the symbols it left unread for their add-ons.
+bool BarcodeDecodeNotingAddOns(OcrImage image, void* result, BarcodeMode mode, BarcodeUnreadAddOns* unread);
+
 // The same read, explained: `line` receives, one line of text at a time, the rows that qualified, every row
 // tried with what each decoder read or where it stopped, the POSTNET scan and the vote. For diagnosis only.
 using BarcodeTraceLine = void (*)(void* context, const char* line);
 bool BarcodeDecodeExplained(OcrImage image, void* result, BarcodeMode mode, BarcodeTraceLine line,
-                            void* context);
+                            void* context, BarcodeUnreadAddOns* unread = nullptr);
 
 // The engine's barcode entry: true when the reader read a code, its text then in `out` as 16-bit units (each
 // byte sign-extended) ending in 0. A picture that is not 1 bit is made 1 bit by the kernel's binariser first.
