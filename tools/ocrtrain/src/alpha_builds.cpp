@@ -108,15 +108,15 @@ bool HunspellWords(const std::string& name, std::vector<std::u32string>* words, 
 }
 
 const std::vector<SecondBuildTraining>& SecondBuildTrainings() {
-    // The ligatures fi and fl and the touching pairs ll and ti are taught as the letters the Latin builds'
-    // one-for-two suggestions spell them out from (h, A, U); ff as H where the build reads H as ff.
+    // The ligatures fi, fl and ff and the touching pairs ll and ti are taught as the letters the Latin
+    // builds' one-for-two suggestions spell them out from (h, A, H, U).
     static const std::vector<SecondBuildTraining> builds = {
         {"ce",
          {"ce", "kTrainedCe", alphaline::ce::kClassCount, 809, 7},
          alphaline::ce::kCodePage,
          {"pl_PL", "hu_HU", "sl_SI", "ro_RO", "cs_CZ", "sk_SK", "hr_HR"},
          false,
-         {{"fi", "h"}, {"fl", "A"}, {"ll", "U"}, {"ti", "U"}}},
+         {{"fi", "h"}, {"fl", "A"}, {"ff", "H"}, {"ll", "U"}, {"ti", "U"}}},
         {"greek",
          {"greek", "kTrainedGreek", alphaline::greek::kClassCount, 1087, 7},
          alphaline::greek::kCodePage,

@@ -441,7 +441,8 @@ SampleAlphabet EnglishAlphabet() {
         a.unicode.push_back(alphaline::UnicodeOfCode(profile.classToCode[k]));
     a.words = LoadEnglishWords();
     // The letters the build's one-for-two suggestions read back as the ligatures fi and fl and the
-    // touching pairs ll and ti.
+    // touching pairs ll and ti. The ff ligature taught as H read the held-out pages of FreeSerif better
+    // (0.9 % to 0.6 % characters wrong) but PT Mono's worse (r read p, 2.1 % to 2.5 %), so it is not taught.
     a.joined = {{"fi", "h"}, {"fl", "A"}, {"ll", "U"}, {"ti", "U"}};
     a.touchingLeftOut = true;
     return a;

@@ -21,8 +21,10 @@ constexpr MisreadEntry kCode21[] = {{"AA", "M"},
                                     {"ct", "a"},
                                     {"ct", "d"},
                                     {"CT", "n"},
+                                    {"ff", "H"},
                                     {"fi", "A"},
                                     {"fi", "h"},
+                                    {"ff", "h"},
                                     {"fl", "A"},
                                     {"fl", "H"},
                                     {"fr", "h"},
@@ -55,7 +57,7 @@ constexpr MisreadEntry kCode21[] = {{"AA", "M"},
                                     {"\xED"
                                      "\xF4",
                                      "\xF0"},
-                                    {nullptr, nullptr}};  // 41 entries
+                                    {nullptr, nullptr}};  // 43 entries
 
 constexpr MisreadEntry kCode12[] = {{"B", "I3"},
                                     {"M", "NI"},

@@ -751,5 +751,25 @@ TEST(SecondGenerationLines, PolishLineGivesEachGlyphsBox) {
     EXPECT_EQ(boxes, glyphs);
 }
 
+// FreeSans, which no trainer draws, joins ff into one glyph: the Central European build, with the tree's
+// Polish word list, reads the words that hold it as their letters, not as H, h (as the two-font tables read
+// it at a word's end) or one f.
+TEST(SecondGenerationLines, PolishFfLigatureReadsAsItsLetters) {
+    langres::OcrSetDataDirectory(ALPHALINE_TEST_DATA_DIR);
+    for (const std::string text : {"ten bluff", "efekt bluffu", "blefy i bluffy"}) {
+        ocrrender::RenderedPage page;
+        ASSERT_TRUE(render(text, &page, "FreeSans"));
+        LineImage image = lineOf(page);
+        ce::AcquireLineRecognizer(2);
+        std::vector<std::uint8_t> result(2 + 10 * 512, 0);
+        ASSERT_EQ(ce::RecognizeTextLine(result.data(), 7, 2, image.image()), 1) << text;
+        ce::ReleaseLineRecognizer();
+        std::string read;
+        for (unsigned e = 0; e < u16(result, 0); ++e)
+            read += static_cast<char>(result[2 + 10 * e]);
+        EXPECT_EQ(read, text);
+    }
+}
+
 }  // namespace
 }  // namespace alphaline
