@@ -50,6 +50,37 @@ std::int32_t OneBitTransitions(const barcode::RowImage& image, const std::uint8_
     return count;
 }
 
+// The 1-bit runs a byte at a time: the changes of a byte found at once and taken highest bit first. The
+// row's first pixel not skipped is dark, so the list opens with a bar.
+void OneBitRuns(const barcode::RowImage& image, const std::uint8_t* pixels, std::int32_t x,
+                std::uint32_t* runs, std::int32_t* count) {
+    const std::int32_t width = image.width;
+    const std::int32_t first = x + 1, last = width - 1;
+    std::int32_t stored = 0, start = x;
+    bool dark = true;
+    for (std::int32_t j = first >> 3; first <= last && j <= last >> 3; ++j) {
+        const unsigned b = pixels[j];
+        const unsigned before = j > 0 ? (pixels[j - 1] & 1u) : 1u;
+        unsigned changes = ((b ^ (b >> 1)) & 0x7Fu) | ((before ^ (b >> 7)) << 7);
+        if (j == first >> 3) changes &= 0xFFu >> (first & 7);
+        if (j == last >> 3) changes &= (0xFFu << (7 - (last & 7))) & 0xFFu;
+        while (changes) {
+            const int bit = std::countl_zero(static_cast<std::uint8_t>(changes));
+            const std::int32_t p = j * 8 + bit;
+            runs[stored++] = static_cast<std::uint32_t>(p - start);
+            if (stored == kBarcodeMaxRuns) {
+                *count = stored;
+                return;
+            }
+            start = p;
+            dark = !dark;
+            changes &= ~(0x80u >> bit);
+        }
+    }
+    if (dark) runs[stored++] = static_cast<std::uint32_t>(width - start);
+    *count = stored;
+}
+
 }  // namespace
 
 std::int32_t BarcodeRowTransitions(const barcode::RowImage& image, std::int32_t row) {
@@ -77,9 +108,13 @@ void BarcodeRowRuns(const barcode::RowImage& image, std::uint32_t* runs, std::in
     if (image.bitsPerPixel != 1 && image.bitsPerPixel != 8) return;
     const std::uint8_t* pixels = image.row(row);
     std::int32_t x = 0;
+    if (image.bitsPerPixel == 1)
+        while (x + 8 <= image.width && pixels[x >> 3] == 0xFF)
+            x += 8;
     while (x < image.width && image.blank(pixels, x))
         ++x;
     if (x == image.width) return;
+    if (image.bitsPerPixel == 1) return OneBitRuns(image, pixels, x, runs, count);
     std::int32_t stored = 0;
     bool dark = image.dark(pixels, x);
     if (!dark) runs[stored++] = 0;  // a leading gray pixel opens the list with an empty bar

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "row_passes.h"
@@ -65,6 +67,33 @@ TEST(RowRuns, RowsOfMoreThan420TransitionsStopAt420) {
         ocr::BarcodeRowRuns(image->view(), runs, &count, 0);
         EXPECT_EQ(count, 420);
         EXPECT_EQ(runs[419], 1u);
+    }
+}
+
+TEST(RowRuns, OneBitRowsGiveTheRunsOfTheSameRowInEightBits) {
+    // The 1-bit rows are read a byte at a time; rows of random bars and spaces, of widths that end inside a
+    // byte and on a byte's edge, with long light leads and dark ends.
+    std::mt19937 random(24);
+    for (int width : {1, 7, 8, 9, 63, 64, 65, 301, 1000}) {
+        for (int trial = 0; trial < 20; ++trial) {
+            std::string pixels;
+            const int lead = static_cast<int>(random() % 40);
+            while (static_cast<int>(pixels.size()) < width) {
+                const bool dark = pixels.size() >= static_cast<size_t>(lead) && random() % 2;
+                pixels.append(1 + random() % 5, dark ? '#' : '.');
+            }
+            pixels.resize(static_cast<size_t>(width));
+            SCOPED_TRACE(pixels);
+            std::vector<std::uint32_t> byDepth[2];
+            for (int i = 0; i < 2; ++i) {
+                auto image = RowImageOf(pixels.c_str(), i == 0 ? 1 : 8);
+                std::uint32_t runs[420] = {};
+                std::int32_t count = 0;
+                ocr::BarcodeRowRuns(image->view(), runs, &count, 0);
+                byDepth[i].assign(runs, runs + count);
+            }
+            EXPECT_EQ(byDepth[0], byDepth[1]);
+        }
     }
 }
 
