@@ -1,6 +1,7 @@
 // Row transitions and row runs.
 #include "row_runs.h"
 
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -26,6 +27,14 @@ RowImage ViewOf(const OcrImage& image) {
 
 namespace {
 
+// The set bits of every byte, looked up: without a processor instruction for it std::popcount is a call.
+constexpr auto kBitsSet = [] {
+    std::array<std::uint8_t, 256> bits{};
+    for (unsigned b = 0; b < 256; ++b)
+        bits[b] = static_cast<std::uint8_t>(std::popcount(b));
+    return bits;
+}();
+
 // The 1-bit count a byte at a time: per byte the pixels that differ from the pixel before them.
 std::int32_t OneBitTransitions(const barcode::RowImage& image, const std::uint8_t* pixels) {
     const std::int32_t width = image.width;
@@ -44,7 +53,7 @@ std::int32_t OneBitTransitions(const barcode::RowImage& image, const std::uint8_
         unsigned changes = ((b ^ (b >> 1)) & 0x7Fu) | ((before ^ (b >> 7)) << 7);
         if (j == first >> 3) changes &= 0xFFu >> (first & 7);
         if (j == last >> 3) changes &= (0xFFu << (7 - (last & 7))) & 0xFFu;
-        count += std::popcount(changes);
+        count += kBitsSet[changes];
         if (count >= kBarcodeMaxRuns) return kBarcodeMaxRuns;
     }
     return count;
