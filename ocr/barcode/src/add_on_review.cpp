@@ -51,4 +51,18 @@ bool SettleAddOn(CandidateTable& table, int d, const char* plainText, const AddO
     return true;
 }
 
+bool RefuseDisagreeingPasses(CandidateTable& table, int d) {
+    auto begins = [](const char* a, const char* b) { return std::strncmp(a, b, std::strlen(a)) == 0; };
+    for (int i = 0; i < 3; ++i)
+        for (int j = i + 1; j < 3; ++j) {
+            const CandidateSlot& a = table.pass[i][d];
+            const CandidateSlot& b = table.pass[j][d];
+            if (!a.score || !b.score || begins(a.text, b.text) || begins(b.text, a.text)) continue;
+            for (auto& pass : table.pass)
+                pass[d] = CandidateSlot{};
+            return true;
+        }
+    return false;
+}
+
 }  // namespace ocr::barcode

@@ -49,4 +49,10 @@ void TakeRowRead(const CandidateSlot& read, const char* plain, AddOnFindings* fi
 // plain read was replaced or refused.
 bool SettleAddOn(CandidateTable& table, int d, const char* plain, const AddOnFindings& findings);
 
+// Decoder `d`'s passes emptied when two of them read texts of which neither begins the other: the vote takes
+// an EAN/UPC pass by its score alone, and two readings of one symbol that disagree hold a misread that its
+// check digit let through. (A plain read and one with an add-on agree when the one begins the other.)
+// Answers whether they were emptied.
+bool RefuseDisagreeingPasses(CandidateTable& table, int d);
+
 }  // namespace ocr::barcode

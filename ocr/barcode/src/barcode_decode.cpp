@@ -216,8 +216,15 @@ bool BarcodeDecodeNotingAddOns(OcrImage image, void* resultBuffer, BarcodeMode m
             if (tryRow(1, r)) b = r;
         if (b >= 0) barcode::VisitMiddleOut(a, b, [&](std::int32_t r) { return tryRow(2, r); });
     }
-    for (int d = 0; d < kBarcodeRunDecoderCount; ++d)
-        if (barcode::PlainScore(d)) reviewAddOn(d, a, b);
+    for (int d = 0; d < kBarcodeRunDecoderCount; ++d) {
+        if (!barcode::PlainScore(d)) continue;
+        if (barcode::RefuseDisagreeingPasses(table, d)) {
+            if (trace)
+                trace->Line("%s: the passes read different symbols, none taken", kBarcodeRunDecoderNames[d]);
+            continue;
+        }
+        reviewAddOn(d, a, b);
+    }
     BarcodeScan25(view, table.postnet.text, &table.postnet.score, mode, transitions.get());
     if (trace) TraceVote(*trace, table);
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "add_on_review.h"
 #include "vote.h"
 
 namespace {
@@ -83,6 +84,36 @@ TEST(Vote, PostnetWinsOnlyOverSmallerScores) {
     std::int32_t best = 0;
     EXPECT_EQ(Table().vote(&best), "untouched");
     EXPECT_EQ(best, 0);
+}
+
+TEST(Vote, EanUpcPassesThatReadDifferentSymbolsGiveNoText) {
+    struct Case {
+        const char* name;
+        const char* texts[3];
+        std::uint32_t scores[3];
+        const char* text;  // the vote's, "" for none
+    };
+    const Case cases[] = {
+        // a misread whose check digit holds, on the pass the score would take
+        {"one digit apart", {"2129404892078", "", "1129184892078"}, {59, 0, 59}, ""},
+        {"add-ons apart", {"590123412345712", "590123412345713", ""}, {73, 73, 0}, ""},
+        {"plain and with its add-on",
+         {"5901234123457", "590123412345712", "5901234123457"},
+         {59, 73, 59},
+         "590123412345712"},
+        {"one pass", {"", "5901234123457", ""}, {0, 59, 0}, "5901234123457"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Table t;
+        for (int p = 0; p < 3; ++p)
+            if (c.scores[p]) t.set(p, kEan13, c.texts[p], c.scores[p]);
+        const bool refused = ocr::barcode::RefuseDisagreeingPasses(t.table, kEan13);
+        EXPECT_EQ(refused, *c.text == 0);
+        std::int32_t best = 0;
+        const std::string text = t.vote(&best);
+        EXPECT_EQ(best != 0 ? text : std::string(), c.text);
+    }
 }
 
 }  // namespace
