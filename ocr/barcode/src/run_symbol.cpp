@@ -168,7 +168,7 @@ bool QuantiseModules(std::uint32_t* symbol, int n, int gap, int totalModules, co
 }
 
 bool QuantiseTwoWidths(std::uint32_t* symbol, int offset, int stride, int count, const TwoWidthRule& rule,
-                       double* narrowMean) {
+                       double* narrowMean, double* wideMean) {
     if (count <= 0 || count > kMaxSymbolRuns || rule.narrowCount <= 0 || rule.narrowCount > count ||
         rule.wideDivisor <= 0)
         return false;
@@ -182,6 +182,7 @@ bool QuantiseTwoWidths(std::uint32_t* symbol, int offset, int stride, int count,
     const double narrow = narrowSum / rule.narrowCount;
     const double wide = wideSum / rule.wideDivisor;
     if (narrowMean) *narrowMean = narrow;
+    if (wideMean) *wideMean = wide;
     const double tolerance = rule.tolerance * narrow;
     for (int i = 0; i < count; ++i) {
         std::uint32_t& v = symbol[offset + i * stride];

@@ -185,9 +185,9 @@ struct TwoWidthRule {
 
 // Narrow (1) or wide (2) for the `count` values at symbol[offset], symbol[offset + stride], ...; false when
 // a value lies further than the tolerance from both means.
-// `narrowMean`, when given, receives the narrow mean.
+// `narrowMean` and `wideMean`, when given, receive the two means.
 bool QuantiseTwoWidths(std::uint32_t* symbol, int offset, int stride, int count, const TwoWidthRule& rule,
-                       double* narrowMean = nullptr);
+                       double* narrowMean = nullptr, double* wideMean = nullptr);
 
 // The index of the first entry equal to the decimal number of `count` module counts (first most
 // significant), or -1.

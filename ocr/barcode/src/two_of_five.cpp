@@ -65,6 +65,27 @@ std::uint32_t NarrowOrWide(double width, double narrow, double wide, double tole
     return toWide < toNarrow ? 2 : 1;
 }
 
+// The data's two widths of one kind of element (bars or spaces).
+struct Widths {
+    double narrow = 0;
+    double wide = 0;
+};
+
+// Whether the `count` runs of the symbol from its run `from` on have the widths `modules` (1 narrow, 2
+// wide) against the data's widths of their kind: none lies nearer the other width. The guard search scores
+// a pattern by its own widths only, so a stretch of data inside a symbol, a wide bar among them, can pass
+// for a start of narrow elements; the standard's start and stop are of the data's narrow and wide widths.
+bool GuardHasDataWidths(Runs runs, const SymbolSpan& span, int from, const int* modules, int count,
+                        Widths bars, Widths spaces) {
+    for (int i = 0; i < count; ++i) {
+        const Widths& kind = (from + i) % 2 == 0 ? bars : spaces;
+        const double w = runs[span.at(from + i)];
+        const double toNarrow = std::fabs(w - kind.narrow), toWide = std::fabs(w - kind.wide);
+        if (modules[i] == 1 ? toWide < toNarrow : toNarrow < toWide) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool BarcodeDecodeIndustrial25(char* text, std::uint32_t* score, const std::uint32_t* runs,
@@ -108,10 +129,15 @@ bool BarcodeDecodeInterleaved25(char* text, std::uint32_t* score, const std::uin
         std::uint32_t symbol[kMaxSymbolRuns];  // every entry read is written first
         CopySymbolRuns(runs, span, 4, data, symbol);
         const TwoWidthRule rule{3 * h / 5, 2 * h / 5, 0.5, false};
-        double narrow = 0;
-        if (!QuantiseTwoWidths(symbol, 0, 2, h, rule, &narrow) || !QuantiseTwoWidths(symbol, 1, 2, h, rule))
+        Widths bars, spaces;
+        if (!QuantiseTwoWidths(symbol, 0, 2, h, rule, &bars.narrow, &bars.wide) ||
+            !QuantiseTwoWidths(symbol, 1, 2, h, rule, &spaces.narrow, &spaces.wide))
             return Refuse("widths");
-        if (!QuietZones(runs, runCount, span, narrow, kQuietModules)) return Refuse("quiet");
+        if (!GuardHasDataWidths(runs, span, 0, kInterleavedStart, 4, bars, spaces))
+            return Refuse("start widths");
+        if (!GuardHasDataWidths(runs, span, length - 2, kInterleavedStop, 3, bars, spaces))
+            return Refuse("stop widths");
+        if (!QuietZones(runs, runCount, span, bars.narrow, kQuietModules)) return Refuse("quiet");
         const int pairs = data / 10;
         char out[kMaxSymbolRuns / 5];
         for (int i = 0; i < pairs; ++i)

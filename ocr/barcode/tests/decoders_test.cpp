@@ -170,6 +170,18 @@ TEST(TwoWidthSymbologies, Reads) {
          RunsOfBits("EE BA AE BA BB BA AE B8", 2), false, "", 0},
         {"Interleaved 2 of 5", ocr::BarcodeDecodeInterleaved25, RunsOfBits("AE 8A E3 BA 28 E8", 2), true,
          "1234", 27},
+        // a row entering a turned symbol through its edge: the stretch "5 4 13 4" of the data, a wide bar
+        // among them, passes the start's shape and distance; once read as "243112692581"
+        {"Interleaved 2 of 5 whose start holds a wide bar",
+         ocr::BarcodeDecodeInterleaved25,
+         {5,  4,  13, 4,  4,  4, 13, 4, 5,  13, 4,  4, 13, 13, 12, 13, 13, 4,  4,  5, 4, 4, 4,
+          13, 13, 4,  4,  13, 5, 4,  4, 4,  13, 13, 4, 4,  13, 13, 13, 4,  4,  13, 4, 4, 5, 12,
+          13, 4,  5,  13, 4,  4, 13, 4, 13, 13, 4,  4, 4,  5,  12, 5,  4,  13, 12, 5, 4},
+         false,
+         "",
+         0},
+        {"Interleaved 2 of 5 at 3:1", ocr::BarcodeDecodeInterleaved25,
+         RunsOf({"1111", "3113111133", "3131131113", "311"}, 4), true, "1234", 27},
         // Matrix spaces are read against 1.5 and 3 narrow widths: 3:1 symbols read, 2:1 ones do not
         {"Matrix 2 of 5 at 3:1", ocr::BarcodeDecodeMatrix25,
          RunsOf({"31111", "1", "31113", "1", "13113", "1", "33111", "1", "11313", "1", "31111"}, 2), true,
