@@ -96,14 +96,20 @@ namespace {
 
 // The dark share of a quiet zone left to specks of dirt or noise.
 constexpr double kQuietSpecks = 0.2;
+// A dark run in a quiet zone that is a bar, not a speck, where a decoder asks for no bar there: at least
+// this share of the symbol's module (narrow element) wide, and at least kQuietBarLeastPx pixels, so that
+// one-pixel noise at a pixel a module passes.
+constexpr double kQuietBarModules = 0.75;
+constexpr double kQuietBarLeastPx = 2;
 
 // Whether the `least` pixels from run `from` on, stepping by `step` (runs alternate space and bar), are
-// light but for specks: their dark pixels at most kQuietSpecks of them. Pixels past the row's runs are
-// light.
-bool QuietSide(Runs runs, int n, int from, int step, double least) {
+// light but for specks: their dark pixels at most kQuietSpecks of them and, when `barWidth` is nonzero, no
+// dark run of `barWidth` pixels or more. Pixels past the row's runs are light.
+bool QuietSide(Runs runs, int n, int from, int step, double least, double barWidth) {
     double covered = 0, dark = 0;
     bool bar = false;
     for (int i = from; i >= 0 && i < n && covered < least; i += step, bar = !bar) {
+        if (bar && barWidth > 0 && runs[i] >= barWidth) return false;
         const double take = std::min<double>(runs[i], least - covered);
         covered += take;
         if (bar) dark += take;
@@ -113,12 +119,13 @@ bool QuietSide(Runs runs, int n, int from, int step, double least) {
 
 }  // namespace
 
-bool QuietZones(Runs runs, int n, const SymbolSpan& span, double x, double modules) {
+bool QuietZones(Runs runs, int n, const SymbolSpan& span, double x, double modules, bool noBars) {
     lastSymbol = {std::min(span.first, span.last), std::max(span.first, span.last), span.backward};
     const int step = span.backward ? 1 : -1;
     const double least = modules * x;
-    return QuietSide(runs, n, span.first + step, step, least) &&
-           QuietSide(runs, n, span.last - step, -step, least);
+    const double barWidth = noBars ? std::max(kQuietBarModules * x, kQuietBarLeastPx) : 0;
+    return QuietSide(runs, n, span.first + step, step, least, barWidth) &&
+           QuietSide(runs, n, span.last - step, -step, least, barWidth);
 }
 
 void CopySymbolRuns(Runs runs, const SymbolSpan& span, int from, int count, std::uint32_t* out) {

@@ -122,8 +122,11 @@ bool FindGuards(Runs runs, int n, const GuardRule& rule, bool backward, StartSco
 // The quiet zones: the `modules` times the symbol's module `x` before its first bar and after its last bar
 // must be light, but for specks (a fifth of the zone at most). A symbol that begins or ends its row has its
 // quiet zone among the light pixels the row's runs leave out, and passes on that side. Every run decoder asks
-// this of the symbol it is about to accept, so the span is also kept for LastSymbolRuns.
-bool QuietZones(Runs runs, int n, const SymbolSpan& span, double x, double modules);
+// this of the symbol it is about to accept, so the span is also kept for LastSymbolRuns. With `noBars` no
+// dark run about a module wide may lie in a zone at all: the 2 of 5 symbols carry no check digit, and a
+// row entering a turned one through its edge finds its start among the data, one bar of the symbol
+// beside it.
+bool QuietZones(Runs runs, int n, const SymbolSpan& span, double x, double modules, bool noBars = false);
 
 // The quiet zone every run decoder asks of a symbol, in modules (narrow elements): less than the 7 to 10
 // of the symbologies' standards, since photographs are often cropped close to the print.

@@ -106,7 +106,7 @@ bool BarcodeDecodeIndustrial25(char* text, std::uint32_t* score, const std::uint
         double narrow = 0;
         if (!QuantiseTwoWidths(symbol, 0, 1, bars, {3 * bars / 5, 2 * bars / 5, 0.5, true}, &narrow))
             return Refuse("widths");
-        if (!QuietZones(runs, runCount, span, narrow, kQuietModules)) return Refuse("quiet");
+        if (!QuietZones(runs, runCount, span, narrow, kQuietModules, true)) return Refuse("quiet");
         char out[kMaxSymbolRuns / 10];
         if (!Digits(symbol, 0, 5, 1, k, out)) return Refuse("character");
         if (!WriteText(text, out, k)) return Refuse("long");
@@ -137,7 +137,7 @@ bool BarcodeDecodeInterleaved25(char* text, std::uint32_t* score, const std::uin
             return Refuse("start widths");
         if (!GuardHasDataWidths(runs, span, length - 2, kInterleavedStop, 3, bars, spaces))
             return Refuse("stop widths");
-        if (!QuietZones(runs, runCount, span, bars.narrow, kQuietModules)) return Refuse("quiet");
+        if (!QuietZones(runs, runCount, span, bars.narrow, kQuietModules, true)) return Refuse("quiet");
         const int pairs = data / 10;
         char out[kMaxSymbolRuns / 5];
         for (int i = 0; i < pairs; ++i)
@@ -170,7 +170,7 @@ bool BarcodeDecodeMatrix25(char* text, std::uint32_t* score, const std::uint32_t
         const double narrowSpace = static_cast<std::int64_t>(
             (static_cast<std::uint64_t>(s[1]) + s[3] + s[5] + s[n - 6] + s[n - 4] + s[n - 2]) / 4);
         const double wideSpace = 2 * narrowSpace;
-        if (!QuietZones(runs, runCount, span, narrowBar, kQuietModules)) return Refuse("quiet");
+        if (!QuietZones(runs, runCount, span, narrowBar, kQuietModules, true)) return Refuse("quiet");
         for (int i = 0; i < n; ++i) {
             const bool bar = i % 2 == 0;
             const double narrow = bar ? narrowBar : narrowSpace;

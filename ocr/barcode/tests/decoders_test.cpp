@@ -168,6 +168,17 @@ TEST(TwoWidthSymbologies, Reads) {
          true, "1234", 62},
         {"Industrial 2 of 5, three digits", ocr::BarcodeDecodeIndustrial25,
          RunsOfBits("EE BA AE BA BB BA AE B8", 2), false, "", 0},
+        // a row entering a turned symbol through its edge: its start found among the data, a bar of the
+        // symbol three modules before it in the quiet zone; once read as "5819653"
+        {"Industrial 2 of 5 with a bar in its quiet zone",
+         ocr::BarcodeDecodeIndustrial25,
+         {1, 4, 5,  4, 13, 4, 13, 4, 4,  4, 13, 4, 5, 4, 13, 4, 4,  4, 5, 4, 13, 4,
+          4, 4, 5,  4, 13, 4, 4,  5, 12, 5, 4,  4, 4, 5, 4,  4, 13, 4, 4, 5, 12, 5,
+          4, 4, 13, 4, 4,  5, 4,  4, 13, 4, 13, 4, 5, 4, 4,  4, 13, 4, 5, 4, 13, 4,
+          4, 4, 5,  4, 13, 4, 13, 4, 4,  4, 5,  4, 4, 5, 12, 5, 4,  4, 13},
+         false,
+         "",
+         0},
         {"Interleaved 2 of 5", ocr::BarcodeDecodeInterleaved25, RunsOfBits("AE 8A E3 BA 28 E8", 2), true,
          "1234", 27},
         // a row entering a turned symbol through its edge: the stretch "5 4 13 4" of the data, a wide bar
@@ -213,6 +224,20 @@ TEST(TwoWidthSymbologies, IndustrialCallsABarHalfwayBetweenTheMeansWide) {
     const Read r = Decode(ocr::BarcodeDecodeIndustrial25, runs);
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.text, "1234");
+}
+
+TEST(TwoWidthSymbologies, AQuietZoneHoldsSpecksButNoBar) {
+    // "1234" in Industrial 2 of 5 at 4 px a module, one dark run 12 px (three modules) before it in its quiet
+    // zone: a pixel of noise passes, a bar of a module does not
+    const auto industrial = RunsOfBits("EE BA AE BA BB BA AA EB BA E", 4);
+    for (const std::uint32_t dark : {1u, 4u}) {
+        SCOPED_TRACE(dark);
+        std::vector<std::uint32_t> runs = {dark, 12};
+        runs.insert(runs.end(), industrial.begin(), industrial.end());
+        const Read r = Decode(ocr::BarcodeDecodeIndustrial25, runs);
+        EXPECT_EQ(r.ok, dark == 1);
+        EXPECT_EQ(r.text, dark == 1 ? "1234" : "");
+    }
 }
 
 TEST(RunDecoders, ModeBitsAndShortRowsWriteNothing) {
