@@ -3,6 +3,7 @@
 // in either reading; two of three passes over the rows must agree.
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -20,6 +21,10 @@ using barcode::RowImage;
 constexpr std::int32_t kDigits[10] = {22111, 11122, 11212, 11221, 12112, 12121, 12211, 21112, 21121, 21211};
 constexpr int kMaxBars = 420;
 constexpr int kMaxSequence = 62;
+// How far, in bar pitches, the gap between two tall bars may lie from a whole number of pitches: the
+// standard prints every bar at one pitch, so the gaps of a symbol's tall bars are whole pitches but for a
+// pixel of rounding, while the tall bars of another kind of print fall anywhere between.
+constexpr double kPitchMisfit = 0.3;
 
 struct Size {
     int bars, tall, intervals, maxFlagBars;
@@ -202,12 +207,15 @@ bool ReadRow(const RowImage& image, BarHeights& heights, std::int32_t y, int pas
         }
     const std::int32_t pitch = (lastTall - firstTall) / size->intervals;
     if (pitch == 0) return false;
+    const double exactPitch = static_cast<double>(lastTall - firstTall) / size->intervals;
     int sequence[kMaxSequence + 1];
     int count = 0;
     std::int32_t previous = -1;
     for (int i = 0; i < bars; ++i) {
         if (!(height[i] >= 0.8 * mean)) continue;
         if (previous >= 0) {
+            const double pitches = static_cast<double>(left[i] - previous) / exactPitch;
+            if (std::fabs(pitches - std::round(pitches)) > kPitchMisfit) return false;
             const int g = static_cast<int>(static_cast<double>(left[i] - previous) / pitch + 0.5);
             for (int s = 1; s < g; ++s) {
                 if (count == kMaxSequence) return false;

@@ -33,6 +33,8 @@ struct Postnet {
     int bits = 1;
     bool upsideDown = false;
     int spuriousTallFrom = -1;  // a further bar on the rows from here up, right of the symbol
+    int shifted = -1;           // a bar drawn `shift` pixels right of its place
+    int shift = 0;
 };
 
 std::unique_ptr<TestImage> Draw(const Postnet& p) {
@@ -49,7 +51,7 @@ std::unique_ptr<TestImage> Draw(const Postnet& p) {
         const int h = TallBar(kTall12345, i) ? p.tall : p.shortHeight;
         for (int r = p.base; r < p.base + h; ++r)
             for (int k = 0; k < p.barWidth; ++k)
-                paint(8 + i * p.pitch + k, r);
+                paint(8 + i * p.pitch + (i == p.shifted ? p.shift : 0) + k, r);
     }
     if (p.spuriousTallFrom >= 0)
         for (int r = p.spuriousTallFrom; r < p.base + p.tall; ++r)
@@ -105,6 +107,21 @@ TEST(Postnet, OnePassAloneGivesNothing) {
     EXPECT_FALSE(s.ok);
     EXPECT_EQ(s.text, "untouched");
     EXPECT_EQ(s.score, 0u);
+}
+
+TEST(Postnet, TallBarsOffThePitchAreNoSymbol) {
+    // The fifth bar (tall) drawn 2 px, 0.4 of the 5 px pitch, right of its place: the rebuild from the tall
+    // bars' spacing still rounds to the symbol, as the tall bars of a turned 2 of 5 symbol once read
+    // "222242558", but print whose bars stand off the one pitch is not a POSTNET symbol. One pixel reads.
+    for (const int shift : {0, 1, 2}) {
+        SCOPED_TRACE(shift);
+        Postnet p;
+        p.shifted = 4;
+        p.shift = shift;
+        const Scan s = Read(p);
+        EXPECT_EQ(s.ok, shift < 2);
+        EXPECT_EQ(s.text, shift < 2 ? "12345" : "untouched");
+    }
 }
 
 TEST(Postnet, ModeBitAndBarCounts) {
