@@ -109,14 +109,20 @@ bool HunspellWords(const std::string& name, std::vector<std::u32string>* words, 
 
 const std::vector<SecondBuildTraining>& SecondBuildTrainings() {
     // The ligatures fi, fl and ff and the touching pairs ll and ti are taught as the letters the Latin
-    // builds' one-for-two suggestions spell them out from (h, A, H, U).
+    // builds' one-for-two suggestions spell them out from (h, A, H, U). The Central European build teaches
+    // the letters whose caron stands beside the stem (t, d, l, L) only from glyphs of the box's whole
+    // height: a t whose caron the cutting left apart covers most of the box and its ink, and taught as the
+    // letter with caron it took plain t in bold serif faces (Czech dev pages in TeX Gyre Termes bold read
+    // t as t with caron 488 times). The letters with a mark above keep their cuts without it, which the
+    // passes after the classifier join the mark to.
     static const std::vector<SecondBuildTraining> builds = {
         {"ce",
          {"ce", "kTrainedCe", alphaline::ce::kClassCount, 809, 7},
          alphaline::ce::kCodePage,
          {"pl_PL", "hu_HU", "sl_SI", "ro_RO", "cs_CZ", "sk_SK", "hr_HR"},
          false,
-         {{"fi", "h"}, {"fl", "A"}, {"ff", "H"}, {"ll", "U"}, {"ti", "U"}}},
+         {{"fi", "h"}, {"fl", "A"}, {"ff", "H"}, {"ll", "U"}, {"ti", "U"}},
+         {"\u0165", "\u010F", "\u013E", "\u013D"}},
         {"greek",
          {"greek", "kTrainedGreek", alphaline::greek::kClassCount, 1087, 7},
          alphaline::greek::kCodePage,
@@ -184,6 +190,7 @@ bool SecondBuildAlphabet(const SecondBuildTraining& build, std::size_t limit, Sa
     a.dottedCapitalI = build.dottedCapitalI;
     a.joined = build.joined;
     a.touchingLeftOut = true;
+    a.wholeHeightLetters = build.wholeHeightLetters;
     std::set<char32_t> letters;
     for (std::uint16_t code : ClassesOf(build).codes) {
         const std::uint32_t u =

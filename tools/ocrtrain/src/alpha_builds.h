@@ -21,6 +21,8 @@ struct SecondBuildTraining {
     bool dottedCapitalI = false;
     // Ligatures and touching letters its word suggestions read back from one letter (SampleAlphabet).
     std::vector<std::pair<std::string, std::string>> joined = {};
+    // Letters taught only from glyphs that reach their box's top and bottom rows (SampleAlphabet).
+    std::vector<std::string> wholeHeightLetters = {};
 };
 
 const std::vector<SecondBuildTraining>& SecondBuildTrainings();

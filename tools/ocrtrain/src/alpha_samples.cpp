@@ -256,7 +256,11 @@ class BoxMatchedWorker : public LineWorker {
                 return -1;
             }
         }
-        return MatchBox(g, line.height, line.boxes, boxInk, lines_.wholeHeight);
+        const int k = MatchBox(g, line.height, line.boxes, boxInk, lines_.wholeHeight);
+        const std::vector<std::uint16_t>& whole = lines_.wholeHeightClasses;
+        if (k >= 0 && !lines_.wholeHeight && std::find(whole.begin(), whole.end(), k) != whole.end())
+            return MatchBox(g, line.height, line.boxes, boxInk, true) == k ? k : -1;
+        return k;
     }
 
     const AlphaConfig& config_;
@@ -529,6 +533,10 @@ bool CollectAlphaSamples(const AlphaConfig& config, const SampleAlphabet& alphab
     lines.classOfText = [&](const std::string& text) { return ClassOfText(text, characters); };
     lines.cut = alphabet.cut ? alphabet.cut : &CutLine;
     lines.wholeHeight = alphabet.wholeHeight;
+    for (const std::string& letter : alphabet.wholeHeightLetters) {
+        const std::uint16_t k = ClassOfText(letter, characters);
+        if (k != 0xFFFF) lines.wholeHeightClasses.push_back(k);
+    }
     for (const auto& [letters, reading] : alphabet.joined) {
         const std::uint16_t k = ClassOfText(reading, characters);
         if (k != 0xFFFF) lines.joined.emplace_back(letters, k);

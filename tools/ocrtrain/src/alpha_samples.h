@@ -31,6 +31,9 @@ struct SampleAlphabet {
     // must reach the top and bottom of its box (BoxMatchedLines).
     std::vector<CutGlyph> (*cut)(ocr::OcrImage image) = nullptr;
     bool wholeHeight = false;
+    // Letters taught only from glyphs that reach the top and bottom of their box, whatever `wholeHeight`
+    // says.
+    std::vector<std::string> wholeHeightLetters;
     // Letters drawn as one glyph (the ligature fi) or touching (a close ll) that the build's word suggestions
     // spell out again from one letter: the letters and the letter they are taught as (BoxMatchedLines).
     std::vector<std::pair<std::string, std::string>> joined;

@@ -35,6 +35,8 @@ struct BoxMatchedLines {
     std::vector<CutGlyph> (*cut)(ocr::OcrImage image) = nullptr;
     // A glyph must reach the top and bottom rows of its box: a letter is taught only with all its marks.
     bool wholeHeight = false;
+    // Classes that must reach them whatever `wholeHeight` says.
+    std::vector<std::uint16_t> wholeHeightClasses;
     // Glyph boxes of two letters (a ligature) and pairs of touching letters taught as one class: the
     // letters, UTF-8, and the class. A glyph that holds two boxes whole and is no such pair is left out
     // when `touchingLeftOut` (it is no one letter, whichever box it covers most).
