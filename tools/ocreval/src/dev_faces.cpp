@@ -8,10 +8,39 @@ constexpr const char* kEnglish = "the English trainer draws it";
 constexpr const char* kSecond = "the Western European, Greek and Cyrillic trainers draw it";
 constexpr const char* kNone = "no trainer draws it";
 constexpr const char* kGentium = "Gentium Plus's design, which the Western European trainer draws";
+constexpr const char* kGentiumAll = "Gentium Plus's design, which the Greek and Vietnamese trainers draw";
+constexpr const char* kLiberation = "Liberation 2's outlines, which the Greek and Vietnamese trainers draw";
+constexpr const char* kNoList = "no list names it";
+
+// Greek and Vietnamese faces apart from the trained and held-out ones, across the style families.
+std::vector<HeldOutFace> GreekFaces() {
+    return {
+        {"Tinos", "serif", false, false, "fonts-croscore", kLiberation},
+        {"Gentium Book Plus", "serif", false, false, "fonts-sil-gentiumplus", kGentiumAll},
+        {"FreeSans", "sans", false, false, "fonts-freefont-ttf", kNoList},
+        {"Noto Sans Mono", "monospace", false, false, "fonts-noto-mono", kNoList},
+        {"Cousine", "monospace", false, false, "fonts-croscore", kLiberation},
+        {"Tinos", "bold", true, false, "fonts-croscore", kLiberation},
+        {"Gentium Book Plus", "italic", false, true, "fonts-sil-gentiumplus", kGentiumAll},
+    };
+}
+
+std::vector<HeldOutFace> VietnameseFaces() {
+    return {
+        {"Tinos", "serif", false, false, "fonts-croscore", kLiberation},
+        {"Gentium Book Plus", "serif", false, false, "fonts-sil-gentiumplus", kGentiumAll},
+        {"FreeSans", "sans", false, false, "fonts-freefont-ttf", kNoList},
+        {"Noto Sans Mono", "monospace", false, false, "fonts-noto-mono", kNoList},
+        {"Tinos", "bold", true, false, "fonts-croscore", kLiberation},
+        {"Tinos", "italic", false, true, "fonts-croscore", kLiberation},
+    };
+}
 
 }  // namespace
 
 std::vector<HeldOutFace> DevFaces(FaceScript script) {
+    if (script == FaceScript::Greek) return GreekFaces();
+    if (script == FaceScript::Vietnamese) return VietnameseFaces();
     if (script != FaceScript::Latin) return {};
     // Serif faces that join f with i, l and f, monospace faces with a footed r and a tailed l.
     return {
