@@ -27,6 +27,7 @@
 #include "chinese_script_tables.h"
 #include "dicteng/hunspell_source.h"
 #include "english_stems.h"
+#include "greek_list_words.h"
 #include "langres/code_pages.h"
 #include "langres/language_resources.h"
 #include "list_writers.h"
@@ -386,21 +387,13 @@ struct Builder {
         }
     }
 
-    // Scowl's English words up to size 35, letters only, for the Latin runs of the Greek build's lines.
+    // Scowl's English words up to size 35 that the Greek list takes, for the Latin runs of its lines.
     std::vector<std::u32string> englishWords() const {
         std::vector<std::u32string> out;
         for (const char* size : {"10", "20", "35"}) {
             std::istringstream in(readWholeFile(opt.scowl + "/english-words." + size));
-            std::string line;
-            while (std::getline(in, line)) {
-                std::u32string w;
-                bool letters = !line.empty();
-                for (char c : line) {
-                    letters &= (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-                    w += static_cast<char32_t>(static_cast<unsigned char>(c));
-                }
-                if (letters) out.push_back(w);
-            }
+            for (std::u32string& w : greekListEnglishWords(in))
+                out.push_back(std::move(w));
         }
         return out;
     }
