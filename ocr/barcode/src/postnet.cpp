@@ -2,6 +2,7 @@
 // tall and short told apart against the mean, the sequence rebuilt from the tall bars' spacing and decoded
 // in either reading; two of three passes over the rows must agree.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
@@ -53,70 +54,105 @@ std::uint32_t Trace(const RowImage& image, std::int32_t x, std::int32_t row, int
     return covered;
 }
 
-// The traces of the bars, each pixel's count kept once found: a trace from (c, y) covers one row more than
-// the trace from the pixel it moves to in the next row, so a trace stops where it meets one already
-// followed. The tables hold a count plus one (0: not yet known) and are taken zeroed from the allocator, so
-// that only the pages of traced bars are ever touched; made at the first height asked. Images of up to
-// 65,534 rows; otherwise (or without memory) the traces are followed one by one. The results are those of
-// Trace.
+// The dark masks of a 1-bit byte's eight pixels, highest bit first: all ones where the bit is 0.
+constexpr auto kByteMasks = [] {
+    std::array<std::array<std::uint16_t, 8>, 256> masks{};
+    for (unsigned b = 0; b < 256; ++b)
+        for (unsigned k = 0; k < 8; ++k)
+            masks[b][k] = static_cast<std::uint16_t>(((b >> (7 - k)) & 1u) - 1u);
+    return masks;
+}();
+
+// The bar heights of every pixel, made at the first height asked: a trace from (x, y) covers one row more
+// than the trace from the pixel it moves to in the next row, so the rows covered upward come from the row
+// above in one sweep down the image, the rows covered downward from the row below in one sweep up, each
+// row at once. Images of up to 65,534 rows, whose heights fit 16 bits; otherwise (or without memory) the
+// traces are followed one by one. The results are those of Trace.
 class BarHeights {
   public:
     explicit BarHeights(const RowImage& image) : image_(image) {}
 
     std::uint32_t Height(std::int32_t x, std::int32_t y) {
         if (!tried_) Make();
-        if (!up_) return Trace(image_, x, y, 1) + Trace(image_, x, y, -1) + 1;
-        return Covered(up_.get(), x, y, 1) + Covered(down_.get(), x, y, -1) + 1;
+        if (!table_) return Trace(image_, x, y, 1) + Trace(image_, x, y, -1) + 1;
+        return table_[static_cast<std::size_t>(y) * static_cast<std::size_t>(image_.width) +
+                      static_cast<std::size_t>(x)];
     }
 
   private:
-    struct Free {
-        void operator()(void* p) const { std::free(p); }
-    };
-    using Table = std::unique_ptr<std::uint16_t[], Free>;
+    // Row y's dark pixels as all-ones masks at dark[1..width], dark[0] and dark[width + 1] staying 0.
+    void Unpack(std::int32_t y, std::uint16_t* dark) const {
+        const std::uint8_t* pixels = image_.row(y);
+        const std::int32_t width = image_.width;
+        std::int32_t x = 0;
+        if (image_.bitsPerPixel == 1) {
+            // Whole bytes eight pixels at a time, then the last part byte.
+            for (; x + 8 <= width; x += 8)
+                std::memcpy(dark + x + 1, kByteMasks[pixels[x >> 3]].data(), 8 * sizeof(std::uint16_t));
+            for (; x < width; ++x)
+                dark[x + 1] = static_cast<std::uint16_t>(((pixels[x >> 3] >> (7 - (x & 7))) & 1u) - 1u);
+        } else {
+            for (; x < width; ++x)
+                dark[x + 1] = static_cast<std::uint16_t>(-static_cast<int>(pixels[x] == 0));
+        }
+    }
+
+    // The rows covered from each pixel of a row, given the row it moves into (its dark masks and counts,
+    // both padded by one at each end): the count of the same column when dark there, else of the right
+    // neighbour, else of the left one, plus one; 0 when none is dark.
+    static void Step(const std::uint16_t* __restrict dark, const std::uint16_t* __restrict next,
+                     std::uint16_t* __restrict out, std::int32_t width) {
+        for (std::int32_t x = 1; x <= width; ++x) {
+            const std::uint16_t here = static_cast<std::uint16_t>(next[x] + 1);
+            const std::uint16_t right = static_cast<std::uint16_t>(next[x + 1] + 1);
+            const std::uint16_t left = static_cast<std::uint16_t>(next[x - 1] + 1);
+            const std::uint16_t h = dark[x], r = dark[x + 1], l = dark[x - 1];
+            const std::uint16_t side = static_cast<std::uint16_t>((right & r) | (left & l & ~r));
+            out[x] = static_cast<std::uint16_t>((here & h) | (side & ~h));
+        }
+    }
 
     void Make() {
         tried_ = true;
         if (image_.height > 65534) return;
-        const std::size_t size =
-            static_cast<std::size_t>(image_.width) * static_cast<std::size_t>(image_.height);
-        up_.reset(static_cast<std::uint16_t*>(std::calloc(size, sizeof(std::uint16_t))));
-        down_.reset(static_cast<std::uint16_t*>(std::calloc(size, sizeof(std::uint16_t))));
-        path_.reset(new (std::nothrow) std::size_t[static_cast<std::size_t>(image_.height)]);
-        if (!up_ || !down_ || !path_) up_.reset();
-    }
-
-    std::uint32_t Covered(std::uint16_t* table, std::int32_t x, std::int32_t y, int dy) const {
         const std::size_t w = static_cast<std::size_t>(image_.width);
-        std::size_t steps = 0;
-        std::int32_t c = x;
-        std::uint32_t known = 0;
-        bool ended = true;  // the last pixel of the path moves nowhere
-        for (;;) {
-            const std::size_t at = static_cast<std::size_t>(y) * w + static_cast<std::size_t>(c);
-            if (table[at] != 0) {
-                known = table[at] - 1u;
-                ended = false;
-                break;
-            }
-            path_[steps++] = at;
-            y += dy;
-            if (y < 0 || y >= image_.height) break;
-            c = NextColumn(image_, image_.row(y), c);
-            if (c < 0) break;
+        table_.reset(new (std::nothrow) std::uint16_t[w * static_cast<std::size_t>(image_.height)]);
+        std::unique_ptr<std::uint16_t[]> dark(new (std::nothrow) std::uint16_t[w + 2]());
+        std::unique_ptr<std::uint16_t[]> counts(new (std::nothrow) std::uint16_t[2 * (w + 2)]());
+        if (!table_ || !dark || !counts) {
+            table_.reset();
+            return;
         }
-        // Back along the path: the last pixel covers nothing (or one more than the known one), each before
-        // it one more.
-        std::uint32_t count = ended ? 0 : known + 1;
-        for (std::size_t i = steps; i-- > 0; ++count)
-            table[path_[i]] = static_cast<std::uint16_t>(count + 1);
-        return steps == 0 ? known : count - 1;
+        std::uint16_t* previous = counts.get();
+        std::uint16_t* current = counts.get() + w + 2;
+        // Upward: none from the top row; each row below from the one above it.
+        std::memset(table_.get(), 0, w * sizeof(std::uint16_t));
+        for (std::int32_t y = 1; y < image_.height; ++y) {
+            std::memcpy(previous + 1, table_.get() + (static_cast<std::size_t>(y) - 1) * w,
+                        w * sizeof(std::uint16_t));
+            Unpack(y - 1, dark.get());
+            Step(dark.get(), previous, current, image_.width);
+            std::memcpy(table_.get() + static_cast<std::size_t>(y) * w, current + 1,
+                        w * sizeof(std::uint16_t));
+        }
+        // Downward, added with the pixel's own row: none from the bottom row; each row above from the one
+        // below it.
+        std::fill(previous, previous + w + 2, std::uint16_t{0});
+        for (std::int32_t y = image_.height - 1; y >= 0; --y) {
+            if (y + 1 < image_.height) {
+                Unpack(y + 1, dark.get());
+                Step(dark.get(), previous, current, image_.width);
+                std::swap(previous, current);
+            }
+            std::uint16_t* row = table_.get() + static_cast<std::size_t>(y) * w;
+            for (std::size_t x = 0; x < w; ++x)
+                row[x] = static_cast<std::uint16_t>(row[x] + previous[x + 1] + 1);
+        }
     }
 
     const RowImage& image_;
     bool tried_ = false;
-    Table up_, down_;
-    std::unique_ptr<std::size_t[]> path_;
+    std::unique_ptr<std::uint16_t[]> table_;
 };
 
 // The digits of one reading of the data bars; false when a group or the check digit fails.
