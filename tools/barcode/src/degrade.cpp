@@ -143,18 +143,31 @@ GrayPicture Scaled(const GrayPicture& p, double factor) {
         x1[static_cast<size_t>(x)] = std::min(x0[static_cast<size_t>(x)] + 1, p.width - 1);
         fx[static_cast<size_t>(x)] = static_cast<float>(sx - x0[static_cast<size_t>(x)]);
     }
+    // Each source row is interpolated across once, when a new row first needs it, and kept while the rows
+    // that follow use it: the same sums in the same order as made for every new row.
+    std::vector<float> across[2] = {std::vector<float>(x0.size()), std::vector<float>(x0.size())};
+    int held[2] = {-1, -1};
+    auto acrossRow = [&](int source) -> const float* {
+        for (int k = 0; k < 2; ++k)
+            if (held[k] == source) return across[k].data();
+        // The row not in use by the other end of the pair being made: the older one.
+        const int k = held[0] < held[1] ? 0 : 1;
+        const std::uint8_t* in = p.gray.data() + static_cast<size_t>(source) * p.width;
+        float* out = across[k].data();
+        for (size_t x = 0; x < x0.size(); ++x)
+            out[x] = in[x0[x]] + (in[x1[x]] - in[x0[x]]) * fx[x];
+        held[k] = source;
+        return out;
+    };
     for (int y = 0; y < height; ++y) {
         const double sy = std::clamp((y + 0.5) / factor - 0.5, 0.0, p.height - 1.0);
         const int y0 = static_cast<int>(sy), y1 = std::min(y0 + 1, p.height - 1);
         const float fy = static_cast<float>(sy - y0);
-        const std::uint8_t* top = p.gray.data() + static_cast<size_t>(y0) * p.width;
-        const std::uint8_t* bottom = p.gray.data() + static_cast<size_t>(y1) * p.width;
+        const float* top = acrossRow(y0);
+        const float* bottom = acrossRow(y1);
         std::uint8_t* row = out.gray.data() + static_cast<size_t>(y) * width;
-        for (size_t x = 0; x < x0.size(); ++x) {
-            const float t = top[x0[x]] + (top[x1[x]] - top[x0[x]]) * fx[x];
-            const float b = bottom[x0[x]] + (bottom[x1[x]] - bottom[x0[x]]) * fx[x];
-            row[x] = static_cast<std::uint8_t>(t + (b - t) * fy + 0.5f);
-        }
+        for (size_t x = 0; x < x0.size(); ++x)
+            row[x] = static_cast<std::uint8_t>(top[x] + (bottom[x] - top[x]) * fy + 0.5f);
     }
     return out;
 }

@@ -26,19 +26,27 @@ std::vector<Region> SymbolRegions(const GrayPicture& gray, int most) {
     if (w < 3 || h < 3 || most < 1) return regions;
     const int cell = std::max(kMinCellPixels, (std::max(w, h) + kCellsOnLongSide - 1) / kCellsOnLongSide);
     const int cw = (w + cell - 1) / cell, ch = (h + cell - 1) / cell;
-    // Per cell the horizontal and vertical gradients summed: bars change across, not along.
-    std::vector<double> across(static_cast<size_t>(cw) * ch, 0.0), along(across.size(), 0.0);
+    // Per cell the horizontal and vertical gradients summed: bars change across, not along. The sums are
+    // of whole numbers, counted exactly in integers and then taken as doubles.
+    std::vector<std::int64_t> acrossSum(static_cast<size_t>(cw) * ch, 0), alongSum(acrossSum.size(), 0);
     for (int y = 1; y + 1 < h; ++y) {
         const std::uint8_t* up = gray.gray.data() + static_cast<size_t>(y - 1) * w;
         const std::uint8_t* row = up + w;
         const std::uint8_t* down = row + w;
-        double* a = across.data() + static_cast<size_t>(y / cell) * cw;
-        double* b = along.data() + static_cast<size_t>(y / cell) * cw;
-        for (int x = 1; x + 1 < w; ++x) {
-            a[x / cell] += std::abs(row[x + 1] - row[x - 1]);
-            b[x / cell] += std::abs(down[x] - up[x]);
+        std::int64_t* a = acrossSum.data() + static_cast<size_t>(y / cell) * cw;
+        std::int64_t* b = alongSum.data() + static_cast<size_t>(y / cell) * cw;
+        for (int cx = 0; cx < cw; ++cx) {
+            const int first = std::max(1, cx * cell), end = std::min(w - 1, (cx + 1) * cell);
+            int sa = 0, sb = 0;
+            for (int x = first; x < end; ++x) {
+                sa += std::abs(row[x + 1] - row[x - 1]);
+                sb += std::abs(down[x] - up[x]);
+            }
+            a[cx] += sa;
+            b[cx] += sb;
         }
     }
+    std::vector<double> across(acrossSum.begin(), acrossSum.end()), along(alongSum.begin(), alongSum.end());
     // The share of the gradient that runs across, over the 3 x 3 cells around, with flat paper counted as
     // gradient along so that faint noise does not look like bars.
     std::vector<double> share(across.size(), 0.0);
