@@ -262,6 +262,42 @@ void SobelSixteen(const std::uint8_t* a, const std::uint8_t* b, const std::uint8
     }
     _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(half[0], half[1]));
 }
+
+// The left neighbours carried along 64 pixels of a row at once: a pixel that says 1 is dark, one that says
+// 2 is dark when the pixel before it is, one that says 0 is not; `left` is the pixel before the first. This
+// is the carry of a binary addition whose generating bits are the 1s and whose propagating bits are the 2s,
+// so one 64-bit sum carries the whole stretch. `says` becomes 1 where dark, else 0; answers the last pixel.
+std::uint8_t CarrySixtyFour(std::uint8_t* says, std::uint8_t left) {
+    const __m128i one = _mm_set1_epi8(1), two = _mm_set1_epi8(2);
+    std::uint64_t generate = 0, propagate = 0;
+    for (int k = 0; k < 4; ++k) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(says + 16 * k));
+        generate |=
+            static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, one))))
+            << (16 * k);
+        propagate |=
+            static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, two))))
+            << (16 * k);
+    }
+    // generate + (generate | propagate) + left: each bit's carry out is generate | (propagate & carry in).
+    const std::uint64_t a = generate | propagate;
+    const std::uint64_t partial = a + generate;
+    const std::uint64_t sum = partial + left;
+    const std::uint64_t out =
+        static_cast<std::uint64_t>(partial < a) | static_cast<std::uint64_t>(sum < partial);
+    const std::uint64_t carriedIn = sum ^ propagate;
+    const std::uint64_t dark = (carriedIn >> 1) | (out << 63);
+    const __m128i bit = _mm_set_epi8(-128, 64, 32, 16, 8, 4, 2, 1, -128, 64, 32, 16, 8, 4, 2, 1);
+    for (int k = 0; k < 4; ++k) {
+        const std::uint64_t bits = dark >> (16 * k);
+        const __m128i spread =
+            _mm_set_epi64x(static_cast<long long>(0x0101010101010101ull * ((bits >> 8) & 0xFF)),
+                           static_cast<long long>(0x0101010101010101ull * (bits & 0xFF)));
+        const __m128i set = _mm_cmpeq_epi8(_mm_and_si128(spread, bit), bit);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(says + 16 * k), _mm_and_si128(set, one));
+    }
+    return static_cast<std::uint8_t>(out);
+}
 #endif
 
 }  // namespace
@@ -482,7 +518,12 @@ void CBinTextLine::FinishRegions(BinarizeRegionRecord* regions, std::uint8_t* b)
                     s[x] = row[x] < 2 || n == 3 ? 1 : (n == 2 ? 2 : 0);
                 }
                 std::uint8_t left = row[0] < 2;
-                for (int x = 1; x <= lastColumn; ++x) {
+                int x = 1;
+#if defined(__SSE2__)
+                for (; x + 64 <= lastColumn + 1; x += 64)
+                    left = CarrySixtyFour(s + x, left);
+#endif
+                for (; x <= lastColumn; ++x) {
                     left = static_cast<std::uint8_t>((s[x] & 1) | (left & (s[x] >> 1)));
                     s[x] = left;
                 }

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <random>
+#include <vector>
 
 #include "ocrcore/image_tools.h"
 
@@ -73,6 +76,55 @@ TEST(CBinTextLine, MostlyDarkAfterTheFirstThresholdIsInverted) {
     ASSERT_TRUE(binariser.Binarize());
     EXPECT_EQ(bitmap.Pixel(25, 15), 0);
     EXPECT_EQ(bitmap.Pixel(25, 5), 1);
+}
+
+// The neighbour rule of region code 0 as it reads, one pixel at a time in place, left to right and top down:
+// ink (below 2) becomes 1, and so does a light pixel with three or four of its four neighbours ink.
+void NeighbourRuleInPlace(std::vector<std::uint8_t>& b, int width, int stride, int height) {
+    const int lastColumn = std::min(width - 1, stride - 2);
+    for (int y = 1; y + 1 < height; ++y)
+        for (int x = 1; x <= lastColumn; ++x) {
+            const std::size_t i = static_cast<std::size_t>(stride) * y + x;
+            const int n = (b[i - 1] < 2) + (b[i + 1] < 2) + (b[i - stride] < 2) + (b[i + stride] < 2);
+            if (b[i] < 2 || n >= 3) b[i] = 1;
+        }
+}
+
+TEST(CBinTextLine, NeighbourRuleCarriesInkAlongLongRows) {
+    // Rows long enough for the rule to be carried many pixels at a time, and short ones; ink shares from
+    // sparse to dense, so that light pixels turn on their left neighbour along long stretches.
+    struct Case {
+        int width, height, inkPercent;
+    };
+    const Case cases[] = {{3, 3, 50},   {30, 5, 60},  {65, 4, 70},   {66, 6, 75},
+                          {130, 9, 66}, {200, 7, 85}, {257, 12, 40}, {333, 5, 95}};
+    std::mt19937 random(83);
+    for (const Case& c : cases) {
+        CHDBitmap bitmap;
+        ASSERT_TRUE(bitmap.Create(c.width, c.height, 8));
+        const int stride = ((c.width * 8 + 31) / 8) & ~3;
+        std::vector<std::uint8_t> labels(static_cast<std::size_t>(stride) * c.height);
+        const std::uint8_t levels[4] = {0, 1, 254, 255};
+        for (std::uint8_t& v : labels)
+            v = static_cast<int>(random() % 100) < c.inkPercent ? levels[random() % 2]
+                                                                : levels[2 + random() % 2];
+        const std::vector<std::uint8_t> before = labels;
+        std::vector<std::uint8_t> expected = labels;
+        NeighbourRuleInPlace(expected, c.width, stride, c.height);
+        CBinTextLine binariser(&bitmap);
+        ocr::BinarizeRegionRecord* region = CBinTextLine::NewRegion();
+        ASSERT_NE(region, nullptr);
+        region->code = 0;
+        binariser.FinishRegions(region, labels.data());
+        CBinTextLine::FreeRegions(region);
+        EXPECT_EQ(labels, expected) << c.width << " x " << c.height;
+        int turned = 0;  // light pixels the rule made ink, so that the case tests the rule at all
+        for (std::size_t i = 0; i < labels.size(); ++i)
+            turned += before[i] >= 2 && expected[i] == 1;
+        if (c.width >= 30) {
+            EXPECT_GT(turned, 0) << c.width << " x " << c.height;
+        }
+    }
 }
 
 TEST(CBinBase, IsodataSettlesBetweenTwoPeaksAndOtsuKeepsBelowItsLimit) {
