@@ -117,6 +117,24 @@ TEST_F(GreekWords, TheGreekFormIsSearchedBeforeTheLatinForm) {
     }
 }
 
+TEST_F(GreekWords, AListedGreekWordIsStillSearchedInItsLatinForm) {
+    // την read right: its Greek form is listed (answer 0), so its Latin form tnv is searched too, and one
+    // rewrite (n as ri, v as o) makes the English trio. The Greek list takes no English word that short.
+    struct Case {
+        std::vector<std::string> listed;
+        const char* after;
+    };
+    const Case cases[] = {{{"την", "trio"}, "\xF4rio"}, {{"την"}, "\xF4\xE7\xED"}};
+    for (const Case& c : cases) {
+        resetLine();
+        greekBuild(c.listed);
+        word("\xF4\xE7\xED");
+        CorrectWordsBySuggestions(&context_, greek::WordSpec(), group_, &pool_);
+        EXPECT_EQ(text(), c.after) << c.listed.size();
+        greek::ReleaseLineRecognizer();
+    }
+}
+
 TEST_F(GreekWords, AWordOfALengthWithoutEntriesIsNotCorrected) {
     // The list has three-letter words only: a four-letter word answers -2 and keeps its reading.
     greekBuild({"και"});
