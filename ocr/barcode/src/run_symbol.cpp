@@ -24,17 +24,6 @@ Candidates BackwardStops(int n, int minRuns, int stopRuns, int margin) {
     return {stopRuns - 1, std::min(n - minRuns + stopRuns - 1, stopRuns - 1 + margin), 2};
 }
 
-void ReadWidths(Runs runs, int at, int count, bool backward, double* out) {
-    for (int i = 0; i < count; ++i)
-        out[i] = runs[backward ? at - i : at + i];
-}
-
-bool WiderThan(const double* w, int wide, std::initializer_list<int> others) {
-    for (int o : others)
-        if (!(w[wide] > w[o])) return false;
-    return true;
-}
-
 namespace {
 
 double Distance(const double* w, const int* modules, int count, bool spaces) {

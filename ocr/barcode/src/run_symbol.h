@@ -29,10 +29,18 @@ Candidates BackwardStarts(int n, int minRuns, int margin);
 Candidates BackwardStops(int n, int minRuns, int stopRuns, int margin);
 
 // `count` widths from `at`, at increasing indices or (backward) at decreasing ones.
-void ReadWidths(Runs runs, int at, int count, bool backward, double* out);
+// Inline, as every guard candidate of every decoder reads its widths.
+inline void ReadWidths(Runs runs, int at, int count, bool backward, double* out) {
+    for (int i = 0; i < count; ++i)
+        out[i] = runs[backward ? at - i : at + i];
+}
 
 // A shape test: element `wide` strictly wider than every element of `others`.
-bool WiderThan(const double* w, int wide, std::initializer_list<int> others);
+inline bool WiderThan(const double* w, int wide, std::initializer_list<int> others) {
+    for (int o : others)
+        if (!(w[wide] > w[o])) return false;
+    return true;
+}
 // Bars (even elements) normalised by their sum over their expected modules, spaces likewise; the sum of
 // |normalised - expected| over all elements.
 double PatternDistance(const double* w, const int* modules, int count);
