@@ -53,7 +53,10 @@ constexpr int kAddOn5Runs = 32;
 constexpr int kAddOn2Modules = 20;
 constexpr int kAddOn5Modules = 47;
 
-double GuardDistance(Runs runs, int p, bool backward, const Layout& layout) {
+// The guards' distance from one module each. The terms are never negative, so the sum only grows: once
+// it is too large to be taken over `best` (a candidate is taken when `best` > distance + 0.5) the rest is not
+// added, and the part sum, too large as well, is answered.
+double GuardDistance(Runs runs, int p, bool backward, const Layout& layout, double best) {
     auto at = [&](int offset) { return static_cast<double>(runs[backward ? p - offset : p + offset]); };
     double bars = 0, spaces = 0;
     for (int o : layout.guardBars)
@@ -63,10 +66,14 @@ double GuardDistance(Runs runs, int p, bool backward, const Layout& layout) {
     const double barUnit = bars / static_cast<double>(layout.guardBars.size());
     const double spaceUnit = spaces / static_cast<double>(layout.guardSpaces.size());
     double d = 0;
-    for (int o : layout.guardBars)
+    for (int o : layout.guardBars) {
         d += std::fabs(at(o) / barUnit - 1);
-    for (int o : layout.guardSpaces)
+        if (!(best > d + 0.5)) return d;
+    }
+    for (int o : layout.guardSpaces) {
         d += std::fabs(at(o) / spaceUnit - 1);
+        if (!(best > d + 0.5)) return d;
+    }
     return d;
 }
 
@@ -268,7 +275,7 @@ bool ReadFamily(char* text, Runs runs, int runCount, bool backward, const Layout
     int best = -1;
     double bestDistance = kNoGuard;
     for (int p = starts.first;; p += starts.step) {
-        const double d = GuardDistance(runs, p, backward, layout);
+        const double d = GuardDistance(runs, p, backward, layout, bestDistance);
         if (bestDistance > d + 0.5) {
             best = p;
             bestDistance = d;
