@@ -304,7 +304,17 @@ std::uint8_t CarrySixtyFour(std::uint8_t* says, std::uint8_t left) {
 
 void CBinTextLine::SobelMagnitude(const std::uint8_t* s, std::uint8_t* out) const {
     const std::size_t stride = static_cast<std::size_t>(stride_);
-    std::memset(out, 0, stride * height_);
+    // The border is 0: the first and last rows whole, and the first and last byte of every other row.
+    if (height_ <= 2) {
+        std::memset(out, 0, stride * height_);
+        return;
+    }
+    std::memset(out, 0, stride);
+    std::memset(out + stride * (height_ - 1), 0, stride);
+    for (int y = 1; y + 1 < height_; ++y) {
+        out[stride * y] = 0;
+        out[stride * y + stride - 1] = 0;
+    }
     const std::uint8_t* roots = SquareRoots();
     for (int y = 1; y + 1 < height_; ++y) {
         const std::uint8_t* a = s + stride * (y - 1);
