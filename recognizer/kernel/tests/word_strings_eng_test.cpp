@@ -1,6 +1,7 @@
 // The English build's rules of the path string cost: the retry with confusable letters while a sentence
 // is recognised, the dot taken out of a word in the whole-word and the inflection searches, and the
-// width rule of merge preference against a reference letter width.
+// width rule of merge preference against a reference letter width, which the word's small letters bound
+// when its strokes are runs of joined letters.
 #define HWR_ENGLISH_BUILD 1
 
 #include <string>
@@ -231,6 +232,58 @@ TEST_F(EnglishStringsTest, AWideTwoStrokeBlockPaysByItsWidth) {
         EXPECT_EQ(M.score, 100 + c.added);
         EXPECT_EQ(M.mergeWide, c.width >= 140 ? 1 : 0);
     }
+}
+
+// Two strokes of joined letters side by side, read together as one letter: the mean stroke box is
+// wider than a letter, so the width rule measures the block by the word's small letters (the middle
+// zone between its writing lines, 90 high here), and finds the block wide and its runs apart.
+TEST_F(EnglishStringsTest, ABlockAcrossAPenLiftIsMeasuredByTheSmallLetters) {
+    struct Case {
+        const char* name;
+        int meanStrokeWidth;  // of the sentence's strokes
+        bool lines;           // writing lines known
+        int added;
+        int wide, separate;
+    } cases[] = {
+        {"joined strokes", 600, true, 500, 1, 1},
+        {"one letter a stroke", 100, true, 500, 1, 1},
+        {"no lines, no ink", 600, false, 0, 0, 0},
+    };
+    std::vector<int16_t> half = {100, 200, 440, 200, 0}, base = {100, 290, 440, 290, 0};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        e::SetParam(w_, k_.get(), 2);
+        e::bAllowDiff = 1;
+        e::Avg_Stroke_Width = c.meanStrokeWidth;
+        e::CurrCharIndex = 0;
+        e::LineEntryCapacity = c.lines ? 1 : 0;
+        e::pHalfLine_Char = c.lines ? half.data() : nullptr;
+        e::pBaseLine_Char = c.lines ? base.data() : nullptr;
+        w_.segments[0] = {0, 0};
+        w_.segments[1] = {1, 0};
+        w_.segmentCount = 2;
+        auto set = [&](int x, int l, int r, char code) {
+            e::SegBlock& b = w_.blocks[x];
+            b = e::SegBlock{};
+            b.left = static_cast<int16_t>(l), b.top = 150, b.right = static_cast<int16_t>(r), b.bottom = 290;
+            b.candCount = 1;
+            b.candCode[0] = static_cast<uint8_t>(code);
+            b.candDist[0] = 100;
+            b.score = 100;
+            w_.blockState[x] = 2;
+        };
+        set(0, 100, 240, 'v');
+        set(1, 300, 440, 'v');
+        set(e::block_index(0, 2), 100, 440, 'w');
+        e::ReCalScore(w_, 0, 1);
+        const e::SegBlock& M = w_.blocks[e::block_index(0, 2)];
+        EXPECT_EQ(M.score, 100 + c.added);
+        EXPECT_EQ(M.mergeWide, c.wide);
+        EXPECT_EQ(M.mergeSeparate, c.separate);
+    }
+    e::pHalfLine_Char = e::pBaseLine_Char = nullptr;
+    e::LineEntryCapacity = 0;
+    e::Avg_Stroke_Width = 0;
 }
 
 }  // namespace

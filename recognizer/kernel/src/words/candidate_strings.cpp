@@ -13,6 +13,15 @@ namespace {
 
 constexpr int kImpossible = 30000;
 constexpr int kResultCandidates = 10;
+#if HWR_IS_ENGLISH
+// The widest reference letter the width rule of merge preference measures blocks by, in tenths of the
+// word's small-letter height. The mean stroke box stands for a letter only while the strokes are
+// letters; in joined writing a stroke is a run of letters, and a block across a pen lift that held two
+// or three letters stayed below the rule's reach. Measured on real joined words of one writer (two data
+// files of different seeds) and the synthetic print, script and hand-drawn words: 12 and 13 cost
+// hand-print words, 20 gained less.
+constexpr int kLetterWidthOfSmallHeight = 15;
+#endif
 
 int stroke_of(const WordSegParam& param, int segment) {
     return param.segments[segment].stroke;
@@ -205,6 +214,9 @@ void ReCalScore(WordSegParam& param, int first, int last) {
     } else if (bAllowDiff != 0 && param.segmentCount >= 2) {
         W = 8 * Avg_Stroke_Width / 5;
     }
+    if (W != 1024)
+        if (const int small = WordSmallLetterHeight(param); small > 0)
+            W = std::min(W, std::max(small * kLetterWidthOfSmallHeight / 10, 1));
 #endif
     for (int i = std::max(first - 3, 0); i <= last; ++i) {
         for (int L = i < first ? first - i + 1 : 1; L <= kBlockRows && i + L - 1 <= last; ++L) {

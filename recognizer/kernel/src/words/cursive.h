@@ -94,5 +94,12 @@ int ResortSegmentOrder(WordSegParam& param, int first, int last, int oldCount);
 int GetLeadingIndex(WordSegParam& param, const point_type* points);
 int GetDelLeadingInk(WordSegParam& param, point_type* points);
 int GetVerLineBegX(WordSegParam& param, int stroke, int piece);
+#if HWR_IS_ENGLISH
+// The height band that holds the middle four fifths of the word's ink (by length), 0 without ink.
+int WordInkBand(WordSegParam& param);
+// The height of the word's small letters: its middle zone between the writing lines, or without them a
+// share of its ink band; 0 when neither is known.
+int WordSmallLetterHeight(WordSegParam& param);
+#endif
 
 HWR_NAMESPACE_END

@@ -81,7 +81,6 @@ StrokeMeasures word_measures(WordSegParam& param) {
             if (const int mid = CurrentWordMidZone(); mid > 0) m.letter = std::min(m.letter, mid);
         return m;
     }
-    const FeatureWork& f = engine(param).f;
     int64_t width = 0, height = 0;
     int counted = 0;
     for (int k = 0; k < param.strokeCount; ++k) {
@@ -95,28 +94,8 @@ StrokeMeasures word_measures(WordSegParam& param) {
     m.width = static_cast<int>(width / counted);
     m.height = static_cast<int>(height / counted);
     m.letter = m.height < m.width / 2 ? m.height : m.width;
-    // The heights of the ink by length: each step between two points of a stroke adds its length at the
-    // height of its middle.
-    std::vector<std::pair<int, int>> steps;
-    int64_t total = 0;
-    for (int i = 1; i < f.lastPoint && i < kRawPointCapacity; ++i) {
-        const point_type a = f.rawPoints[i - 1], b = f.rawPoints[i];
-        if (a.x < 0 || b.x < 0) continue;
-        const int len = std::abs(b.x - a.x) + std::abs(b.y - a.y);
-        if (len == 0) continue;
-        steps.push_back({(a.y + b.y) / 2, len});
-        total += len;
-    }
-    if (total == 0) return m;
-    std::sort(steps.begin(), steps.end());
-    auto at = [&](int64_t share) {
-        int64_t run = 0;
-        for (const auto& [y, len] : steps)
-            if ((run += len) >= share) return y;
-        return steps.back().first;
-    };
-    const int band = at(total * 9 / 10) - at(total / 10);
-    if (band > 0) m.letter = std::min(m.letter, band * kLetterOfInkBand / 10);
+    if (const int band = WordInkBand(param); band > 0)
+        m.letter = std::min(m.letter, band * kLetterOfInkBand / 10);
     return m;
 }
 
@@ -330,6 +309,38 @@ int count_done_segments(WordSegParam& param, int done) {
 }
 
 }  // namespace
+
+#if HWR_IS_ENGLISH
+// The heights of the ink by length: each step between two points of a stroke adds its length at the
+// height of its middle; the band is the height between the tenth and the ninetieth share.
+int WordInkBand(WordSegParam& param) {
+    const FeatureWork& f = engine(param).f;
+    std::vector<std::pair<int, int>> steps;
+    int64_t total = 0;
+    for (int i = 1; i < f.lastPoint && i < kRawPointCapacity; ++i) {
+        const point_type a = f.rawPoints[i - 1], b = f.rawPoints[i];
+        if (a.x < 0 || b.x < 0) continue;
+        const int len = std::abs(b.x - a.x) + std::abs(b.y - a.y);
+        if (len == 0) continue;
+        steps.push_back({(a.y + b.y) / 2, len});
+        total += len;
+    }
+    if (total == 0) return 0;
+    std::sort(steps.begin(), steps.end());
+    auto at = [&](int64_t share) {
+        int64_t run = 0;
+        for (const auto& [y, len] : steps)
+            if ((run += len) >= share) return y;
+        return steps.back().first;
+    };
+    return std::max(at(total * 9 / 10) - at(total / 10), 0);
+}
+
+int WordSmallLetterHeight(WordSegParam& param) {
+    if (const int mid = CurrentWordMidZone(); mid > 0) return mid;
+    return WordInkBand(param) * kLetterOfInkBand / 10;
+}
+#endif
 
 int CountCutSegments(WordSegParam& param) {
     int i = 0;

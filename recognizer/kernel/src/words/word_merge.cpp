@@ -436,7 +436,9 @@ void english_rules(Ctx& c, const int16_t* rf, const int16_t* rl, int runs, int W
         M.mergeWide = w >= (f - 0.6) * W ? 1 : 0;
         if (M.mergeWide) {
             bool apart = true;
-            const int tol = Avg_Stroke_Width / 4;
+            // The mean stroke box is a letter's only while the strokes are letters: in joined writing it
+            // is a run of letters', and no two runs of a block lay apart by a quarter of it.
+            const int tol = std::min<int>(Avg_Stroke_Width, W) / 4;
             for (int i = 0; i < runs && apart; ++i) {
                 const SegBlock& Ri = blk(P, rl[i], rf[i]);
                 apart = width(Ri) > W / 2;
