@@ -2,6 +2,8 @@
 #include "prepare.h"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 
 #include "degrade.h"
 #include "symbol_regions.h"
@@ -18,6 +20,15 @@ constexpr int kMostRegions = 3;        // areas of upright bars read on their ow
 // seven modules of a symbol filling it, more than the module of any symbol in it), at least this many pixels.
 constexpr int kCutBandShare = 16;
 constexpr int kCutBandLeast = 4;
+// A blurred photograph is read once more sharpened along its rows: the picture plus an amount of its
+// difference from itself blurred by a Gaussian (sigma in pixels). Sharpening also sharpens noise and a row's
+// cut through a tilted symbol, so two sharpenings, a narrow strong one and a wide gentle one, must read the
+// same text. Chosen across the development photographs (one sharpening alone gains as much from 2 to 5
+// pixels, 1 to 2 times, but with false reads on the drawn symbols, which the pair's agreement removes).
+constexpr double kNarrowSharpenSigma = 2.0;
+constexpr double kNarrowSharpenAmount = 1.5;
+constexpr double kWideSharpenSigma = 4.0;
+constexpr double kWideSharpenAmount = 1.0;
 
 void KeepLine(void* lines, const char* line) {
     static_cast<std::vector<std::string>*>(lines)->push_back(line);
@@ -110,6 +121,37 @@ GrayPicture EvenLighting(const GrayPicture& gray) {
     return out;
 }
 
+GrayPicture Sharpened(const GrayPicture& gray, double sigma, double amount) {
+    const int radius = static_cast<int>(std::ceil(3 * sigma));
+    std::vector<float> kernel(static_cast<size_t>(2 * radius + 1));
+    float total = 0;
+    for (int i = -radius; i <= radius; ++i)
+        total += kernel[static_cast<size_t>(i + radius)] =
+            static_cast<float>(std::exp(-0.5 * i * i / (sigma * sigma)));
+    for (float& k : kernel)
+        k /= total;
+    const int w = gray.width, h = gray.height;
+    GrayPicture out = gray;
+    if (w < 1 || h < 1) return out;
+    // Along each row only: bars change across, and a row's neighbours above and below hold the same bars.
+    std::vector<float> padded(static_cast<size_t>(w + 2 * radius));
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* in = gray.gray.data() + static_cast<size_t>(y) * w;
+        std::uint8_t* o = out.gray.data() + static_cast<size_t>(y) * w;
+        for (int x = -radius; x < w + radius; ++x)
+            padded[static_cast<size_t>(x + radius)] = in[std::clamp(x, 0, w - 1)];
+        for (int x = 0; x < w; ++x) {
+            const float* p = padded.data() + x;
+            float blur = 0;
+            for (size_t i = 0; i < kernel.size(); ++i)
+                blur += kernel[i] * p[i];
+            const float v = in[x] + static_cast<float>(amount) * (in[x] - blur);
+            o[x] = static_cast<std::uint8_t>(std::clamp(v + 0.5f, 0.0f, 255.0f));
+        }
+    }
+    return out;
+}
+
 GrayPicture MarkCutSides(const GrayPicture& area, const Region& region, const GrayPicture& whole) {
     const int band = std::max(kCutBandLeast, area.width / kCutBandShare);
     const int left = region.left > 0 ? band : 0;
@@ -155,6 +197,28 @@ std::optional<std::string> ReadPicture(const Picture& picture, InputDepth depth,
     if (picture.height > picture.width)
         if (auto text =
                 attempt("picture turned a quarter, being taller than wide", Binarised(Turned90(gray), depth)))
+            return text;
+    // Edges that blur or a lens softened: the picture sharpened, as it is and, when narrow, at twice its
+    // size, read last so that no picture read before changes its text; the wide sharpening is read only to
+    // confirm what the narrow one read.
+    auto sharpened =
+        [&](const std::string& what,
+            const std::function<GrayPicture(const GrayPicture&)>& prepare) -> std::optional<std::string> {
+        auto text =
+            attempt(what + ", sharpened narrowly",
+                    Binarised(prepare(Sharpened(gray, kNarrowSharpenSigma, kNarrowSharpenAmount)), depth));
+        if (!text) return text;
+        const auto wide =
+            attempt(what + ", sharpened widely",
+                    Binarised(prepare(Sharpened(gray, kWideSharpenSigma, kWideSharpenAmount)), depth));
+        if (wide == text) return text;
+        if (explain) explain->push_back("left unread: the two sharpenings read differently");
+        return std::nullopt;
+    };
+    if (auto text = sharpened("picture", [](const GrayPicture& g) { return g; })) return text;
+    if (picture.width < kTwiceBelowWidth)
+        if (auto text = sharpened("picture at twice its size, its lighting evened out",
+                                  [](const GrayPicture& g) { return EvenLighting(Scaled(g, 2.0)); }))
             return text;
     return std::nullopt;
 }

@@ -1,7 +1,8 @@
 // How the front prepares a picture for the engine's reader: the whole picture as the engine's barcode entry
 // takes it; then the gray picture with its lighting evened out; then each area of upright bars on its own;
 // then, for a narrow picture, the whole at twice its size; and a picture taller than wide turned by a
-// quarter. Each is binarised by the kernel's binariser and read; the first text read is the answer.
+// quarter; last the picture sharpened along its rows, taken when two sharpenings read alike. Each is
+// binarised by the kernel's binariser and read; the first text read is the answer.
 #pragma once
 
 #include <optional>
@@ -18,6 +19,10 @@ namespace barcodetool {
 // The gray picture divided by its paper's brightness (the brightest level near each pixel), so that a
 // shadow or a lamp's falloff across the symbol leaves bars dark and spaces light everywhere.
 GrayPicture EvenLighting(const GrayPicture& gray);
+
+// The picture plus `amount` times its difference from itself blurred along each row by a Gaussian of
+// `sigma` pixels (the row's end pixels repeated beyond it), rounded and held to 0..255: a soft edge steepens.
+GrayPicture Sharpened(const GrayPicture& gray, double sigma, double amount);
 
 // `area` (Crop of `whole` at `region`) with a band of ink beyond each side where the region cuts into the
 // picture (not at the picture's own edge): what lies beyond a cut is not known to be paper, so a symbol that

@@ -1,8 +1,8 @@
 // Pictures a row scan finds hard, made from zint's symbols as the corpus makes them and read by
 // `barcode read`: a symbol set in a page of printed text, one at 0.75 scale, the three kinds of 2 of 5 and
 // symbols turned a quarter read right; a page of text alone gives nothing, symbols turned 20 degrees give
-// their own text or nothing, never another, and a symbol cut by an area read on its own is not read as a
-// shorter one.
+// their own text or nothing, never another, a symbol cut by an area read on its own is not read as a
+// shorter one, and a blurred symbol is read sharpened.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -152,6 +152,103 @@ TEST(HardPictures, SymbolCutByAnAreaIsNotReadAsAShorterOne) {
         }
         EXPECT_EQ(read(MarkCutSides(half, cut, ean)), "(nothing)") << "cut at " << width;
     }
+}
+
+// A symbol blurred past what the binariser separates: modules of four or six pixels under a Gaussian of
+// 2.5 to 3.75 pixels. The picture as it is and with its lighting evened out read nothing, nor does any
+// attempt before the sharpened ones; sharpened, each reads right (and so do its neighbours in blur).
+TEST(HardPictures, BlurredSymbolReadsSharpened) {
+    testsupport::TempDir dir("barcode-hard");
+    struct Blurry {
+        const char* type;
+        const char* data;
+        int scale;
+        double sigma;
+        const char* text;
+    };
+    const Blurry cases[] = {
+        {"CODE128", "Parcel 83", 3, 3.75, "Parcel 83"},    {"CODE93", "BLUR93", 3, 3.5, "BLUR93"},
+        {"UPCE", "0123456", 3, 3.25, "01234565"},          {"UPCA", "03600029145", 2, 2.5, "036000291452"},
+        {"EANX", "590123412345", 2, 2.5, "5901234123457"},
+    };
+    auto engine = [](const GrayPicture& picture) {
+        char result[ocr::kBarcodeResultSize] = {};
+        const ReaderImage image = KernelOneBitReaderImage(picture);
+        return ocr::BarcodeDecode(image.image, result, ocr::kBarcodeAll) ? std::string(result)
+                                                                         : std::string("no barcode");
+    };
+    int i = 0;
+    for (const Blurry& c : cases) {
+        const GrayPicture picture = Blurred(Symbol(dir, c.type, c.data, c.scale), c.sigma);
+        ASSERT_FALSE(picture.gray.empty());
+        EXPECT_EQ(engine(picture), "no barcode") << c.type << ": the blur no longer hides the symbol";
+        EXPECT_EQ(engine(EvenLighting(picture)), "no barcode") << c.type;
+        EXPECT_EQ(Read(Saved(dir, picture, "blurred" + std::to_string(i++) + ".png")), c.text)
+            << c.type << " " << c.data << " blurred by " << c.sigma;
+    }
+}
+
+// Sharpening sharpens a row's cut through a tilted symbol too: the Codabar symbol turned 20 degrees and the
+// POSTNET one turned 7 read short under the narrow sharpening alone (a part of the Codabar symbol, another
+// code from the POSTNET bars); the wide sharpening does not read the same, and nothing else reads them, so
+// the front gives no text.
+TEST(HardPictures, SharpeningsThatDisagreeGiveNoText) {
+    testsupport::TempDir dir("barcode-hard");
+    struct Tilted {
+        const char* type;
+        const char* data;
+        double degrees;
+        bool twice;              // the narrow sharpening misreads the picture at twice its size
+        const char* misreading;  // what it reads
+    };
+    const Tilted cases[] = {
+        {"CODABAR", "A2129/6768453B", 20, false, "A2129/B"},
+        {"POSTNET", "938107075", 7, true, "71046"},
+    };
+    auto engine = [](const GrayPicture& picture) {
+        char result[ocr::kBarcodeResultSize] = {};
+        const ReaderImage image = KernelOneBitReaderImage(picture);
+        return ocr::BarcodeDecode(image.image, result, ocr::kBarcodeAll) ? std::string(result)
+                                                                         : std::string("no barcode");
+    };
+    int i = 0;
+    for (const Tilted& c : cases) {
+        const std::string name = "tilted" + std::to_string(i++) + ".png";
+        const auto run = RunProgram(
+            {"zint", "-b", c.type, "-d", c.data, "--scale", "1.5", "--notext", "--quietzones", "-o", name},
+            dir.path().string());
+        ASSERT_TRUE(run && run->exitCode == 0) << "zint " << c.type;
+        std::string error;
+        const auto symbol = LoadPicture((dir / name).string(), &error);
+        ASSERT_TRUE(symbol) << error;
+        const GrayPicture picture = Skewed(ToGray(*symbol), c.degrees);
+        const GrayPicture sharp = Sharpened(picture, 2.0, 1.5);
+        EXPECT_EQ(engine(c.twice ? EvenLighting(Scaled(sharp, 2.0)) : sharp), c.misreading)
+            << c.type << ": the narrow sharpening no longer misreads it";
+        EXPECT_EQ(Read(Saved(dir, picture, name)), "no barcode") << c.type << " " << c.data;
+    }
+}
+
+// Sharpening along a row steepens an edge: next to it the dark side turns darker and the light side
+// lighter, while flat paper and the far ends of the row keep their levels and rows stay apart.
+TEST(HardPictures, SharpeningSteepensAnEdgeAlongItsRow) {
+    GrayPicture step;
+    step.width = 40;
+    step.height = 2;
+    step.gray.assign(80, 200);
+    for (int x = 0; x < 20; ++x)
+        step.at(x, 0) = 50;  // the top row dark on its left half; the bottom row flat
+    const GrayPicture sharp = Sharpened(step, 2.0, 1.5);
+    ASSERT_EQ(sharp.width, 40);
+    ASSERT_EQ(sharp.height, 2);
+    EXPECT_LT(sharp.at(19, 0), 50);
+    EXPECT_GT(sharp.at(20, 0), 200);
+    EXPECT_EQ(sharp.at(0, 0), 50);
+    EXPECT_EQ(sharp.at(39, 0), 200);
+    for (int x = 0; x < 40; ++x)
+        EXPECT_EQ(sharp.at(x, 1), 200) << "x " << x;
+    // An amount of 0 gives the picture back.
+    EXPECT_EQ(Sharpened(step, 2.0, 0.0).gray, step.gray);
 }
 
 }  // namespace
