@@ -235,7 +235,8 @@ bool SecondConfigNamed(const std::string& name, AlphaConfig* config, const std::
     if (name == "full" && (build == "ce" || build == "turkish")) {
         // The widened list read the Central European pages in PT Sans and PT Mono worse (l read t: Hungarian
         // 2.6 % to 4.4 % characters wrong, Slovenian 0.6 % to 1.4 %) and the Turkish ones (2.0 % to 2.6 %),
-        // so these builds keep the eleven families at every size, without the scan variants.
+        // so these builds keep the eleven families at every size; the Central European one without the scan
+        // variants.
         config->families = {"DejaVu Sans",
                             "DejaVu Serif",
                             "DejaVu Sans Mono",
@@ -247,6 +248,10 @@ bool SecondConfigNamed(const std::string& name, AlphaConfig* config, const std::
                             "Cousine",
                             "Noto Sans",
                             "Noto Serif"};
+        // The Turkish tables learn the scan variants as well, at every size and on ten lines a page: Turkish
+        // dev pages 17.5 % to 16.9 % characters wrong (degraded Open Sans 10.8 % to 4.4 %); at half the sizes
+        // and five lines a page the clean pages read worse (17.5 % to 18.7 %).
+        if (build == "turkish") config->scanDamage = true;
     } else if (name == "full") {
         // The style families of the English list among the faces that cover these code pages (the TeX
         // Gyre faces, URW designs the Nimbus and Century faces draw, have no Cyrillic), none of ocreval's

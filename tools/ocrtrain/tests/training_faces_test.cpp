@@ -217,5 +217,25 @@ TEST(TrainingFacesTest, ScanVariantsDamageTheLinesOfConfigurationsThatAskForThem
     EXPECT_GE(all.size(), 5u);
 }
 
+// Which second-generation tables learn the scan variants in the full configuration (the reduced one draws
+// none), and at which share of the sizes: the Turkish tables read degraded pages far worse without them,
+// and clean ones worse when they draw half the sizes.
+TEST(TrainingFacesTest, FullSecondGenerationTablesThatLearnTheScanVariants) {
+    const struct {
+        const char* build;
+        bool scans;
+        int sizeStride;
+    } cases[] = {
+        {"ce", false, 1}, {"turkish", true, 1}, {"greek", true, 2}, {"cyrillic", true, 2}, {"we", true, 2}};
+    for (const auto& c : cases) {
+        AlphaConfig full, reduced;
+        ASSERT_TRUE(SecondConfigNamed("full", &full, c.build));
+        ASSERT_TRUE(SecondConfigNamed("reduced", &reduced, c.build));
+        EXPECT_EQ(full.scanDamage, c.scans) << c.build;
+        EXPECT_FALSE(reduced.scanDamage) << c.build;
+        EXPECT_EQ(full.sizeStride, c.sizeStride) << c.build;
+    }
+}
+
 }  // namespace
 }  // namespace ocrtrain
