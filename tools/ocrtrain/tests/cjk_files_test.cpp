@@ -210,3 +210,32 @@ TEST(KocrSymbolBlock, EveryCodeNamesACharacter) {
 }
 
 }  // namespace
+
+// The Kai, FangSong and Ming faces the full Chinese files draw: each opens, names the package that ships it
+// (a missing face stops the run with that name), and draws the characters that untrained Kai and FangSong
+// print was misread on (訊 split into 言 and 代, 支 read as 大, 為 as 烏).
+TEST(CjkChineseFaces, KaiFangSongAndMingFacesDrawTheirCharacters) {
+    const struct {
+        const char* family;
+        const char* package;
+    } kFaces[] = {{"TW-Kai", "fonts-cns11643-kai"},
+                  {"cwTeXFangSong", "fonts-cwtex-fs"},
+                  {"cwTeXMing", "fonts-cwtex-ming"}};
+    const std::vector<ocrtrain::CjkClass> classes = ocrtrain::CjkClassesOf(ocr::CJK_TRAD);
+    for (const auto& face : kFaces) {
+        EXPECT_EQ(ocrtrain::PackageOfFamily(face.family), face.package) << face.family;
+        ocrtrain::GlyphDrawer drawer;
+        std::string error;
+        ASSERT_TRUE(drawer.Open({face.family}, &error)) << error;
+        for (char32_t u : std::u32string(U"訊支為")) {
+            const auto cls = std::find_if(classes.begin(), classes.end(),
+                                          [u](const ocrtrain::CjkClass& c) { return c.unicode == u; });
+            ASSERT_NE(cls, classes.end());
+            ocrtrain::Damage clean;
+            clean.pixels = 40;
+            ocrtrain::InkCell cell;
+            ASSERT_TRUE(ocrtrain::DrawCell(drawer, 0, *cls, clean, 0, &cell)) << face.family;
+            EXPECT_GT(std::count(cell.pixels.begin(), cell.pixels.end(), 1), 40) << face.family;
+        }
+    }
+}
