@@ -106,12 +106,15 @@ bool BarcodeDecodeNotingAddOns(OcrImage image, void* resultBuffer, BarcodeMode m
     // Decoder d on one row's runs: its read into `found` when its end bars stand above and below the row
     // (the bar height the symbologies' standards ask; a row crossing a tilted symbol's edge reads part of
     // it), with the decoder's note appended to `notes` when tracing.
+    // `refused`, when given, tells whether the decoder itself read nothing from the runs and noted no
+    // add-on: an answer of the runs alone, whatever row they come from.
     auto readRow = [&](int d, std::int32_t row, const std::uint32_t* runs, std::int32_t count,
-                       barcode::CandidateSlot* found, std::string* notes) {
+                       barcode::CandidateSlot* found, std::string* notes, bool* refused = nullptr) {
         bool read = kBarcodeRunDecoders[d](found->text, &found->score, runs, count, mode);
         // Print behind an EAN/UPC symbol that stands as tall as an add-on is its add-on, unread: the
         // symbol is not read without it.
         const barcode::UnreadAddOn unread = barcode::TakeUnreadAddOn();
+        if (refused) *refused = !read && !unread.plainScore;
         std::string heights;
         const bool addOnUnread =
             unread.plainScore &&
@@ -142,16 +145,30 @@ bool BarcodeDecodeNotingAddOns(OcrImage image, void* resultBuffer, BarcodeMode m
         barcode::RunRange symbol;
     };
     ReadAt where[3][kBarcodeRunDecoderCount] = {};
+    // The runs of the row tried last and the decoders that refused them: a row with the same runs again
+    // (rows across a clean symbol often are) skips those decoders, which would refuse them again. Not while
+    // tracing, whose notes say where each decoder stopped on each row.
+    std::uint32_t lastRuns[kBarcodeMaxRuns] = {};
+    std::int32_t lastCount = -1;
+    bool lastRefused[kBarcodeRunDecoderCount] = {};
     auto tryRow = [&](int pass, std::int32_t row) {
         if (transitions[row] < threshold) return false;
         std::uint32_t runs[kBarcodeMaxRuns] = {};
         std::int32_t count = 0;
         BarcodeRowRuns(view, runs, &count, row);
+        const bool sameRuns =
+            !trace && count == lastCount &&
+            std::memcmp(runs, lastRuns, sizeof(std::uint32_t) * static_cast<size_t>(count)) == 0;
+        if (!sameRuns) {
+            std::memcpy(lastRuns, runs, sizeof(std::uint32_t) * static_cast<size_t>(count));
+            lastCount = count;
+        }
         bool hit = false;
         std::string notes;
         for (int d = 0; d < kBarcodeRunDecoderCount; ++d) {
+            if (sameRuns && lastRefused[d]) continue;
             barcode::CandidateSlot found{};
-            if (readRow(d, row, runs, count, &found, &notes)) {
+            if (readRow(d, row, runs, count, &found, &notes, &lastRefused[d])) {
                 table.pass[pass][d] = found;
                 where[pass][d] = {row, barcode::LastSymbolRuns()};
                 hit = true;

@@ -96,6 +96,32 @@ TEST(Driver, RowsTriedButNothingReadLeaveTheResultZeroed) {
     EXPECT_TRUE(d.zeroed);
 }
 
+void KeepTraceLine(void* lines, const char* line) {
+    static_cast<std::vector<std::string>*>(lines)->push_back(line);
+}
+
+TEST(Driver, RowsWithTheRunsOfARowThatFailedUprightAreStillRead) {
+    // Paper above and below the bars: the first row of bars has none of its bars going on above it and is
+    // refused as not upright, and every row after it has the very same runs. Those rows must still be read.
+    for (int bits : {1, 8}) {
+        SCOPED_TRACE(std::to_string(bits) + " bits");
+        const auto runs = RunsOfBits(kCode128Abcd, 2);
+        TestImage image(Span(runs) + 20, 48, bits);
+        image.paintRuns(runs, 10, 16, 32);
+        std::vector<std::string> trace;
+        char result[ocr::kBarcodeResultSize] = {};
+        ocr::BarcodeDecodeExplained(image.image, result, ocr::kBarcodeAll, KeepTraceLine, &trace);
+        bool firstRowRefused = false;
+        for (const std::string& line : trace)
+            firstRowRefused = firstRowRefused || (line.rfind("pass 1 row 16,", 0) == 0 &&
+                                                  line.find("not upright") != std::string::npos);
+        EXPECT_TRUE(firstRowRefused) << "the first row of bars should fail the upright test";
+        const Decoded d = Decode(image.image);
+        EXPECT_TRUE(d.ok);
+        EXPECT_EQ(d.text, "abcd");
+    }
+}
+
 TEST(Driver, AnAddOnReadOnOnePassBeatsPlainReadsOnOthers) {
     // Rows 0-9 hold the symbol with its add-on cut off, rows 10-19 the whole symbol (its add-on's bars tall
     // enough to stand above the row that reads them): pass 1 reads the plain symbol (59), pass 2 the one with
