@@ -20,6 +20,10 @@ constexpr int kMostRegions = 3;        // areas of upright bars read on their ow
 // seven modules of a symbol filling it, more than the module of any symbol in it), at least this many pixels.
 constexpr int kCutBandShare = 16;
 constexpr int kCutBandLeast = 4;
+// A picture narrower than kTwiceBelowWidth is read last at this many times its size (chosen across the
+// development photographs: 1.5 to 3 times gain without a false read there or on the drawn symbols; 4 times
+// reads some of the drawn ones wrong).
+constexpr double kLastEnlargement = 3.0;
 // A blurred photograph is read once more sharpened along its rows: the picture plus an amount of its
 // difference from itself blurred by a Gaussian (sigma in pixels). Sharpening also sharpens noise and a row's
 // cut through a tilted symbol, so two sharpenings, a narrow strong one and a wide gentle one, must read the
@@ -219,6 +223,13 @@ std::optional<std::string> ReadPicture(const Picture& picture, InputDepth depth,
     if (picture.width < kTwiceBelowWidth)
         if (auto text = sharpened("picture at twice its size, its lighting evened out",
                                   [](const GrayPicture& g) { return EvenLighting(Scaled(g, 2.0)); }))
+            return text;
+    // Thin bars and specks of noise: enlarged further, a bar of a pixel or two binarises from more samples
+    // between its edges, and a speck of one pixel is averaged with its neighbours.
+    if (picture.width < kTwiceBelowWidth)
+        if (auto text = attempt("picture at " + std::to_string(static_cast<int>(kLastEnlargement)) +
+                                    " times its size, its lighting evened out",
+                                Binarised(EvenLighting(Scaled(gray, kLastEnlargement)), depth)))
             return text;
     return std::nullopt;
 }

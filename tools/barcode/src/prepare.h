@@ -1,8 +1,9 @@
 // How the front prepares a picture for the engine's reader: the whole picture as the engine's barcode entry
 // takes it; then the gray picture with its lighting evened out; then each area of upright bars on its own;
 // then, for a narrow picture, the whole at twice its size; and a picture taller than wide turned by a
-// quarter; last the picture sharpened along its rows, taken when two sharpenings read alike. Each is
-// binarised by the kernel's binariser and read; the first text read is the answer.
+// quarter; then the picture sharpened along its rows, taken when two sharpenings read alike; last a narrow
+// picture at three times its size. Each is binarised by the kernel's binariser and read; the first text read
+// is the answer.
 #pragma once
 
 #include <optional>

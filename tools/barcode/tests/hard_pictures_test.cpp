@@ -2,7 +2,7 @@
 // `barcode read`: a symbol set in a page of printed text, one at 0.75 scale, the three kinds of 2 of 5 and
 // symbols turned a quarter read right; a page of text alone gives nothing, symbols turned 20 degrees give
 // their own text or nothing, never another, a symbol cut by an area read on its own is not read as a
-// shorter one, and a blurred symbol is read sharpened.
+// shorter one, a blurred symbol is read sharpened and a thin or speckled one enlarged.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -226,6 +226,35 @@ TEST(HardPictures, SharpeningsThatDisagreeGiveNoText) {
         EXPECT_EQ(engine(c.twice ? EvenLighting(Scaled(sharp, 2.0)) : sharp), c.misreading)
             << c.type << ": the narrow sharpening no longer misreads it";
         EXPECT_EQ(Read(Saved(dir, picture, name)), "no barcode") << c.type << " " << c.data;
+    }
+}
+
+// Bars of a pixel and a half, and bars under salt-and-pepper noise: every attempt up to twice the size
+// misses them; at three times its size each reads right.
+TEST(HardPictures, ThinOrSpeckledSymbolReadsEnlarged) {
+    testsupport::TempDir dir("barcode-hard");
+    struct Small {
+        const char* type;
+        const char* data;
+        int scale;
+        double factor;  // the symbol scaled by this much, or 0 for noise
+        unsigned seed;  // the noise's seed
+        const char* text;
+    };
+    const Small cases[] = {
+        {"CODE39", "SMALL 39", 1, 0.75, 0, "SMALL 39"},
+        {"C25INTER", "83025194", 2, 0, 1, "83025194"},
+        {"EANX", "590123412345", 1, 0, 3, "5901234123457"},
+    };
+    int i = 0;
+    for (const Small& c : cases) {
+        GrayPicture picture = Symbol(dir, c.type, c.data, c.scale);
+        ASSERT_FALSE(picture.gray.empty());
+        std::mt19937 random(c.seed);
+        picture = c.factor > 0 ? Scaled(picture, c.factor) : Noised(picture, 0.25, 0.01, random);
+        ASSERT_LT(picture.width, 400) << c.type << ": too wide to be enlarged";
+        EXPECT_EQ(Read(Saved(dir, picture, "small" + std::to_string(i++) + ".png")), c.text)
+            << c.type << " " << c.data;
     }
 }
 
