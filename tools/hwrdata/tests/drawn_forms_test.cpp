@@ -4,7 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <map>
+
+#include "hwrdata/hershey.h"
+#include "hwrdata/latin_glyphs.h"
+#include "hwrdata/packer.h"
+#include "kernel_session.h"
 
 namespace hwrdata {
 namespace {
@@ -73,6 +80,79 @@ TEST(DrawnForms, EveryFormParsesAndNamesItsKind) {
     }
     EXPECT_TRUE(drawnReplaces(U'`'));
     EXPECT_FALSE(drawnReplaces(U'a'));
+}
+
+// The forms people write of the letters the real writers the data is built from never wrote, and the forms
+// redrawn because another letter's writing matched them: each is among the drawn forms, and new writers of
+// it are read as its letter by a data file of every font and drawn letter and digit.
+TEST(DrawnForms, PeoplesFormsAreReadAsTheirLetters) {
+    const struct {
+        char code;
+        const char* form;
+    } kCases[] = {
+        {'h', "looped"},
+        {'s', "lead-in, pointed top"},
+        {'s', "lead-in, closed, exit"},
+        {'t', "lead-in, retraced stem"},
+        {'u', "print, stem retraced"},
+        {'u', "cup"},
+        {'u', "cup, stem apart"},
+        {'v', "pointed"},
+        {'v', "lead-in, flag"},
+        {'w', "pointed"},
+        {'x', "crossing, right arm first"},
+        {'x', "hump and slash"},
+        {'y', "u with a looped tail"},
+        {'y', "one stroke, arm retraced"},
+        {'z', "crossed"},
+        {'z', "descender"},
+        {'A', "legs from the top, bar"},
+        {'E', "one stroke, small upper bowl"},
+        {'B', "one stroke, stem up"},
+        {'P', "one stroke, stem up"},
+        {'R', "one stroke, stem up"},
+        {'R', "stem, then bowl and leg"},
+    };
+    std::string error;
+    auto print = loadHersheyFont(defaultHersheyDirectory(), "futural", &error);
+    auto script = print ? loadHersheyFont(defaultHersheyDirectory(), "scripts", &error) : std::nullopt;
+    ASSERT_TRUE(script) << error;
+    std::vector<std::string> errors;
+    std::vector<SourceChar> chars;
+    auto alnum = [](char32_t c) { return c < 0x80 && std::isalnum(static_cast<int>(c)); };
+    for (auto& c : buildLatin(*print, *script, &errors))
+        if (alnum(c.code)) chars.push_back(std::move(c));
+    const size_t drawn = chars.size();
+    for (auto& c : buildDrawnForms(&errors))
+        if (alnum(c.code)) chars.push_back(std::move(c));
+    PackOptions options;
+    options.writers = 8;
+    options.projectionWriters = 8;
+    options.templatesPerForm = 2;
+    options.trainProjection = false;  // the standard projection keeps this test quick
+    options.hmm = false;
+    auto bytes = packDataFile(chars, CharMetadata::fromRecords({}), options, nullptr, &error);
+    ASSERT_TRUE(bytes) << error;
+    Session session(*bytes);
+    ASSERT_TRUE(session.setUp());
+    for (const auto& k : kCases) {
+        const std::string form = std::string("drawn ") + k.form;
+        const auto it = std::find_if(
+            chars.begin() + static_cast<std::ptrdiff_t>(drawn), chars.end(),
+            [&](const SourceChar& c) { return c.code == static_cast<char32_t>(k.code) && c.form == form; });
+        if (it == chars.end()) {
+            ADD_FAILURE() << "no form " << k.code << " " << form;
+            continue;
+        }
+        // Letters whose capital is written alike count either way.
+        const bool caseAlike = std::strchr("ckopsuvwxz", std::tolower(k.code)) != nullptr;
+        for (const IntInk& ink : augment(*it, 3, 77, {}, {})) {
+            const uint16_t first = session.first(ink);
+            const bool right = first == static_cast<uint16_t>(k.code) ||
+                               (caseAlike && first < 0x80 && std::tolower(first) == std::tolower(k.code));
+            EXPECT_TRUE(right) << k.code << " " << form << " read as " << static_cast<char>(first);
+        }
+    }
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 #include "hwrdata/latin_glyphs.h"
 #include "hwrdata/phrase_dict.h"
 #include "hwrdata/template_builder.h"
-#include "testsupport/temp_dir.h"
+#include "kernel_session.h"
 
 namespace hwrdata {
 namespace {
@@ -58,36 +58,6 @@ CharMetadata fewMeta() {
     return CharMetadata::fromRecords(m);
 }
 
-class MappedData {
-  public:
-    explicit MappedData(const std::vector<uint8_t>& bytes) {
-        path_ = (dir_ / "qzenbig.bin").string();
-        std::ofstream(path_, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        base_ = QZHWRBuildFileMapping(path_.c_str(), "QUORVINE_BIG", "r", &handle_, &length_);
-    }
-    ~MappedData() { QZHWRReleaseFileMapping(base_, handle_, length_); }
-    void* base() const { return base_; }
-
-  private:
-    testsupport::TempDir dir_{"hwrdata"};
-    std::string path_;
-    void* base_ = nullptr;
-    void* handle_ = nullptr;
-    uint32_t length_ = 0;
-};
-
-std::vector<point_type> pointList(const IntInk& ink) {
-    std::vector<point_type> out;
-    for (const auto& s : ink) {
-        for (const auto& p : s)
-            out.push_back({static_cast<int16_t>(p.x), static_cast<int16_t>(p.y)});
-        out.push_back({-1, -1});
-    }
-    out.push_back({-2, -2});
-    return out;
-}
-
 // Recognises new writers (another seed) of every character through the kernel; returns the share of
 // them that come back first, 國 and 国 as either form.
 double recognisedShare(HWRData& h, const std::vector<SourceChar>& chars) {
@@ -108,21 +78,6 @@ double recognisedShare(HWRData& h, const std::vector<SourceChar>& chars) {
     }
     return total ? static_cast<double>(right) / total : 0;
 }
-
-struct Session {
-    explicit Session(const std::vector<uint8_t>& bytes)
-        : data(bytes), ram(static_cast<size_t>(QZHWRGetRamSize()), 0) {
-        h.pInternalDict = data.base();
-        h.pPrivate = ram.data();
-    }
-    bool setUp() {
-        return data.base() != nullptr && QZHWRInit(&h) == 0 && QZHWRSetCandidateNum(&h, 10) == 0 &&
-               QZHWRSetResolution(&h, 1000, 1000) == 0 && QZHWRSetType(&h, 0xC7FF) == 0;
-    }
-    MappedData data;
-    std::vector<uint8_t> ram;
-    HWRData h{};
-};
 
 PackOptions quickOptions() {
     PackOptions options;

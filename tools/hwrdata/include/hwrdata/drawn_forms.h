@@ -1,7 +1,9 @@
 // Letters and digits as people write them where no font draws them so: drawn point by point (a wide c with
 // a long lower arm, e and a with their exit tails, h and n in one stroke that retrace the stem, m, n and r
 // with a lead-in and pointed valleys, M and N from the top of the left leg, a looped f and d, school print
-// that starts at the top and retraces, a 1 with its flag, 4 open and closed, a crossed 7, a one-stroke 6).
+// that starts at the top and retraces, B P R with the stem drawn up, s and t with a lead-in, u as a cup, v
+// and w pointed, x as a hump and a slash, y with a looped tail, z crossed, a 1 with its flag, 4 open and
+// closed, a crossed 7, a one-stroke 6).
 #pragma once
 
 #include <optional>
