@@ -118,6 +118,9 @@ bool VietnameseAlphabet(SampleAlphabet* alphabet, std::string* error) {
     }
     a.cut = &CutVietnameseLine;
     a.wholeHeight = true;
+    // Two letters cut as one glyph (k and h whose serifs touch) are no one letter: taught as the letter
+    // whose box covers half of it, the pair read as that letter (kh as k) and was not split again.
+    a.touchingLeftOut = true;
     *alphabet = std::move(a);
     return true;
 }

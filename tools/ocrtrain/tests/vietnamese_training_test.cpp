@@ -61,6 +61,46 @@ TEST(VietnameseTrainingTest, AGlyphIsLabelledOnlyWithAllItsMarks) {
     }
 }
 
+// A k and an h whose serifs touch are one cut glyph, and the k's box covers half of it: matched by box
+// alone the pair is taught as k, and the build then read kh as k. The alphabet leaves such glyphs out.
+TEST(VietnameseTrainingTest, TouchingLettersAreNotTaughtAsTheirFirstLetter) {
+    const int width = 36, height = 40;
+    std::vector<std::uint8_t> ink(width * height, 0);
+    auto fill = [&](int left, int right, int top, int bottom) {
+        for (int y = top; y <= bottom; ++y)
+            for (int x = left; x <= right; ++x)
+                ink[static_cast<std::size_t>(y) * width + x] = 1;
+    };
+    fill(0, 3, 0, 39);  // k: stem, arm and the leg's serif
+    fill(4, 19, 20, 23);
+    fill(16, 21, 36, 39);
+    fill(22, 25, 0, 39);  // h: stem, shoulder and leg, touching the k's serif
+    fill(26, 35, 20, 23);
+    fill(32, 35, 20, 39);
+    const int k = vn::VietCodeToClass(u'k'), h = vn::VietCodeToClass(u'h');
+    const std::vector<LabelledBox> boxes = {{0, 0, 21, 39, k}, {22, 0, 35, 39, h}};
+    std::vector<int> boxInk;
+    for (const LabelledBox& b : boxes)
+        boxInk.push_back(InkInside(ink, width, height, b));
+    CutGlyph pair;
+    pair.box.xMin = 0;
+    pair.box.xMax = width - 1;
+    pair.box.yMin = 0;
+    pair.box.yMax = height - 1;
+    pair.width = width;
+    pair.height = height;
+    for (int y = 0; y < height; ++y)  // bottom row first, 0 ink
+        for (int x = 0; x < width; ++x)
+            pair.bitmap.push_back(ink[static_cast<std::size_t>(height - 1 - y) * width + x] ? 0 : 255);
+    EXPECT_EQ(MatchBox(pair, height, boxes, boxInk, true), k);
+    EXPECT_EQ(BoxesHeldWhole(pair, ink, width, height, boxes, boxInk), (std::vector<std::size_t>{0, 1}));
+    SampleAlphabet alphabet;
+    std::string error;
+    ASSERT_TRUE(VietnameseAlphabet(&alphabet, &error)) << error;
+    EXPECT_TRUE(alphabet.touchingLeftOut);
+    EXPECT_TRUE(alphabet.joined.empty());  // no pair is taught as a letter either
+}
+
 // The build's own first steps on rendered print: each letter, marks and tones included, comes out as one
 // glyph that its glyph box labels with its own class.
 TEST(VietnameseTrainingTest, TheBuildsCuttingYieldsEveryLetterWithItsMarks) {
