@@ -12,6 +12,12 @@ namespace {
 
 using S16 = std::int16_t;
 
+// Left to right, a line that is not big takes no component taller than this many page character heights
+// (pixels against pixels), whatever its own body has grown to: with tight leading a descender that touches
+// the letter below makes one component over two lines, and a line whose body an accented capital raised would
+// otherwise take it and grow over the next line.
+constexpr int kMaxCharHeightsTaken = 2;
+
 }  // namespace
 
 void AlignTopRows(SkewComp* r, SkewComp* c, int at, int smallLimit) {
@@ -64,14 +70,17 @@ void SeedReach(const SkewPage* page, const SkewComp* comp, int reachFactor, int*
 int CollectCandidates(const SkewPage* page, GrowWindow window, const SkewLine* line, int big, int size,
                       bool heightOnly, SkewComp** out) {
     const SkewBox w{window.x0, window.y0, window.x1, window.y1};
-    const int half = line->bodyHeight / 2, dbl = 2 * line->bodyHeight;
+    const int half = line->bodyHeight / 2;
+    int dbl = 2 * line->bodyHeight;
+    if (!heightOnly) dbl = std::min(dbl, kMaxCharHeightsTaken * page->charHeight);
     int n = 0;
     for (SkewComp* c = page->components; c != nullptr && n < kMaxCandidates; c = c->next) {
         if (c->top > window.y1) break;
         if (c->owner == line) continue;
         const int h = Height(*c);
-        // A big line takes nothing under half its body height, others nothing over twice it (a component
-        // shorter than the size measured by its longer side).
+        // A big line takes nothing under half its body height, others nothing over twice it (left to
+        // right, nor over twice the page's character height; a component shorter than the size measured
+        // by its longer side).
         const int e = (!heightOnly && h < size) ? std::max(Width(*c), h) : h;
         if ((big && e < half) || (!big && e > dbl)) continue;
         if (BoxesIntersect(*c, w)) out[n++] = c;

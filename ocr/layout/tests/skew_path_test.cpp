@@ -306,6 +306,50 @@ TEST(GrowLinesLtr, RejectsMarksEndsAtWideGapsAndMarksBuriedSeeds) {
     EXPECT_EQ(q.page.compPool[0].owner->pieceCount, 1);
 }
 
+TEST(GrowLinesLtr, TakesTallSignsButNoComponentOverTwoLines) {
+    // Two lines of tight leading on a page whose character height is 36: x-height letters 24 high, and a
+    // second line that an accented capital 39 high begins, so that its body would allow 78 rows. Between
+    // its letters stands either a parenthesis 43 high or a descender of the line above that touches a
+    // letter of this one (75 rows from the first line's x-height to the second line's base).
+    struct Case {
+        const char* what;
+        int top, bottom;
+        bool taken;
+    } cases[] = {
+        {"a parenthesis of the line", 150, 192, true},
+        {"a descender joined to the letter below", 112, 186, false},
+    };
+    for (const Case& c : cases) {
+        Page p(1000, 300);
+        p.page.charHeight = 36;
+        SkewComp* middle = nullptr;
+        for (int k = 0; k < 10; ++k) {
+            const int x = 10 + k * 20;
+            if (c.top == 112 && k == 5) {
+                middle = p.Add(x, c.top, x + 13, c.bottom);
+            } else {
+                p.Add(x, 112, x + 13, 135);
+            }
+        }
+        SkewComp* capital = p.Add(10, 147, 25, 185);
+        if (c.top == 150) middle = p.Add(110, c.top, 123, c.bottom);
+        for (int k = 0; k < 10; ++k) {
+            const int x = 30 + k * 20;
+            if (x + 13 >= 110 && x <= 123) continue;
+            p.Add(x, 162, x + 13, 185);
+        }
+        for (SkewComp* k = p.page.components; k != nullptr; k = k->next)
+            k->orientation = 0;
+        GrowLinesLtr(&p.page, 15);
+        const SkewLine* second = capital->owner;
+        ASSERT_NE(second, nullptr) << c.what;
+        EXPECT_EQ(middle->owner == second, c.taken) << c.what;
+        EXPECT_EQ(second->top, 147) << c.what;
+        EXPECT_EQ(second->bottom, c.taken ? 192 : 185) << c.what;
+        EXPECT_GE(second->pieceCount, 9) << c.what;
+    }
+}
+
 TEST(MeasureLineMetrics, OneComponentLineHasNoAnchor) {
     Page p(300, 300);
     SkewComp* c = p.Add(10, 10, 30, 39);
