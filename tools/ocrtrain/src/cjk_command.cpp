@@ -99,19 +99,21 @@ CjkFontSet FontsOf(ocr::CjkDataFile file, bool reduced) {
     switch (file) {
         case ocr::CJK_TRAD:
             if (reduced) return {{"AR PL UMing TW", "WenQuanYi Zen Hei"}, {}};
-            // Ming (song), Hei, Kai and FangSong faces. AR PL KaitiM is left out: the held-out AR PL UKai is
-            // Arphic's Unicode extension of its very glyphs. TW-Kai is a third Kai hand of its own design.
-            // The held-out pages (30 lines; 12 and 10 pt, columns, 150 dpi, degraded) read 4.84 % of their
-            // characters wrong in AR PL UKai TW before TW-Kai, cwTeXFangSong and cwTeXMing came in, 3.22 % so
-            // (Noto Serif CJK TC 1.65 % and 1.58 %); AR PL UKai CN 5.98 % and 3.63 % (Noto Serif CJK SC
-            // 1.52 % and 1.24 %). Pages drawn in TW-Kai while it was untrained read alike with a Kai hand
-            // less (6.83 %, 6.92 % without LXGW WenKai) and with FangSong and Ming more (7.00 %).
+            // Ming (song), Hei and Kai faces. AR PL KaitiM is left out: the held-out AR PL UKai is Arphic's
+            // Unicode extension of its very glyphs. TW-Kai is a third Kai hand of its own design. Pages drawn
+            // in TW-Kai while it was untrained (30 lines, 12 and 10 pt) read 6.83 % of their characters
+            // wrong, 6.92 % without LXGW WenKai, 7.00 % with cwTeXFangSong and cwTeXMing as well: a face of
+            // another style does not teach an untrained Kai hand. The held-out pages (12 and 10 pt, columns,
+            // 150 dpi, degraded) in AR PL UKai TW read 4.84 % wrong before TW-Kai, 2.50 % with it (3.22 %
+            // with the two cwTeX faces too); Noto Serif CJK TC 1.65 % and 1.54 %.
             return {{"AR PL UMing TW", "AR PL Mingti2L Big5", "WenQuanYi Zen Hei", "WenQuanYi Micro Hei",
-                     "Noto Sans CJK TC", "cwTeXKai", "LXGW WenKai", "TW-Kai", "cwTeXFangSong", "cwTeXMing"},
+                     "Noto Sans CJK TC", "cwTeXKai", "LXGW WenKai", "TW-Kai"},
                     latin};
         case ocr::CJK_SIMP:
             if (reduced) return {{"AR PL UMing CN", "WenQuanYi Micro Hei"}, {}};
-            // TW-Kai and the cwTeX faces draw the classes they have a glyph for.
+            // TW-Kai and the cwTeX faces draw the classes they have a glyph for. The held-out pages read
+            // 5.98 % of their characters wrong in AR PL UKai CN before, 3.63 % so (3.66 % with TW-Kai alone);
+            // Noto Serif CJK SC 1.52 % and 1.24 % (1.59 %).
             return {{"AR PL UMing CN", "AR PL SungtiL GB", "WenQuanYi Zen Hei", "WenQuanYi Micro Hei",
                      "Noto Sans CJK SC", "LXGW WenKai", "cwTeXKai", "TW-Kai", "cwTeXFangSong", "cwTeXMing"},
                     latin};

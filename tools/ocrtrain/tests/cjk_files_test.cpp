@@ -212,13 +212,15 @@ TEST(KocrSymbolBlock, EveryCodeNamesACharacter) {
 }  // namespace
 
 // The Kai, FangSong and Ming faces the full Chinese files draw: each opens, names the package that ships it
-// (a missing face stops the run with that name), and draws the characters that untrained Kai and FangSong
-// print was misread on (訊 split into 言 and 代, 支 read as 大, 為 as 烏).
+// (a missing face stops the run with that name), and draws the characters that untrained Kai print was
+// misread on (訊 split into 言 and 代, 支 read as 大, 為 as 烏).
 TEST(CjkChineseFaces, KaiFangSongAndMingFacesDrawTheirCharacters) {
     const struct {
         const char* family;
         const char* package;
     } kFaces[] = {{"TW-Kai", "fonts-cns11643-kai"},
+                  {"cwTeXKai", "fonts-cwtex-kai"},
+                  {"LXGW WenKai", "fonts-lxgw-wenkai"},
                   {"cwTeXFangSong", "fonts-cwtex-fs"},
                   {"cwTeXMing", "fonts-cwtex-ming"}};
     const std::vector<ocrtrain::CjkClass> classes = ocrtrain::CjkClassesOf(ocr::CJK_TRAD);
