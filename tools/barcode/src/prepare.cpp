@@ -139,17 +139,25 @@ GrayPicture Sharpened(const GrayPicture& gray, double sigma, double amount) {
     if (w < 1 || h < 1) return out;
     // Along each row only: bars change across, and a row's neighbours above and below hold the same bars.
     std::vector<float> padded(static_cast<size_t>(w + 2 * radius));
+    std::vector<float> blurred(static_cast<size_t>(w));
     for (int y = 0; y < h; ++y) {
         const std::uint8_t* in = gray.gray.data() + static_cast<size_t>(y) * w;
         std::uint8_t* o = out.gray.data() + static_cast<size_t>(y) * w;
         for (int x = -radius; x < w + radius; ++x)
             padded[static_cast<size_t>(x + radius)] = in[std::clamp(x, 0, w - 1)];
+        // Tap by tap over the whole row, which vectorises: each pixel still adds its terms in the kernel's
+        // order, so every sum is the same float.
+        float* blur = blurred.data();
+        std::fill(blur, blur + w, 0.0f);
+        for (size_t i = 0; i < kernel.size(); ++i) {
+            const float k = kernel[i];
+            const float* p = padded.data() + i;
+            for (int x = 0; x < w; ++x)
+                blur[x] += k * p[x];
+        }
+        const float a = static_cast<float>(amount);
         for (int x = 0; x < w; ++x) {
-            const float* p = padded.data() + x;
-            float blur = 0;
-            for (size_t i = 0; i < kernel.size(); ++i)
-                blur += kernel[i] * p[i];
-            const float v = in[x] + static_cast<float>(amount) * (in[x] - blur);
+            const float v = in[x] + a * (in[x] - blur[x]);
             o[x] = static_cast<std::uint8_t>(std::clamp(v + 0.5f, 0.0f, 255.0f));
         }
     }
@@ -205,16 +213,24 @@ std::optional<std::string> ReadPicture(const Picture& picture, InputDepth depth,
     // Edges that blur or a lens softened: the picture sharpened, as it is and, when narrow, at twice its
     // size, read last so that no picture read before changes its text; the wide sharpening is read only to
     // confirm what the narrow one read.
+    // Each sharpening is made once, for the picture as it is and at twice its size.
+    std::optional<GrayPicture> narrowSharpened, wideSharpened;
+    auto sharpenedOnce = [&](std::optional<GrayPicture>& kept, double sigma,
+                             double amount) -> const GrayPicture& {
+        if (!kept) kept = Sharpened(gray, sigma, amount);
+        return *kept;
+    };
     auto sharpened =
         [&](const std::string& what,
             const std::function<GrayPicture(const GrayPicture&)>& prepare) -> std::optional<std::string> {
-        auto text =
-            attempt(what + ", sharpened narrowly",
-                    Binarised(prepare(Sharpened(gray, kNarrowSharpenSigma, kNarrowSharpenAmount)), depth));
+        auto text = attempt(
+            what + ", sharpened narrowly",
+            Binarised(prepare(sharpenedOnce(narrowSharpened, kNarrowSharpenSigma, kNarrowSharpenAmount)),
+                      depth));
         if (!text) return text;
-        const auto wide =
-            attempt(what + ", sharpened widely",
-                    Binarised(prepare(Sharpened(gray, kWideSharpenSigma, kWideSharpenAmount)), depth));
+        const auto wide = attempt(
+            what + ", sharpened widely",
+            Binarised(prepare(sharpenedOnce(wideSharpened, kWideSharpenSigma, kWideSharpenAmount)), depth));
         if (wide == text) return text;
         if (explain) explain->push_back("left unread: the two sharpenings read differently");
         return std::nullopt;
