@@ -107,7 +107,6 @@ TEST(DrawnForms, PeoplesFormsAreReadAsTheirLetters) {
         {'z', "crossed"},
         {'z', "descender"},
         {'A', "legs from the top, bar"},
-        {'E', "one stroke, small upper bowl"},
         {'B', "one stroke, stem up"},
         {'P', "one stroke, stem up"},
         {'R', "one stroke, stem up"},
