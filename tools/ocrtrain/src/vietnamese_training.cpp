@@ -129,6 +129,9 @@ bool CollectVietnameseSamples(const AlphaConfig& config, int threads, ScriptSamp
                               std::string* error) {
     SampleAlphabet alphabet;
     if (!VietnameseAlphabet(&alphabet, error)) return false;
+    // The reduced tables, two faces, keep the touching pairs: without them they read the V of a rendered
+    // Viet line as v.
+    if (config.name == "reduced") alphabet.touchingLeftOut = false;
     SamplePools pools;
     if (!CollectAlphaSamples(config, alphabet, threads, &pools, error)) return false;
     char summary[200];
