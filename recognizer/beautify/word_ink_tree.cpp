@@ -17,6 +17,10 @@ HWR_NAMESPACE_BEGIN
 
 namespace {
 
+// English build: no word gap is narrower than the line's letter height (units of the ink) divided by
+// this. Letters written apart leave pen lifts of a quarter to a third of their height inside a word.
+constexpr int kLetterHeightPerWordGap = 3;
+
 // The page line finder's result: at least 8,192 words, and room for every stroke on a line of its own.
 int line_result_words(const PageParam* page) {
     return std::max(8192, 1 + 7 * page->strokeCount);
@@ -258,6 +262,7 @@ void merge_overlapping(bList* tree, bListNode* line) {
 
 struct LineStats {
     int n = 0, avgH = 0, avgW = 0, avgCy = 0;
+    int letterH = 0;  // mean height of the characters at least half avgH tall: dots, bars, marks left out
 };
 
 LineStats line_stats(const bListNode* line, int H) {
@@ -273,12 +278,20 @@ LineStats line_stats(const bListNode* line, int H) {
         s.avgH = sumH / s.n;
         s.avgW = sumW / s.n;
         s.avgCy = sumCy / s.n;
+        int tall = 0, sumTall = 0;
+        for (const bListNode* c = line->firstChild; c; c = c->next)
+            if (2 * height(c) >= s.avgH) {
+                ++tall;
+                sumTall += height(c);
+            }
+        s.letterH = tall > 0 ? sumTall / tall : s.avgH;
     }
     return s;
 }
 
 // The word-gap threshold of a line from its gaps.
-int threshold(const std::vector<int16_t>& gap, int16_t gapSum, int m, int overlaps, int wideCount, int avgH) {
+int threshold(const std::vector<int16_t>& gap, int16_t gapSum, int m, int overlaps, int wideCount,
+              int letterH) {
     const int mean = m > overlaps ? gapSum / (m - overlaps) : 0;
     int T = (5 * mean + 1) / 3;
     int sc = 0, lc = 0, ss = 0, ls = 0;
@@ -315,10 +328,11 @@ int threshold(const std::vector<int16_t>& gap, int16_t gapSum, int m, int overla
         T = 4 * T / 5;
     // A line of overlapping characters has no mean gap; an overlap (gap 0) is never a word gap.
     T = std::max(T, 1);
-    // A line that holds one word has only the word's own gaps to go by: in joined writing they are pen
-    // lifts of a few units, and the largest of them would pass as a word gap. No word gap is narrower
-    // than a quarter of the line's mean character height.
-    if (kEnglishBuild) T = std::max(T, avgH / 4);
+    // A line that holds one word has only the word's own gaps to go by: pen lifts of a few units in
+    // joined writing, of up to a third of the letter height between letters written apart, and the
+    // largest of them would pass as a word gap. The floor is measured by the letters, not by the mean of
+    // all characters, which an i's dot or a full stop standing alone pulls down.
+    if (kEnglishBuild) T = std::max(T, letterH / kLetterHeightPerWordGap);
     return T;
 }
 
@@ -505,7 +519,7 @@ int16_t group_line(HWRData* handle, PageParam* page, point_type* points, bListNo
         }
     }
 
-    const int T = threshold(gap, gapSum, m, overlaps, wideCount, avgH);
+    const int T = threshold(gap, gapSum, m, overlaps, wideCount, st.letterH);
 #if HWR_IS_ENGLISH
     return english_word_pass(handle, page, points, line, chars, gap, mark, T, m, overlaps, pass);
 #else

@@ -141,6 +141,31 @@ TEST_F(InkTreeTest, PenLiftsOfAWordAloneOnItsLineAreNoWordGaps) {
     }
 }
 
+TEST_F(InkTreeTest, PenLiftsBetweenLettersWrittenApartAreNoWordGaps) {
+    // Letters written apart, 100 high, with one pen lift of 28 among lifts of 4: still one word, also
+    // when a full stop after the word (a character of 5 units) pulls the line's mean height down. A space
+    // of half the letter height in a line of several words still splits it.
+    const Stroke stop = pen_stroke({{382, 195}, {383, 199}});
+    struct Case {
+        const char* what;
+        std::vector<Stroke> ink;
+        Words words;
+    };
+    std::vector<Stroke> stopped = pieces({4, 28, 4});
+    stopped.push_back(stop);
+    const Case cases[] = {
+        {"one wide pen lift", pieces({4, 28, 4}), {{0, 1, 2, 3}}},
+        {"and a full stop", stopped, {{0, 1, 2, 3, 4}}},
+        {"two words", pieces({4, 28, 4, 50, 4}), {{0, 1, 2, 3}, {4, 5}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(words(build(c.ink)), c.words);
+        e::FreeMemPage(&page_);
+        set_ = false;
+    }
+}
+
 TEST_F(InkTreeTest, KindTwoMakesTheFirstLineOneWord) {
     EXPECT_EQ(words(build({bar(100, 100), bar(130, 100), bar(400, 100)}, 2)), (Words{{0, 1, 2}}));
 }
