@@ -27,6 +27,7 @@
 #include "chinese_script_tables.h"
 #include "dicteng/hunspell_source.h"
 #include "english_stems.h"
+#include "even_spread.h"
 #include "greek_list_words.h"
 #include "langres/code_pages.h"
 #include "langres/language_resources.h"
@@ -69,11 +70,13 @@ struct ByteList {
     bool forms;
 };
 
-// Ids whose base forms come from ending rules hold stems only; the others get their forms as well.
+// Ids whose base forms come from ending rules hold stems only; the others get their forms as well. German
+// takes its forms too: its ending rules undo only some endings (keine, Elemente, kann, Programme are
+// none of them), and a common form left unlisted was rewritten into a rare listed word (kelTte).
 // The Western European lists (ids 6-14) take words of 2 to 30 letters, the others 2 to 25.
 const ByteList kByteLists[] = {
     {6, "dict_fr.dat", "fr_FR", false},
-    {7, "dict_ger.dat", "de_DE", false},
+    {7, "dict_ger.dat", "de_DE", true},
     {8, "dict_dut.dat", "nl_NL", false},
     {9, "dict_it.dat", "it_IT", false},
     {10, "dict_sp.dat", "es_ES", false},
@@ -147,6 +150,8 @@ class ByteWords {
   public:
     explicit ByteWords(int id) : id_(id), longest_(longestWordOf(id)), keys_(longest_ + 1) {}
 
+    // The stems' spread still takes std::hash: the lists whose stems overflow a length (Greek, Norwegian,
+    // Turkish) would change with the fixed hash of the forms' spread.
     void addStems(const std::vector<std::u32string>& stems) {
         std::vector<std::string> converted;
         std::map<size_t, size_t> perLength;
@@ -163,6 +168,27 @@ class ByteWords {
             add(b);
         }
     }
+    // Forms after the stems: a length whose new forms (those not listed yet, ASCII case folded) overflow the
+    // room its stems left keeps an even spread of them (even_spread.h) rather than the forms of the
+    // alphabet's first stems.
+    void addForms(const std::vector<std::u32string>& forms) {
+        std::vector<std::string> converted;
+        std::unordered_set<std::string> fresh;
+        std::map<size_t, size_t> perLength;
+        for (const auto& f : forms)
+            if (auto b = toCodePage(id_, f, 2, longest_)) {
+                const std::string key = folded(*b);
+                if (keys_[b->size()].count(key) || !fresh.insert(key).second) continue;
+                converted.push_back(*b);
+                ++perLength[b->size()];
+            }
+        std::map<size_t, size_t> room;
+        for (const auto& [length, count] : perLength)
+            room[length] = static_cast<size_t>(kMaxWordsPerLength) -
+                           std::min(keys_[length].size(), static_cast<size_t>(kMaxWordsPerLength));
+        for (const auto& b : converted)
+            if (keptInSpread(folded(b), perLength[b.size()], room[b.size()])) add(b);
+    }
     void addForm(const std::u32string& form) {
         size_t n = form.size();
         if (n < 2 || n > static_cast<size_t>(longest_) ||
@@ -173,10 +199,13 @@ class ByteWords {
     const std::vector<ByteWord>& words() const { return words_; }
 
   private:
-    void add(const std::string& b) {
-        std::string key = b;
+    static std::string folded(std::string key) {
         for (char& c : key)
             if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+        return key;
+    }
+    void add(const std::string& b) {
+        const std::string key = folded(b);
         if (keys_[b.size()].size() < static_cast<size_t>(kMaxWordsPerLength) &&
             keys_[b.size()].insert(key).second)
             words_.push_back({b, 0});
@@ -373,17 +402,27 @@ struct Builder {
         write("dicteng.dat", dictengWordList(words));
     }
 
-    // The stems of a list's dictionary (the fixture's list for the tests), then its forms when it takes them.
+    // The stems of a list's dictionary (the fixture's list for the tests), then its forms when it takes them;
+    // with `spread` an even spread of the forms of each length that overflows (ByteWords::addForms).
     template <typename Words>
-    void fill(Words& words, const char* file, const char* dictionary, bool forms) {
+    void fill(Words& words, const char* file, const char* dictionary, bool forms, bool spread = false) {
         std::string name = std::string(file).substr(0, std::string(file).size() - 4);
         if (!opt.fixture.empty()) {
             words.addStems(readPlainList(src(name)));
         } else {
             words.addStems(stemsOf(dictionary));
-            if (forms)
-                unmunchForms(dic(dictionary), aff(dictionary),
-                             [&](const std::u32string& f) { words.addForm(f); });
+            if (!forms) return;
+            if constexpr (requires(const std::vector<std::u32string>& all) { words.addForms(all); }) {
+                if (spread) {
+                    std::vector<std::u32string> all;
+                    unmunchForms(dic(dictionary), aff(dictionary),
+                                 [&](const std::u32string& f) { all.push_back(f); });
+                    words.addForms(all);
+                    return;
+                }
+            }
+            unmunchForms(dic(dictionary), aff(dictionary),
+                         [&](const std::u32string& f) { words.addForm(f); });
         }
     }
 
@@ -402,7 +441,9 @@ struct Builder {
         for (const ByteList& l : kByteLists) {
             ByteWords words(l.id);
             const bool greek = l.id == 25 && opt.fixture.empty();
-            fill(words, l.file, l.dictionary, l.forms && !greek);
+            // The Western European lists hold stems whose endings the line recognizer's rules undo: their
+            // forms are spread.
+            fill(words, l.file, l.dictionary, l.forms && !greek, l.id >= 6 && l.id <= 14);
             if (greek) {
                 const std::vector<std::u32string> english = englishWords();
                 if (english.empty())
