@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "hwr_english_kernel.h"
 #include "hwrdata/hershey.h"
 #include "hwreval/word_samples.h"
 
@@ -24,11 +23,28 @@ std::string dataFile() {
 const char* const kWords[] = {"dog",     "house",   "window",   "garden",    "thunder",   "morning",
                               "quickly", "harbour", "pleasant", "beginning", "remarkable"};
 
-struct EnglishKernel : hwrbench::MappedEnglishKernel {
-    EnglishKernel() : MappedEnglishKernel(dataFile()) {}
+struct EnglishKernel {
+    void* base = nullptr;
+    void* mapping = nullptr;
+    uint32_t length = 0;
+    std::vector<uint8_t> ram = std::vector<uint8_t>(static_cast<size_t>(QZHWRGetRamSize_eng()), 0);
+    HWRData h{};
+    bool ok = false;
+    EnglishKernel() {
+        base = QZHWRBuildFileMapping(dataFile().c_str(), "QUORVINE_BIG", "r", &mapping, &length);
+        if (!base) return;
+        h.pInternalDict = base;
+        h.pPrivate = ram.data();
+        ok = QZHWRInit_eng(&h) == 0 && QZHWRSetCandidateNum_eng(&h, 10) == 0 &&
+             QZHWRSetResolution_eng(&h, 1000, 1000) == 0 && QZHWRSetShapeMode_eng(&h, 1) == 0 &&
+             QZHWRSetType_eng(&h, 0x7B) == 0;
+    }
+    ~EnglishKernel() {
+        if (base) QZHWRReleaseFileMapping(base, mapping, length);
+    }
 };
 
-// The words' ink as the kernel reads it.
+// The words' ink as the kernel reads it: strokes ended by (-1, -1), the last by (-1, 0).
 std::vector<std::vector<point_type>> heldOutInks(hwreval::WordStyle style, std::string* error) {
     const auto font =
         hwrdata::loadHersheyFont(hwrdata::defaultHersheyDirectory(),
@@ -37,10 +53,14 @@ std::vector<std::vector<point_type>> heldOutInks(hwreval::WordStyle style, std::
     if (!font) return inks;
     uint64_t seed = 0xBE7C4;
     for (const char* w : kWords) {
-        inks.push_back(hwrbench::wordInk(
-            hwreval::writeWord(*font, w, style, ++seed, hwreval::WordInkSettings{}), [](const auto& p) {
-                return std::pair{p.x, p.y};
-            }));
+        std::vector<point_type> points;
+        for (const auto& stroke : hwreval::writeWord(*font, w, style, ++seed, hwreval::WordInkSettings{})) {
+            for (const auto& p : stroke)
+                points.push_back({static_cast<int16_t>(p.x), static_cast<int16_t>(p.y)});
+            points.push_back({-1, -1});
+        }
+        if (!points.empty()) points.back() = {-1, 0};
+        inks.push_back(points);
     }
     return inks;
 }

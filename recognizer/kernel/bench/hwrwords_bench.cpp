@@ -19,7 +19,6 @@
 #include <vector>
 
 #define HWR_ENGLISH_BUILD 1
-#include "hwr_english_kernel.h"
 #include "words/word_stages.h"
 #include "words/word_strings.h"
 
@@ -152,21 +151,43 @@ std::string fullDataFile() {
 }
 
 // The kernel on the full data file, set as `hwr word` sets it.
-struct FullEnglishKernel : hwrbench::MappedEnglishKernel {
-    FullEnglishKernel() : MappedEnglishKernel(fullDataFile()) {}
+struct FullEnglishKernel {
+    void* base = nullptr;
+    void* mapping = nullptr;
+    uint32_t length = 0;
+    std::vector<uint8_t> ram = std::vector<uint8_t>(static_cast<size_t>(QZHWRGetRamSize_eng()), 0);
+    HWRData h{};
+    bool ok = false;
+    FullEnglishKernel() {
+        base = QZHWRBuildFileMapping(fullDataFile().c_str(), "QUORVINE_BIG", "r", &mapping, &length);
+        if (!base) return;
+        h.pInternalDict = base;
+        h.pPrivate = ram.data();
+        ok = QZHWRInit_eng(&h) == 0 && QZHWRSetCandidateNum_eng(&h, 10) == 0 &&
+             QZHWRSetResolution_eng(&h, 1000, 1000) == 0 && QZHWRSetShapeMode_eng(&h, 1) == 0 &&
+             QZHWRSetType_eng(&h, 0x7B) == 0;
+    }
+    ~FullEnglishKernel() {
+        if (base) QZHWRReleaseFileMapping(base, mapping, length);
+    }
 };
 
-// The drawn words as the kernel reads them.
+// The drawn words as the kernel reads them: strokes ended by (-1, -1), the last by (-1, 0).
 std::vector<std::vector<point_type>> ownInkWords() {
     std::vector<std::vector<point_type>> inks;
     std::ifstream in(HWR_BENCH_OWN_INK);
     for (std::string line; std::getline(in, line);) {
         const auto j = nlohmann::json::parse(line, nullptr, false);
         if (!j.is_object() || !j.contains("strokes")) continue;
-        auto ink = hwrbench::wordInk(j["strokes"], [](const nlohmann::json& p) {
-            return std::pair{p[0].get<int>(), p[1].get<int>()};
-        });
-        if (!ink.empty()) inks.push_back(std::move(ink));
+        std::vector<point_type> ink;
+        for (const auto& stroke : j["strokes"]) {
+            for (const auto& p : stroke)
+                ink.push_back({static_cast<int16_t>(p[0].get<int>()), static_cast<int16_t>(p[1].get<int>())});
+            ink.push_back({-1, -1});
+        }
+        if (ink.empty()) continue;
+        ink.back() = {-1, 0};
+        inks.push_back(std::move(ink));
     }
     return inks;
 }
