@@ -77,7 +77,8 @@ TEST(VietnameseTrainingTest, TouchingLettersAreNotTaughtAsTheirFirstLetter) {
     fill(22, 25, 0, 39);  // h: stem, shoulder and leg, touching the k's serif
     fill(26, 35, 20, 23);
     fill(32, 35, 20, 39);
-    const int k = vn::VietCodeToClass(u'k'), h = vn::VietCodeToClass(u'h');
+    const auto k = static_cast<std::uint16_t>(vn::VietCodeToClass(u'k')),
+               h = static_cast<std::uint16_t>(vn::VietCodeToClass(u'h'));
     const std::vector<LabelledBox> boxes = {{0, 0, 21, 39, k}, {22, 0, 35, 39, h}};
     std::vector<int> boxInk;
     for (const LabelledBox& b : boxes)
