@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <hwrfixture/fixture_writer.h>
+#include <hwrfixture/mapped_file.h>
 #include <hwrkernel/data_layout.h>
 #include <hwrkernel/hwr_api.h>
 #include <testsupport/temp_dir.h>
@@ -16,28 +17,7 @@
 namespace hwrtest {
 
 // Writes bytes to a temporary file and maps it with QZHWRBuildFileMapping.
-class MappedFile {
-  public:
-    explicit MappedFile(const std::vector<uint8_t>& bytes) {
-        path_ = (dir_ / "data.bin").string();
-        std::ofstream(path_, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        base_ = QZHWRBuildFileMapping(path_.c_str(), "QUORVINE_BIG", "r", &handle_, &length_);
-    }
-    ~MappedFile() { QZHWRReleaseFileMapping(base_, handle_, length_); }
-    MappedFile(const MappedFile&) = delete;
-    MappedFile& operator=(const MappedFile&) = delete;
-    void* base() const { return base_; }
-    uint32_t length() const { return length_; }
-    const std::string& path() const { return path_; }
-
-  private:
-    testsupport::TempDir dir_{"hwrkernel"};
-    std::string path_;
-    void* base_ = nullptr;
-    void* handle_ = nullptr;
-    uint32_t length_ = 0;
-};
+using MappedFile = hwr::fixture::MappedFile;
 
 // The fixture character of `code` (the first character when there is none).
 inline const hwr::fixture::Character& fixture_character(uint16_t code) {

@@ -17,6 +17,17 @@ namespace {
 
 namespace e = hwr::eng;
 
+// A block of one candidate, `code` at distance 100, scoring 100, in the given box.
+void setBlock(e::SegBlock& b, int left, int top, int right, int bottom, char code) {
+    b = e::SegBlock{};
+    b.left = static_cast<int16_t>(left), b.top = static_cast<int16_t>(top);
+    b.right = static_cast<int16_t>(right), b.bottom = static_cast<int16_t>(bottom);
+    b.candCount = 1;
+    b.candCode[0] = static_cast<uint8_t>(code);
+    b.candDist[0] = 100;
+    b.score = 100;
+}
+
 class EnglishStringsTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -215,15 +226,7 @@ TEST_F(EnglishStringsTest, AWideTwoStrokeBlockPaysByItsWidth) {
         w_.segments[0] = {0, 0};
         w_.segments[1] = {1, 0};
         w_.segmentCount = 2;
-        auto set = [&](int x, int l, int r, char code) {
-            e::SegBlock& b = w_.blocks[x];
-            b = e::SegBlock{};
-            b.left = static_cast<int16_t>(l), b.top = 100, b.right = static_cast<int16_t>(r), b.bottom = 400;
-            b.candCount = 1;
-            b.candCode[0] = static_cast<uint8_t>(code);
-            b.candDist[0] = 100;
-            b.score = 100;
-        };
+        auto set = [&](int x, int l, int r, char code) { setBlock(w_.blocks[x], l, 100, r, 400, code); };
         set(0, 100, 100 + c.width / 3, 'v');
         set(1, 100 + 2 * c.width / 3, 100 + c.width - 1, 'v');
         set(e::block_index(0, 2), 100, 100 + c.width - 1, 'w');
@@ -263,13 +266,7 @@ TEST_F(EnglishStringsTest, ABlockAcrossAPenLiftIsMeasuredByTheSmallLetters) {
         w_.segments[1] = {1, 0};
         w_.segmentCount = 2;
         auto set = [&](int x, int l, int r, char code) {
-            e::SegBlock& b = w_.blocks[x];
-            b = e::SegBlock{};
-            b.left = static_cast<int16_t>(l), b.top = 150, b.right = static_cast<int16_t>(r), b.bottom = 290;
-            b.candCount = 1;
-            b.candCode[0] = static_cast<uint8_t>(code);
-            b.candDist[0] = 100;
-            b.score = 100;
+            setBlock(w_.blocks[x], l, 150, r, 290, code);
             w_.blockState[x] = 2;
         };
         set(0, 100, 240, 'v');

@@ -54,6 +54,14 @@ std::string Saved(const testsupport::TempDir& dir, const GrayPicture& picture, c
     return (dir / name).string();
 }
 
+// What the engine alone reads in a picture binarised as the tool binarises it, "no barcode" for nothing.
+std::string EngineReads(const GrayPicture& picture) {
+    char result[ocr::kBarcodeResultSize] = {};
+    const ReaderImage image = KernelOneBitReaderImage(picture);
+    return ocr::BarcodeDecode(image.image, result, ocr::kBarcodeAll) ? std::string(result)
+                                                                     : std::string("no barcode");
+}
+
 struct Hard {
     const char* what;
     const char* type;
@@ -171,18 +179,12 @@ TEST(HardPictures, BlurredSymbolReadsSharpened) {
         {"UPCE", "0123456", 3, 3.25, "01234565"},          {"UPCA", "03600029145", 2, 2.5, "036000291452"},
         {"EANX", "590123412345", 2, 2.5, "5901234123457"},
     };
-    auto engine = [](const GrayPicture& picture) {
-        char result[ocr::kBarcodeResultSize] = {};
-        const ReaderImage image = KernelOneBitReaderImage(picture);
-        return ocr::BarcodeDecode(image.image, result, ocr::kBarcodeAll) ? std::string(result)
-                                                                         : std::string("no barcode");
-    };
     int i = 0;
     for (const Blurry& c : cases) {
         const GrayPicture picture = Blurred(Symbol(dir, c.type, c.data, c.scale), c.sigma);
         ASSERT_FALSE(picture.gray.empty());
-        EXPECT_EQ(engine(picture), "no barcode") << c.type << ": the blur no longer hides the symbol";
-        EXPECT_EQ(engine(EvenLighting(picture)), "no barcode") << c.type;
+        EXPECT_EQ(EngineReads(picture), "no barcode") << c.type << ": the blur no longer hides the symbol";
+        EXPECT_EQ(EngineReads(EvenLighting(picture)), "no barcode") << c.type;
         EXPECT_EQ(Read(Saved(dir, picture, "blurred" + std::to_string(i++) + ".png")), c.text)
             << c.type << " " << c.data << " blurred by " << c.sigma;
     }
@@ -205,12 +207,6 @@ TEST(HardPictures, SharpeningsThatDisagreeGiveNoText) {
         {"CODABAR", "A2129/6768453B", 20, false, "A2129/B"},
         {"POSTNET", "938107075", 7, true, "71046"},
     };
-    auto engine = [](const GrayPicture& picture) {
-        char result[ocr::kBarcodeResultSize] = {};
-        const ReaderImage image = KernelOneBitReaderImage(picture);
-        return ocr::BarcodeDecode(image.image, result, ocr::kBarcodeAll) ? std::string(result)
-                                                                         : std::string("no barcode");
-    };
     int i = 0;
     for (const Tilted& c : cases) {
         const std::string name = "tilted" + std::to_string(i++) + ".png";
@@ -223,7 +219,7 @@ TEST(HardPictures, SharpeningsThatDisagreeGiveNoText) {
         ASSERT_TRUE(symbol) << error;
         const GrayPicture picture = Skewed(ToGray(*symbol), c.degrees);
         const GrayPicture sharp = Sharpened(picture, 2.0, 1.5);
-        EXPECT_EQ(engine(c.twice ? EvenLighting(Scaled(sharp, 2.0)) : sharp), c.misreading)
+        EXPECT_EQ(EngineReads(c.twice ? EvenLighting(Scaled(sharp, 2.0)) : sharp), c.misreading)
             << c.type << ": the narrow sharpening no longer misreads it";
         EXPECT_EQ(Read(Saved(dir, picture, name)), "no barcode") << c.type << " " << c.data;
     }

@@ -2,39 +2,15 @@
 // reads from the templates the builder makes.
 #pragma once
 
+#include <hwrfixture/mapped_file.h>
 #include <hwrkernel/hwr_api.h>
 
 #include <cstdint>
-#include <fstream>
-#include <string>
 #include <vector>
 
 #include "hwrdata/augment.h"
-#include "testsupport/temp_dir.h"
 
 namespace hwrdata {
-
-// The bytes written to a temporary qzenbig.bin and mapped as the kernel maps its file.
-class MappedData {
-  public:
-    explicit MappedData(const std::vector<uint8_t>& bytes) {
-        path_ = (dir_ / "qzenbig.bin").string();
-        std::ofstream(path_, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        base_ = QZHWRBuildFileMapping(path_.c_str(), "QUORVINE_BIG", "r", &handle_, &length_);
-    }
-    ~MappedData() { QZHWRReleaseFileMapping(base_, handle_, length_); }
-    MappedData(const MappedData&) = delete;
-    MappedData& operator=(const MappedData&) = delete;
-    void* base() const { return base_; }
-
-  private:
-    testsupport::TempDir dir_{"hwrdata"};
-    std::string path_;
-    void* base_ = nullptr;
-    void* handle_ = nullptr;
-    uint32_t length_ = 0;
-};
 
 // The kernel's point list of an ink: strokes ended by (-1,-1), the ink by (-2,-2).
 inline std::vector<point_type> pointList(const IntInk& ink) {
@@ -65,7 +41,7 @@ struct Session {
         if (QZHWRRecognize(&h, pointList(ink).data(), out.data()) != 0) return 0;
         return static_cast<uint16_t>(out[0]);
     }
-    MappedData data;
+    hwr::fixture::MappedFile data;
     std::vector<uint8_t> ram;
     HWRData h{};
 };
