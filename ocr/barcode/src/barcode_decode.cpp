@@ -103,6 +103,12 @@ bool BarcodeDecodeNotingAddOns(OcrImage image, void* resultBuffer, BarcodeMode m
     barcode::CandidateTable table;
     std::memset(&table, 0, sizeof table);
     barcode::UnreadAddOns unreadAddOns;
+    // A symbol left unread for its add-on, for the caller.
+    auto NoteUnread = [&](const char* plain) {
+        if (!unread || unread->Has(plain) || unread->count >= BarcodeUnreadAddOns::kMost) return;
+        std::strncpy(unread->text[unread->count], plain, kBarcodeResultSize - 1);
+        unread->text[unread->count++][kBarcodeResultSize - 1] = 0;
+    };
     // Decoder d on one row's runs: its read into `found` when its end bars stand above and below the row
     // (the bar height the symbologies' standards ask; a row crossing a tilted symbol's edge reads part of
     // it), with the decoder's note appended to `notes` when tracing.
@@ -122,6 +128,8 @@ bool BarcodeDecodeNotingAddOns(OcrImage image, void* resultBuffer, BarcodeMode m
                                        trace ? &heights : nullptr);
         if (addOnUnread) {
             unreadAddOns.Add(d, unread);
+            // The caller too is told: a read of a part of the same picture can cut the add-on off.
+            NoteUnread(unread.text);
             read = false;
         }
         std::string ends;
@@ -213,9 +221,7 @@ bool BarcodeDecodeNotingAddOns(OcrImage image, void* resultBuffer, BarcodeMode m
         }
         findings.unread = true;
         const bool settled = barcode::SettleAddOn(table, d, plain, findings);
-        if (settled && (findings.disagree || !findings.withAddOn.score) && unread && !unread->Has(plain) &&
-            unread->count < BarcodeUnreadAddOns::kMost)
-            std::memcpy(unread->text[unread->count++], plain, kBarcodeResultSize);
+        if (settled && (findings.disagree || !findings.withAddOn.score)) NoteUnread(plain);
         if (trace)
             trace->Line("add-on review %s \"%s\": %d rows read again; %s", kBarcodeRunDecoderNames[d], plain,
                         rowsRead,

@@ -176,6 +176,27 @@ TEST(Driver, AnEanSymbolIsNotReportedWithoutTheAddOnBesideIt) {
     EXPECT_EQ(Decode(edge.image).text, "5901234123457");
 }
 
+TEST(Driver, ASymbolLeftUnreadForItsAddOnOnEveryRowIsToldToTheCaller) {
+    // EAN-13 with its 2-digit add-on spoilt, both as tall as each other on every row: no row reads it, and
+    // the caller learns the symbol was seen with an add-on, so that it refuses the same symbol read
+    // without it from a part of the picture that cuts the add-on off. Before, only a read that some row
+    // took and the add-on review then refused was told.
+    auto spoilt = RunsOfBits(kEan13Plus2, 2);
+    spoilt[69] = 4, spoilt[70] = 4, spoilt[71] = 2, spoilt[72] = 4;
+    auto image = SymbolImage(spoilt, 1, 20);
+    char result[ocr::kBarcodeResultSize] = {};
+    ocr::BarcodeUnreadAddOns unread;
+    EXPECT_FALSE(ocr::BarcodeDecodeNotingAddOns(image->image, result, ocr::kBarcodeAll, &unread)) << result;
+    EXPECT_EQ(unread.count, 1);
+    EXPECT_TRUE(unread.Has("5901234123457"));
+    // The plain symbol alone is still read, and tells nothing.
+    auto plain = SymbolImage(RunsOfBits(kEan13, 2), 1, 20);
+    ocr::BarcodeUnreadAddOns none;
+    ASSERT_TRUE(ocr::BarcodeDecodeNotingAddOns(plain->image, result, ocr::kBarcodeAll, &none));
+    EXPECT_STREQ(result, "5901234123457");
+    EXPECT_EQ(none.count, 0);
+}
+
 TEST(Driver, PostnetIsReadBesideTheRunDecoders) {
     // 32 bars, tall ones on rows 0-19, short ones on rows 0-7.
     constexpr const char* kTall = "80A0882820888222";
