@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include "degrade.h"
@@ -16,6 +17,10 @@ constexpr int kPaperBlock = 16;        // pixels a side of the blocks whose brig
 constexpr int kPaperReach = 1;         // blocks on each side whose brightest level a block also takes
 constexpr int kTwiceBelowWidth = 400;  // pictures narrower than this, pixels, are also read at twice the size
 constexpr int kMostRegions = 3;        // areas of upright bars read on their own, the strongest first
+constexpr int kRegionsSeen = 8;        // areas found, the read ones and those that may lie beside them
+// An area beside an area read that may be the add-on of its symbol widens it by at least this share: a
+// 2-digit add-on is 20 modules wide, a fifth of an EAN-13 symbol and its margins.
+constexpr double kAddOnWidening = 1.15;
 // The band of ink beyond a side where an area cuts into the picture: a sixteenth of the area's width (some
 // seven modules of a symbol filling it, more than the module of any symbol in it), at least this many pixels.
 constexpr int kCutBandShare = 16;
@@ -33,6 +38,30 @@ constexpr double kNarrowSharpenSigma = 2.0;
 constexpr double kNarrowSharpenAmount = 1.5;
 constexpr double kWideSharpenSigma = 4.0;
 constexpr double kWideSharpenAmount = 1.0;
+
+// Whether a text may be an EAN/UPC symbol read without its add-on: 8, 12 or 13 digits.
+bool MayLackAddOn(const std::string& text) {
+    if (text.size() != 8 && text.size() != 12 && text.size() != 13) return false;
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Whether area `b` lies beside area `a` along its rows: their columns meet or overlap (each has its quiet
+// margin), and at least half of the lower one's rows are rows of the other.
+bool AreaBeside(const Region& a, const Region& b) {
+    const int rows = std::min(a.top + a.height, b.top + b.height) - std::max(a.top, b.top);
+    const bool meet = b.left <= a.left + a.width && a.left <= b.left + b.width;
+    return meet && 2 * rows >= std::min(a.height, b.height);
+}
+
+Region Joined(const Region& a, const Region& b) {
+    Region out;
+    out.left = std::min(a.left, b.left);
+    out.top = std::min(a.top, b.top);
+    out.width = std::max(a.left + a.width, b.left + b.width) - out.left;
+    out.height = std::max(a.top + a.height, b.top + b.height) - out.top;
+    out.strength = a.strength + b.strength;
+    return out;
+}
 
 void KeepLine(void* lines, const char* line) {
     static_cast<std::vector<std::string>*>(lines)->push_back(line);
@@ -192,12 +221,32 @@ std::optional<std::string> ReadPicture(const Picture& picture, InputDepth depth,
         return text;
     // A symbol among print: rows across the whole picture run into the text beside it first. The areas are
     // small, so they are read before the picture at twice its size.
-    for (const Region& r : SymbolRegions(gray, kMostRegions)) {
+    const std::vector<Region> regions = SymbolRegions(gray, kRegionsSeen);
+    auto areaAttempt = [&](const Region& r, const std::string& how) {
         const std::string what = "area " + std::to_string(r.width) + " x " + std::to_string(r.height) +
-                                 " at " + std::to_string(r.left) + ", " + std::to_string(r.top) +
+                                 " at " + std::to_string(r.left) + ", " + std::to_string(r.top) + how +
                                  ", its lighting evened out";
-        if (auto text = attempt(what, Binarised(MarkCutSides(EvenLighting(Crop(gray, r)), r, gray), depth)))
-            return text;
+        return attempt(what, Binarised(MarkCutSides(EvenLighting(Crop(gray, r)), r, gray), depth));
+    };
+    for (size_t i = 0; i < regions.size() && i < static_cast<size_t>(kMostRegions); ++i) {
+        auto text = areaAttempt(regions[i], "");
+        if (!text) continue;
+        // The bars of an add-on stand apart from its symbol's and lower, and can make an area of their own
+        // beside it: a read that may lack its add-on is taken only as the two areas joined read it, with
+        // the add-on. Otherwise it is left unread here and in the attempts after.
+        if (!MayLackAddOn(*text)) return text;
+        Region joined = regions[i];
+        for (size_t j = 0; j < regions.size(); ++j)
+            if (j != i && AreaBeside(regions[i], regions[j])) joined = Joined(joined, regions[j]);
+        if (joined.width < kAddOnWidening * regions[i].width) return text;
+        const auto wider = areaAttempt(joined, " with the area beside it");
+        if (wider && wider->size() > text->size() && wider->compare(0, text->size(), *text) == 0)
+            return wider;
+        if (explain) explain->push_back("left unread: bars beside it that may be its add-on");
+        if (unread.count < ocr::BarcodeUnreadAddOns::kMost) {
+            std::strncpy(unread.text[unread.count], text->c_str(), ocr::kBarcodeResultSize - 1);
+            ++unread.count;
+        }
     }
     if (picture.width < kTwiceBelowWidth) {
         // Thin bars binarise more truly from a picture enlarged first (its gray levels between pixels).
