@@ -108,6 +108,34 @@ TEST_F(SentenceTest, TwoLinesSplitIntoLinesAndWordsWithTheirBoxes) {
     EXPECT_EQ(e::CurrCharIndex, 4);
 }
 
+// The word API's list for a word's ink, read whole and the word ended.
+std::vector<int16_t> word_api_list(HWRData* h, const std::vector<Stroke>& strokes) {
+    const std::vector<point_type> ink = ink_list(strokes);
+    std::vector<int16_t> list(1024, -1), spare(1024, -1);
+    EXPECT_EQ(QZHWRProcessStrokes_for_Alpha_eng(h, ink.data(), list.data()), 0);
+    EXPECT_EQ(QZHWRFinalProcess_for_Alpha_eng(h, spare.data()), 0);
+    return list;
+}
+
+TEST_F(SentenceTest, AWordReadAfterASentenceIsReadAsBeforeAny) {
+    // A word of three stems, 50 apart, and of a u written after them: the sentence before it has
+    // stems one unit wide and another mean height, and leaves its sentence mode set.
+    const std::vector<Stroke> word = {
+        bar(100, 100, 120), bar(150, 100, 120), bar(200, 100, 120),
+        pen_stroke({{240, 120}, {240, 200}, {270, 220}, {300, 200}, {300, 120}})};
+    e::bAllowDiff = e::bItalicLine = 0;  // as in a process that has read no sentence yet
+    e::Avg_Stroke_Width = e::Avg_Stroke_Height = 0;
+    const std::vector<int16_t> before = word_api_list(k_.get(), word);
+    ASSERT_EQ(before[0], 'l');  // the list form: the first reading's first letter, not a letter count
+    ASSERT_EQ(recognise(kTwoLines), 0);
+    ASSERT_EQ(e::bAllowDiff, 1);
+    EXPECT_EQ(word_api_list(k_.get(), word), before);
+    // The sentence's values are left as it set them.
+    EXPECT_EQ(e::bAllowDiff, 1);
+    EXPECT_EQ(e::Avg_Stroke_Width, 1);
+    EXPECT_EQ(e::Avg_Stroke_Height, 101);
+}
+
 TEST_F(SentenceTest, WithoutTheLineFinderAllInkIsOneLine) {
     ASSERT_EQ(recognise(kTwoLines, 0), 0);
     EXPECT_EQ(out_[0], 1);

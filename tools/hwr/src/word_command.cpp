@@ -245,7 +245,7 @@ int runWord(const Args& args, std::istream& in, std::ostream& out, std::ostream&
         return 1;
     }
     if (single) {
-        // A new process: the English kernel keeps its sentence mode after a sentence, process-wide.
+        // The kernel reads a word of the word API as a word alone even after a sentence in this process.
         const int status = runSingleWord(session.handle(),
                                          {QZHWRProcessStrokes_for_Alpha_eng, QZHWRFinalProcess_for_Alpha_eng,
                                           QZHWRAutoLearn_for_Alpha_eng, &learnList},

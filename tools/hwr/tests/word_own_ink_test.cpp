@@ -103,7 +103,7 @@ TEST_F(OwnInkWords, AWordNotInTheListReadsLetterByLetter) {
         const char* word;
         bool sentence;  // also read right on the sentence road (jixz's wide gaps split it into words there)
     } cases[] = {{"vixz", true}, {"jixz", false}};
-    // The word API first: after a sentence the English kernel stays in sentence mode, process-wide.
+    // The word API also after the sentences of the test before: a finished sentence is no sentence mode.
     for (const auto& c : cases) {
         std::istringstream none;
         std::ostringstream out, err;

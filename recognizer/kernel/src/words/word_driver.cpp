@@ -58,6 +58,32 @@ class AloneWordReading {
     bool active_ = false;
     int32_t savedWidth_ = 0, savedHeight_ = 0;
 };
+
+// What a finished sentence leaves set for the next (its mode, mean stroke box and italic flag) is not a
+// sentence: a word read through the word API while no sentence runs is cut, read and written (the list
+// form) as before any sentence, and the values are put back as the sentence left them.
+class FinishedSentenceSetAside {
+  public:
+    FinishedSentenceSetAside() {
+        if (bSentenceRunning != 0) return;
+        active_ = true;
+        allowDiff_ = bAllowDiff, italic_ = bItalicLine;
+        width_ = Avg_Stroke_Width, height_ = Avg_Stroke_Height;
+        bAllowDiff = bItalicLine = 0;
+        Avg_Stroke_Width = Avg_Stroke_Height = 0;
+    }
+    ~FinishedSentenceSetAside() {
+        if (!active_) return;
+        bAllowDiff = allowDiff_, bItalicLine = italic_;
+        Avg_Stroke_Width = width_, Avg_Stroke_Height = height_;
+    }
+    FinishedSentenceSetAside(const FinishedSentenceSetAside&) = delete;
+    FinishedSentenceSetAside& operator=(const FinishedSentenceSetAside&) = delete;
+
+  private:
+    bool active_ = false;
+    int32_t allowDiff_ = 0, italic_ = 0, width_ = 0, height_ = 0;
+};
 #endif
 
 }  // namespace
@@ -97,6 +123,9 @@ uint16_t SetParam(WordSegParam& param, HWRData* handle, int strokeCount) {
 int16_t Segment(HWRData* handle, int16_t first, int16_t last, int16_t* out) {
     if (last < first || last > kMaxDriverStroke || first < 0) return 0;
     if (GetSegMemPointer(handle) == nullptr || out == nullptr) return 0;
+#if HWR_IS_ENGLISH
+    const FinishedSentenceSetAside setAside;
+#endif
     WordSegParam param;
     SetParam(param, handle, last + 1);
     SegmentCursiveStroke(param, first, last);
