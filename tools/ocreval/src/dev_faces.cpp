@@ -36,11 +36,39 @@ std::vector<HeldOutFace> VietnameseFaces() {
     };
 }
 
+// Chinese faces of the Kai, FangSong, Song and Hei families that are neither Arphic's Kai nor Noto's Serif.
+// The traditional trainer draws no FangSong or cwTeX Ming face; the cwTeX faces hold no simplified
+// characters.
+constexpr const char* kBothChinese = "the traditional and simplified trainers draw it";
+constexpr const char* kSimplifiedOnly = "the simplified trainer draws it, the traditional one does not";
+constexpr const char* kSimplified = "the simplified trainer draws it";
+
+std::vector<HeldOutFace> TraditionalFaces() {
+    return {
+        {"TW-Kai", "kai", false, false, "fonts-cns11643-kai", kBothChinese},
+        {"cwTeXKai", "kai", false, false, "fonts-cwtex-kai", kBothChinese},
+        {"cwTeXFangSong", "fangsong", false, false, "fonts-cwtex-fs", kSimplifiedOnly},
+        {"cwTeXMing", "song", false, false, "fonts-cwtex-ming", kSimplifiedOnly},
+        {"WenQuanYi Zen Hei", "hei", false, false, "fonts-wqy-zenhei", kBothChinese},
+    };
+}
+
+std::vector<HeldOutFace> SimplifiedFaces() {
+    return {
+        {"TW-Kai", "kai", false, false, "fonts-cns11643-kai", kBothChinese},
+        {"LXGW WenKai", "kai", false, false, "fonts-lxgw-wenkai", kBothChinese},
+        {"AR PL SungtiL GB", "song", false, false, "fonts-arphic-gbsn00lp", kSimplified},
+        {"WenQuanYi Zen Hei", "hei", false, false, "fonts-wqy-zenhei", kBothChinese},
+    };
+}
+
 }  // namespace
 
 std::vector<HeldOutFace> DevFaces(FaceScript script) {
     if (script == FaceScript::Greek) return GreekFaces();
     if (script == FaceScript::Vietnamese) return VietnameseFaces();
+    if (script == FaceScript::ChineseTraditional) return TraditionalFaces();
+    if (script == FaceScript::ChineseSimplified) return SimplifiedFaces();
     if (script != FaceScript::Latin) return {};
     // Serif faces that join f with i, l and f, monospace faces with a footed r and a tailed l.
     return {
