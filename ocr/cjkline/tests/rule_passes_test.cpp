@@ -194,6 +194,44 @@ TEST(LookalikeRulesPass, CornerBracketsAndHanziPairs) {
     }
 }
 
+// A colon, an exclamation or a question mark read as ASCII beside hanzi: full width when it fills a hanzi's
+// cell (two hanzi 30 wide and 5 apart give a full cell 40 of room) or ends the line, ASCII when the room
+// is that of an ASCII mark (20) or of one and a space (28), or when no hanzi stands beside it.
+TEST(LookalikeRulesPass, SentenceMarksThatFillAHanziCellAreFullWidth) {
+    struct Row {
+        const char* what;
+        bool simplified;
+        EngineCharCode mark;
+        int room;  // from the second character's right edge to the next one's left edge; 0: the line ends
+        bool latin;
+        EngineCharCode expected;
+    };
+    const EngineCharCode gbHan = Dbcs(0xD6D0);
+    const Row rows[] = {
+        {"full colon", false, ':', 40, false, Dbcs(0xA147)},
+        {"colon at 88 percent", false, ':', 36, false, Dbcs(0xA147)},
+        {"colon and a space", false, ':', 28, false, ':'},
+        {"ASCII colon", false, ':', 20, false, ':'},
+        {"exclamation ends the line", false, '!', 0, false, Dbcs(0xA149)},
+        {"simplified question mark", true, '?', 40, false, Dbcs(0xA3BF)},
+        {"simplified semicolon", true, ';', 40, false, Dbcs(0xA3BB)},
+        {"between letters", false, ':', 40, true, ':'},
+    };
+    for (const Row& r : rows) {
+        ScriptedLine l;
+        const EngineCharCode han = r.simplified ? gbHan : kZhong;
+        const EngineCharCode side = r.latin ? 'a' : han;
+        l.Add(Hanzi(10), {{side, 800}});
+        l.Add(Hanzi(45), {{side, 800}});
+        l.Add(Box(80, 30, 84, 12), {{r.mark, 800}});
+        if (r.room > 0) l.Add(Hanzi(74 + r.room + 1), {{side, 800}});
+        Lattice& t = l.Singles(r.simplified);
+        LookalikeRulesPass(t.get());
+        ASSERT_EQ(t->pathLength, r.room > 0 ? 4 : 3) << r.what;
+        EXPECT_EQ(t.Codes()[2], r.expected) << r.what;
+    }
+}
+
 // ---- neighbour lists ---------------------------------------------------------------------------------
 
 class PhraseMatch : public ::testing::Test {

@@ -1,7 +1,9 @@
 // Look-alike characters of a Chinese path settled by their neighbours and their boxes: corner brackets
-// against J and r, quotes against commas, dashes against 一, and hanzi pairs that differ by a stroke.
+// against J and r, quotes against commas, dashes against 一, hanzi pairs that differ by a stroke, and the
+// sentence marks that Chinese prose sets full width.
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "ocrcjkline/cocr_line.h"
 
@@ -13,6 +15,10 @@ constexpr EngineCharCode kLastSingleByte = 255;  // codes 1 to this are single-b
 // Pixels of the page image, along the line.
 constexpr int kMaxHyphenPx = 29;     // a short 一 after a single-byte character up to this long is a hyphen
 constexpr int kMinLongTildePx = 31;  // a tilde this long or longer beside hanzi is 一
+// Percent of a full-width cell's room (a hanzi's width and two gaps between hanzi): a mark between two
+// characters with at least this much room between their inks fills a full-width cell (an ASCII mark and a
+// space in a face of proportional Latin leave 65 to 80 percent).
+constexpr int kFullCellRoomPercent = 88;
 
 struct ZhLookalikeWalk {
     CocrLineContext* c;
@@ -48,6 +54,18 @@ int Reference(const ZhLookalikeWalk& w) {
     if (w.P != 0) return w.i - 1;
     if (w.N != 0) return w.i + 1;
     return -1;
+}
+
+// The median gap between the inks of neighbouring hanzi of the line, 0 when no two hanzi neighbour.
+int HanziGap(const CocrLineContext* c) {
+    std::vector<int> gaps;
+    for (int e = 0; e + 1 < c->pathLength; ++e)
+        if (IsDoubleByte(PathCode(c, e)) && IsDoubleByte(PathCode(c, e + 1)))
+            gaps.push_back(
+                std::max(0, c->cells[c->path[e + 1]].box.left - c->cells[c->path[e]].box.right - 1));
+    if (gaps.empty()) return 0;
+    std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
+    return gaps[gaps.size() / 2];
 }
 
 // One entry as the rules read it: the script, its best code, its box, its neighbours and the line's measures.
@@ -228,6 +246,29 @@ struct ZhLookalikeEntry {
         return false;
     }
 
+    // The sentence marks ! : ; ? beside hanzi, which the classifiers read as ASCII, are full width when they
+    // fill a hanzi's cell, or stand at a line's end or start beside hanzi (Chinese prose sets them so; an
+    // ASCII mark there is mostly followed by a space, which the room between the neighbours shows).
+    bool sentenceMarks() const {
+        static const struct {
+            EngineCharCode ascii;
+            unsigned big5, gb;
+        } kMarks[] = {
+            {'!', 0xA149, 0xA3A1}, {':', 0xA147, 0xA3BA}, {';', 0xA146, 0xA3BB}, {'?', 0xA148, 0xA3BF}};
+        for (const auto& m : kMarks) {
+            if (code != m.ascii) continue;
+            if (turned || (!IsDoubleByte(P) && !IsDoubleByte(N))) return true;
+            if (P != 0 && N != 0) {
+                const int em = c->hanziWidth > 0 ? c->hanziWidth : size;
+                const int room = w.box(w.i + 1).left - w.box(w.i - 1).right - 1;
+                if (100 * room < kFullCellRoomPercent * (em + 2 * HanziGap(c))) return true;
+            }
+            w.become(w.code(m.big5, m.gb));
+            return true;
+        }
+        return false;
+    }
+
     // Strokes against hyphens and equals signs, poorly matched hanzi, quotes, plus signs and tildes.
     bool strokesAndRest() const {
         // 一 under one and a half times as long as thick is a second candidate; a short one after a
@@ -298,7 +339,9 @@ struct ZhLookalikeEntry {
 void Apply(const ZhLookalikeWalk& w, bool turned) {
     const ZhLookalikeEntry e{w, turned};
     // The groups in order; the first whose character the entry holds decides it.
-    if (e.cornerBrackets() || e.marksByHeight() || e.lettersAndMarks() || e.hanziByNeighbours()) return;
+    if (e.cornerBrackets() || e.marksByHeight() || e.lettersAndMarks() || e.hanziByNeighbours() ||
+        e.sentenceMarks())
+        return;
     e.strokesAndRest();
 }
 
