@@ -38,6 +38,11 @@ constexpr double kNarrowSharpenSigma = 2.0;
 constexpr double kNarrowSharpenAmount = 1.5;
 constexpr double kWideSharpenSigma = 4.0;
 constexpr double kWideSharpenAmount = 1.0;
+// A picture whose bars binarise too thin is read last with its gray levels v (0 to 1) made v to this power,
+// which moves the mid-grays of blurred edges toward ink. Chosen across the development photographs: 2.5
+// read 9 more of them (2 and 3: 3 and 5 more; 1.5 read one wrong), without a false read there or on the
+// drawn symbols.
+constexpr double kDarkeningGamma = 2.5;
 
 // Whether a text may be an EAN/UPC symbol read without its add-on: 8, 12 or 13 digits.
 bool MayLackAddOn(const std::string& text) {
@@ -154,6 +159,16 @@ GrayPicture EvenLighting(const GrayPicture& gray) {
     return out;
 }
 
+GrayPicture Darkened(const GrayPicture& gray) {
+    std::uint8_t level[256];
+    for (int v = 0; v < 256; ++v)
+        level[v] = static_cast<std::uint8_t>(std::lround(255.0 * std::pow(v / 255.0, kDarkeningGamma)));
+    GrayPicture out = gray;
+    for (std::uint8_t& v : out.gray)
+        v = level[v];
+    return out;
+}
+
 GrayPicture Sharpened(const GrayPicture& gray, double sigma, double amount) {
     const int radius = static_cast<int>(std::ceil(3 * sigma));
     std::vector<float> kernel(static_cast<size_t>(2 * radius + 1));
@@ -217,8 +232,8 @@ std::optional<std::string> ReadPicture(const Picture& picture, InputDepth depth,
     };
     const std::string size = std::to_string(picture.width) + " x " + std::to_string(picture.height);
     if (auto text = attempt("picture, " + size, MakeReaderImage(picture, gray, depth))) return text;
-    if (auto text = attempt("picture with its lighting evened out", Binarised(EvenLighting(gray), depth)))
-        return text;
+    const GrayPicture evened = EvenLighting(gray);
+    if (auto text = attempt("picture with its lighting evened out", Binarised(evened, depth))) return text;
     // A symbol among print: rows across the whole picture run into the text beside it first. The areas are
     // small, so they are read before the picture at twice its size.
     const std::vector<Region> regions = SymbolRegions(gray, kRegionsSeen);
@@ -296,6 +311,11 @@ std::optional<std::string> ReadPicture(const Picture& picture, InputDepth depth,
                                     " times its size, its lighting evened out",
                                 Binarised(EvenLighting(Scaled(gray, kLastEnlargement)), depth)))
             return text;
+    // Bars that binarise thinner than they are printed (a light or blurred print, a bright photograph) and
+    // spaces that binarise wider fail the module widths: the gray levels darkened, read last.
+    if (auto text =
+            attempt("picture with its lighting evened out, darkened", Binarised(Darkened(evened), depth)))
+        return text;
     return std::nullopt;
 }
 

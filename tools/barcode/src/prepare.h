@@ -25,6 +25,9 @@ GrayPicture EvenLighting(const GrayPicture& gray);
 // `sigma` pixels (the row's end pixels repeated beyond it), rounded and held to 0..255: a soft edge steepens.
 GrayPicture Sharpened(const GrayPicture& gray, double sigma, double amount);
 
+// The picture with its gray levels darkened (the paper's white stays white, the mid-grays move toward ink).
+GrayPicture Darkened(const GrayPicture& gray);
+
 // `area` (Crop of `whole` at `region`) with a band of ink beyond each side where the region cuts into the
 // picture (not at the picture's own edge): what lies beyond a cut is not known to be paper, so a symbol that
 // the cut runs through finds ink where its quiet zone would be and is not read as a shorter symbol, and a bar

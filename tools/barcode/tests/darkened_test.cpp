@@ -1,0 +1,86 @@
+// Symbols printed in light ink and blurred, whose bars binarise thinner than they are printed: `barcode
+// read` reads them with the gray levels darkened, where the picture as it is and with its lighting evened
+// out give nothing.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "barcode/barcode_decode.h"
+#include "barcodetool/commands.h"
+#include "barcodetool/picture.h"
+#include "barcodetool/reader_input.h"
+#include "degrade.h"
+#include "prepare.h"
+#include "run_program.h"
+#include "testsupport/temp_dir.h"
+
+namespace {
+
+using namespace barcodetool;
+
+// zint's symbol, its ink lightened to the gray level `ink` and blurred by `sigma` pixels.
+GrayPicture LightBlurredSymbol(const testsupport::TempDir& dir, const std::string& type,
+                               const std::string& data, int scale, double sigma, int ink) {
+    const auto run = RunProgram({"zint", "-b", type, "-d", data, "--scale", std::to_string(scale), "--notext",
+                                 "--quietzones", "-o", "light.png"},
+                                dir.path().string());
+    EXPECT_TRUE(run && run->exitCode == 0) << "zint " << type << " " << data;
+    std::string error;
+    const auto picture = LoadPicture((dir / "light.png").string(), &error);
+    EXPECT_TRUE(picture) << error;
+    if (!picture) return {};
+    GrayPicture gray = ToGray(*picture);
+    for (std::uint8_t& v : gray.gray)
+        v = static_cast<std::uint8_t>(ink + (255 - ink) * v / 255);
+    return Blurred(gray, sigma);
+}
+
+std::string EngineReadsBinarised(const GrayPicture& picture) {
+    char result[ocr::kBarcodeResultSize] = {};
+    const ReaderImage image = KernelOneBitReaderImage(picture);
+    return ocr::BarcodeDecode(image.image, result, ocr::kBarcodeAll) ? std::string(result)
+                                                                     : std::string("no barcode");
+}
+
+TEST(Darkened, LightBlurredSymbolsReadDarkened) {
+    testsupport::TempDir dir("barcode-darkened");
+    struct Case {
+        const char* type;
+        const char* data;
+        int scale;
+        double sigma;
+        int ink;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"CODE128", "Thin-83", 1, 1.2, 120, "Thin-83"},
+        {"EANX", "590123412345", 1, 1.2, 120, "5901234123457"},
+        {"CODE39", "THIN83", 2, 0.8, 120, "THIN83"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        const GrayPicture picture = LightBlurredSymbol(dir, c.type, c.data, c.scale, c.sigma, c.ink);
+        // The fault: neither the picture nor its lighting evened out reads; darkened, it does.
+        EXPECT_EQ(EngineReadsBinarised(picture), "no barcode");
+        EXPECT_EQ(EngineReadsBinarised(EvenLighting(picture)), "no barcode");
+        EXPECT_EQ(EngineReadsBinarised(Darkened(EvenLighting(picture))), c.text);
+        std::string error;
+        const std::string file = (dir / (std::string(c.type) + ".png")).string();
+        ASSERT_TRUE(WriteGrayPng(picture, file, &error)) << error;
+        std::ostringstream out, err;
+        barcodetool::Run({"read", file}, out, err);
+        EXPECT_EQ(out.str(), file + ": " + c.text + "\n");
+        EXPECT_EQ(err.str(), "");
+    }
+}
+
+TEST(Darkened, PaperStaysWhiteAndMidGraysMoveTowardInk) {
+    GrayPicture g;
+    g.width = 4;
+    g.height = 1;
+    g.gray = {0, 128, 200, 255};
+    const GrayPicture d = Darkened(g);
+    EXPECT_EQ(d.gray, (std::vector<std::uint8_t>{0, 46, 139, 255}));
+}
+
+}  // namespace
