@@ -26,8 +26,8 @@ std::vector<WeightedWord> listOf(const WordWeights& weights) {
 }
 
 // Luna Pinyin's phrases count once; a word of the essay vocabulary counts its frequency, plus one so that
-// the words it lists at 0 are not lost.
-WordWeights traditionalWords(const NeighbourSources& s) {
+// the words it lists at 0 are not lost. With `taiwan`, libchewing's phrases that neither lists join at one.
+WordWeights traditionalWords(const NeighbourSources& s, bool taiwan) {
     WordWeights weights;
     for (const auto& p : rimePhrases(s.rime))
         if (p.size() >= 2) weights[p] = 1;
@@ -40,11 +40,14 @@ WordWeights traditionalWords(const NeighbourSources& s) {
         if (word.size() < 2) continue;
         weights[word] = std::atof(line.c_str() + tab + 1) + 1;
     }
+    if (taiwan)
+        for (const auto& p : chewingPhrases(s.chewing))
+            if (p.size() >= 2) weights.emplace(p, 1);
     return weights;
 }
 
 WordWeights simplifiedWords(const NeighbourSources& s) {
-    const std::vector<WeightedWord> traditional = listOf(traditionalWords(s));
+    const std::vector<WeightedWord> traditional = listOf(traditionalWords(s, false));
     std::vector<std::u32string> lines;
     lines.reserve(traditional.size());
     for (const auto& w : traditional)
@@ -106,7 +109,7 @@ WordWeights koreanWords(const NeighbourSources& s) {
 std::vector<WeightedWord> neighbourWords(int language, const NeighbourSources& sources) {
     switch (language) {
         case 1:
-            return listOf(traditionalWords(sources));
+            return listOf(traditionalWords(sources, true));
         case 2:
             return listOf(simplifiedWords(sources));
         case 3:

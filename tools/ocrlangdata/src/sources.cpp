@@ -187,6 +187,17 @@ std::vector<std::u32string> rimePhrases(const std::string& path) {
     return out;
 }
 
+std::vector<std::u32string> chewingPhrases(const std::string& path) {
+    const std::string bytes = readWholeFile(path);
+    std::vector<std::u32string> out;
+    size_t start = 0;
+    for (size_t end = bytes.find('\0'); end != std::string::npos; end = bytes.find('\0', start)) {
+        if (end > start) out.push_back(utf8ToUtf32(bytes.substr(start, end - start)));
+        start = end + 1;
+    }
+    return out;
+}
+
 std::vector<std::u32string> mecabBaseForms(const std::string& dir) {
     std::vector<std::string> files;
     if (DIR* d = opendir(dir.c_str())) {

@@ -1,6 +1,7 @@
 // Readers of the open sources the language data is made from: hunspell dictionaries (stems with their
-// flags, and the forms that unmunch expands), the Rime phrase table, the MeCab dictionary's base forms, and
-// plain lists (one entry a line) for the fixtures and the committed Korean grammar list.
+// flags, and the forms that unmunch expands), the Rime phrase table, libchewing's phrases, the MeCab
+// dictionary's base forms, and plain lists (one entry a line) for the fixtures and the committed Korean
+// grammar list.
 #pragma once
 
 #include <functional>
@@ -25,6 +26,8 @@ std::vector<std::u32string> trieWords(const std::string& dir, const std::string&
 std::u32string composeHangul(const std::u32string& s);
 // The phrases (first field) of a Rime dictionary.
 std::vector<std::u32string> rimePhrases(const std::string& path);
+// The phrases of libchewing's dictionary.dat: UTF-8 strings one after the other, each ended by a 0 byte.
+std::vector<std::u32string> chewingPhrases(const std::string& path);
 // Base forms (the eleventh field) of every entry of the MeCab dictionary's CSV files under `dir`.
 std::vector<std::u32string> mecabBaseForms(const std::string& dir);
 // Runs opencc with `config` over the lines.

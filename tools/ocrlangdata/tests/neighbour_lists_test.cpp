@@ -2,8 +2,12 @@
 // code maps, the records it makes of a few words, and the files of the data directory through the reader.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -123,6 +127,32 @@ TEST(NeighbourRecords, WeightOrderBothDirectionsAndHeldOutWords) {
     EXPECT_EQ(RecordOf(r.forward, big5, U'國'), beforeCountry);
     EXPECT_TRUE(RecordOf(r.backward, big5, U'家').empty());
     EXPECT_EQ(r.backward.size(), 5401u);
+}
+
+// libchewing's phrases join the traditional words at weight one unless the essay weighs them already; a
+// single character is no phrase, and a missing dictionary leaves Rime's words.
+TEST(NeighbourWords, TaiwanPhrasesJoinTheTraditionalWords) {
+    char dir[] = "/tmp/neighbour_words_XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string base = dir;
+    NeighbourSources sources;
+    sources.rime = base + "/luna_pinyin.dict.yaml";
+    sources.essay = base + "/essay.txt";
+    sources.chewing = base + "/dictionary.dat";
+    std::ofstream(sources.rime) << "---\nname: luna_pinyin\n...\n中國\tzhong guo\n";
+    std::ofstream(sources.essay) << "資訊\t41\n";
+    const char chewing[] = "中\0支援\0資訊\0";
+    std::ofstream(sources.chewing, std::ios::binary).write(chewing, sizeof chewing - 1);
+    std::map<std::u32string, double> traditional;
+    for (const WeightedWord& w : neighbourWords(1, sources))
+        traditional[w.word] = w.weight;
+    const std::map<std::u32string, double> expected = {{U"中國", 1}, {U"支援", 1}, {U"資訊", 42}};
+    EXPECT_EQ(traditional, expected);
+    sources.chewing = base + "/missing.dat";
+    EXPECT_EQ(neighbourWords(1, sources).size(), 2u);
+    for (const char* f : {"/luna_pinyin.dict.yaml", "/essay.txt", "/dictionary.dat"})
+        std::remove((base + f).c_str());
+    rmdir(dir);
 }
 
 TEST(NeighbourRecords, AtMostThirtySixCodesTheHeaviestFirst) {

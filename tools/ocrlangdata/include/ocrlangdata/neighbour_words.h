@@ -1,6 +1,7 @@
 // The words behind the CJK neighbour lists, each with a weight for how often it is written: traditional
-// Chinese from Rime's Luna Pinyin phrases and the essay vocabulary that Luna Pinyin takes its phrase
-// frequencies from, simplified Chinese from the same words through OpenCC, Japanese from the base forms of
+// Chinese from Rime's Luna Pinyin phrases, the essay vocabulary that Luna Pinyin takes its phrase
+// frequencies from and libchewing's Taiwan phrases (支援, 資訊, which the essay lacks), simplified Chinese
+// from Rime's words through OpenCC, Japanese from the base forms of
 // the IPA dictionary (weighted by their word costs), Korean from the hunspell stems (no frequencies: one
 // each). A fixed tenth of each source is held out of the lists, so that the line figures of ocreval read
 // words the lists were not built from.
@@ -19,6 +20,7 @@ struct WeightedWord {
 struct NeighbourSources {
     std::string rime = "/usr/share/rime-data/luna_pinyin.dict.yaml";
     std::string essay = "/usr/share/rime-data/essay.txt";
+    std::string chewing = "/usr/share/libchewing/dictionary.dat";
     std::string mecab = "/usr/share/mecab/dic/ipadic";
     std::string hunspell = "/usr/share/hunspell";
 };
