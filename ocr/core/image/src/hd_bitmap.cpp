@@ -1,10 +1,15 @@
 // The kernel bitmap: creation, palettes, conversions, crops and bitmap files.
 #include "ocrcore/hd_bitmap.h"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ocr {
 
@@ -19,6 +24,19 @@ std::size_t HeaderBlockBytes(const foundation::tagBITMAPINFOHEADER* header) {
 bool WriteAll(std::FILE* file, const void* data, std::size_t size) {
     return size == 0 || std::fwrite(data, 1, size, file) == size;
 }
+
+// Each byte with its bits in reverse order: a mask of sixteen bytes holds the first in its lowest bit, a
+// 1-bit row its first pixel in the highest.
+constexpr auto kByteMapReversedBits = [] {
+    std::array<std::uint8_t, 256> reversed{};
+    for (unsigned b = 0; b < 256; ++b) {
+        unsigned r = 0;
+        for (unsigned k = 0; k < 8; ++k)
+            r |= ((b >> k) & 1u) << (7 - k);
+        reversed[b] = static_cast<std::uint8_t>(r);
+    }
+    return reversed;
+}();
 
 }  // namespace
 
@@ -231,6 +249,17 @@ bool CHDBitmap::SetFromByteMap(const std::uint8_t* bytes) {
         const std::uint8_t* src = bytes + byteStride * y;
         std::uint8_t* dst = packed.data() + stride1 * y;
         int x = 0;
+#if defined(__SSE2__)
+        // Sixteen at a time: a byte is 2 or more where it equals its maximum with 2.
+        const __m128i two = _mm_set1_epi8(2);
+        for (; x + 16 <= w; x += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+            const auto white =
+                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, two), v)));
+            dst[x >> 3] = kByteMapReversedBits[white & 0xFFu];
+            dst[(x >> 3) + 1] = kByteMapReversedBits[white >> 8];
+        }
+#endif
         for (; x + 8 <= w; x += 8) {
             std::uint8_t b = 0;
             for (int k = 0; k < 8; ++k)

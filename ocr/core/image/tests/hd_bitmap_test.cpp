@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <vector>
 
 #include "testsupport/temp_dir.h"
@@ -52,6 +53,25 @@ TEST(CHDBitmap, SetFromByteMapThresholdsAtTwo) {
     EXPECT_EQ(b.ImageSize(), 4u);
     for (int x = 0; x < 4; ++x)
         EXPECT_EQ(b.Pixel(x, 0), x >= 2 ? 1 : 0) << x;
+}
+
+TEST(CHDBitmap, SetFromByteMapPacksWideRowsAlike) {
+    // Rows packed many pixels at a time and their last part bytes: every byte value, every row width
+    // around the multiples of eight and sixteen.
+    std::mt19937 random(83);
+    for (int width : {7, 8, 15, 16, 17, 31, 32, 33, 47, 64, 100}) {
+        CHDBitmap b;
+        ASSERT_TRUE(b.Create(width, 3, 8));
+        const std::size_t stride = static_cast<std::size_t>(b.Stride());
+        std::vector<std::uint8_t> bytes(stride * 3);
+        for (std::uint8_t& v : bytes)
+            v = static_cast<std::uint8_t>(random() % 4 == 0 ? random() % 3 : random() % 256);
+        ASSERT_TRUE(b.SetFromByteMap(bytes.data()));
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < width; ++x)
+                ASSERT_EQ(b.Pixel(x, y), bytes[stride * y + x] >= 2 ? 1 : 0)
+                    << width << ": " << x << ", " << y;
+    }
 }
 
 TEST(CHDBitmap, CropAddWhiteBorderAndGray) {

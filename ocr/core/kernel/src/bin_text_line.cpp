@@ -263,6 +263,25 @@ void SobelSixteen(const std::uint8_t* a, const std::uint8_t* b, const std::uint8
     _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(half[0], half[1]));
 }
 
+// What the right, upper and lower neighbours say of sixteen pixels of a row (see FinishRegions): 1 where the
+// pixel is ink (below 2) or all three are, 2 where two of them are, else 0.
+void NeighboursSaySixteen(const std::uint8_t* row, const std::uint8_t* up, const std::uint8_t* down,
+                          std::uint8_t* says) {
+    const __m128i one = _mm_set1_epi8(1), two = _mm_set1_epi8(2);
+    // All ones where a byte is 0 or 1: where it equals its minimum with 1.
+    auto ink = [&](const std::uint8_t* p) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        return _mm_cmpeq_epi8(_mm_min_epu8(v, one), v);
+    };
+    const __m128i here = ink(row);
+    // Minus the number of inked neighbours: each mask is -1 where inked.
+    const __m128i n = _mm_add_epi8(_mm_add_epi8(ink(row + 1), ink(up)), ink(down));
+    const __m128i dark = _mm_or_si128(here, _mm_cmpeq_epi8(n, _mm_set1_epi8(-3)));
+    const __m128i twice = _mm_andnot_si128(dark, _mm_cmpeq_epi8(n, _mm_set1_epi8(-2)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(says),
+                     _mm_or_si128(_mm_and_si128(dark, one), _mm_and_si128(twice, two)));
+}
+
 // The left neighbours carried along 64 pixels of a row at once: a pixel that says 1 is dark, one that says
 // 2 is dark when the pixel before it is, one that says 0 is not; `left` is the pixel before the first. This
 // is the carry of a binary addition whose generating bits are the 1s and whose propagating bits are the 2s,
@@ -475,7 +494,24 @@ int CBinTextLine::BinarizeRegion(std::uint8_t* a, std::uint8_t* b) {
         return ThresholdRegion(IsodataThreshold(hist.data()), pixels_, b, false);
     }
     const int t = IsodataThreshold(hist.data());
-    const int r = ThresholdRegion(t, a, b, true);
+    // The picture thresholded at t, made only where it is the answer: every other path below rewrites the
+    // whole width of b. Of the bitmap's own pixels the histogram tells the verdict without the pass.
+    bool thresholded = a != pixels_;
+    int r = 0;
+    if (thresholded) {
+        r = ThresholdRegion(t, a, b, true);
+    } else {
+        long dark = 0;
+        for (int v = 0; v < std::min(t, 256); ++v)
+            dark += hist[v];
+        const long light = static_cast<long>(width_) * height_ - dark;
+        r = 10 * dark > 11 * light ? 2 : 0;
+    }
+    auto thresholdedAtT = [&] {
+        if (!thresholded) ThresholdRegion(t, a, b, true);
+        thresholded = true;
+        return r;
+    };
     if (r == 2) {
         ThresholdRegion(t + 10, a, b, true);
         edgeThreshold_ = 250;
@@ -487,14 +523,14 @@ int CBinTextLine::BinarizeRegion(std::uint8_t* a, std::uint8_t* b) {
         return ThresholdRegion(IsodataThreshold(sharpened.data()) + extra, b, b, true);
     };
     if (p <= 0.15) {
-        if (10 * l >= 8) return r;
+        if (10 * l >= 8) return thresholdedAtT();
         const int e = EdgeEndCount();
-        if (e < 1951) return r;
+        if (e < 1951) return thresholdedAtT();
         const double k = e < 3001 ? 9.6 : (e < 6001 ? 9.8 : 9.9);
         sharpenAndThreshold(k, 100 * p < 6 ? 40 : 0);
         return r;
     }
-    if (10 * l >= 6) return r;
+    if (10 * l >= 6) return thresholdedAtT();
     const int e = EdgeEndCount();
     if (e >= 2400 && e < 6001)
         return ThresholdRegion(std::min(IsodataThreshold(hist.data()), 250), a, b, true);
@@ -523,9 +559,15 @@ void CBinTextLine::FinishRegions(BinarizeRegionRecord* regions, std::uint8_t* b)
                 std::uint8_t* row = b + stride * y;
                 const std::uint8_t* up = row - stride;
                 const std::uint8_t* down = row + stride;
-                for (int x = 1; x <= lastColumn; ++x) {
-                    const int n = (row[x + 1] < 2) + (up[x] < 2) + (down[x] < 2);
-                    s[x] = row[x] < 2 || n == 3 ? 1 : (n == 2 ? 2 : 0);
+                int sx = 1;
+#if defined(__SSE2__)
+                // Sixteen at a time while the right neighbour read, sx + 16, stays within the row.
+                for (; sx + 16 <= lastColumn + 1; sx += 16)
+                    NeighboursSaySixteen(row + sx, up + sx, down + sx, s + sx);
+#endif
+                for (; sx <= lastColumn; ++sx) {
+                    const int n = (row[sx + 1] < 2) + (up[sx] < 2) + (down[sx] < 2);
+                    s[sx] = row[sx] < 2 || n == 3 ? 1 : (n == 2 ? 2 : 0);
                 }
                 std::uint8_t left = row[0] < 2;
                 int x = 1;
