@@ -72,11 +72,18 @@ class BarHeights {
   public:
     explicit BarHeights(const RowImage& image) : image_(image) {}
 
-    std::uint32_t Height(std::int32_t x, std::int32_t y) {
+    // The heights of the bars at columns left[0..count) of row y.
+    void Heights(const std::int32_t* left, int count, std::int32_t y, std::uint32_t* height) {
         if (!tried_) Make();
-        if (!table_) return Trace(image_, x, y, 1) + Trace(image_, x, y, -1) + 1;
-        return table_[static_cast<std::size_t>(y) * static_cast<std::size_t>(image_.width) +
-                      static_cast<std::size_t>(x)];
+        if (!table_) {
+            for (int i = 0; i < count; ++i)
+                height[i] = Trace(image_, left[i], y, 1) + Trace(image_, left[i], y, -1) + 1;
+            return;
+        }
+        const std::uint16_t* row =
+            table_.get() + static_cast<std::size_t>(y) * (static_cast<std::size_t>(image_.width) + 2) + 1;
+        for (int i = 0; i < count; ++i)
+            height[i] = row[left[i]];
     }
 
   private:
@@ -112,39 +119,39 @@ class BarHeights {
         }
     }
 
+    // The table's rows are padded by one 0 at each end, so that each row's upward counts are stepped from
+    // the row above in place.
     void Make() {
         tried_ = true;
         if (image_.height > 65534) return;
-        const std::size_t w = static_cast<std::size_t>(image_.width);
-        table_.reset(new (std::nothrow) std::uint16_t[w * static_cast<std::size_t>(image_.height)]);
+        const std::size_t w = static_cast<std::size_t>(image_.width), padded = w + 2;
+        table_.reset(new (std::nothrow) std::uint16_t[padded * static_cast<std::size_t>(image_.height)]);
         std::unique_ptr<std::uint16_t[]> dark(new (std::nothrow) std::uint16_t[w + 2]());
         std::unique_ptr<std::uint16_t[]> counts(new (std::nothrow) std::uint16_t[2 * (w + 2)]());
         if (!table_ || !dark || !counts) {
             table_.reset();
             return;
         }
-        std::uint16_t* previous = counts.get();
-        std::uint16_t* current = counts.get() + w + 2;
         // Upward: none from the top row; each row below from the one above it.
-        std::memset(table_.get(), 0, w * sizeof(std::uint16_t));
+        std::memset(table_.get(), 0, padded * sizeof(std::uint16_t));
         for (std::int32_t y = 1; y < image_.height; ++y) {
-            std::memcpy(previous + 1, table_.get() + (static_cast<std::size_t>(y) - 1) * w,
-                        w * sizeof(std::uint16_t));
+            std::uint16_t* row = table_.get() + static_cast<std::size_t>(y) * padded;
             Unpack(y - 1, dark.get());
-            Step(dark.get(), previous, current, image_.width);
-            std::memcpy(table_.get() + static_cast<std::size_t>(y) * w, current + 1,
-                        w * sizeof(std::uint16_t));
+            Step(dark.get(), row - padded, row, image_.width);
+            row[0] = 0;
+            row[w + 1] = 0;
         }
         // Downward, added with the pixel's own row: none from the bottom row; each row above from the one
         // below it.
-        std::fill(previous, previous + w + 2, std::uint16_t{0});
+        std::uint16_t* previous = counts.get();
+        std::uint16_t* current = counts.get() + w + 2;
         for (std::int32_t y = image_.height - 1; y >= 0; --y) {
             if (y + 1 < image_.height) {
                 Unpack(y + 1, dark.get());
                 Step(dark.get(), previous, current, image_.width);
                 std::swap(previous, current);
             }
-            std::uint16_t* row = table_.get() + static_cast<std::size_t>(y) * w;
+            std::uint16_t* row = table_.get() + static_cast<std::size_t>(y) * padded + 1;
             for (std::size_t x = 0; x < w; ++x)
                 row[x] = static_cast<std::uint16_t>(row[x] + previous[x + 1] + 1);
         }
@@ -188,6 +195,7 @@ bool ReadRow(const RowImage& image, BarHeights& heights, std::int32_t y, int pas
     std::int32_t left[kMaxBars];
     std::uint32_t height[kMaxBars];
     int bars = 0;
+    // The bars' left columns first, then the heights of a row with bars enough.
     if (image.bitsPerPixel == 1) {
         // A byte at a time: a bar starts at a dark pixel whose left neighbour (or the row's start) is light.
         unsigned lightBefore = 1;
@@ -200,12 +208,10 @@ bool ReadRow(const RowImage& image, BarHeights& heights, std::int32_t y, int pas
                 const int bit = std::countl_zero(static_cast<std::uint8_t>(starts));
                 const std::int32_t x = j * 8 + bit;
                 left[bars] = x;
-                height[bars] = heights.Height(x, y);
                 ++bars;
                 starts &= ~(0x80u >> bit);
             }
         }
-        if (bars == 0) return false;
     } else {
         std::int32_t x = 0;
         while (x < image.width && image.blank(pixels, x))
@@ -214,15 +220,12 @@ bool ReadRow(const RowImage& image, BarHeights& heights, std::int32_t y, int pas
         bool previousLight = true;
         for (; x < image.width && bars < kMaxBars; ++x) {
             const bool dark = image.dark(pixels, x);
-            if (dark && previousLight) {
-                left[bars] = x;
-                height[bars] = heights.Height(x, y);
-                ++bars;
-            }
+            if (dark && previousLight) left[bars++] = x;
             previousLight = !dark;
         }
     }
     if (bars < 14) return false;
+    heights.Heights(left, bars, y, height);
     double mean = 0;
     for (int i = 0; i < bars; ++i)
         mean += height[i];
