@@ -12,12 +12,14 @@
 #include <algorithm>
 #include <clocale>
 #include <cwctype>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -35,6 +37,7 @@
 #include "ocrlangdata/iconv_codec.h"
 #include "ocrlangdata/neighbour_lists.h"
 #include "sources.h"
+#include "spanish_forms.h"
 #include "toolcli/command_line.h"
 #include "vietnamese_words.h"
 #include "wide_wordlist_command.h"
@@ -72,14 +75,16 @@ struct ByteList {
 
 // Ids whose base forms come from ending rules hold stems only; the others get their forms as well. German
 // takes its forms too: its ending rules undo only some endings (keine, Elemente, kann, Programme are
-// none of them), and a common form left unlisted was rewritten into a rare listed word (kelTte).
+// none of them), and a common form left unlisted was rewritten into a rare listed word (kelTte). Spanish
+// takes its forms in two shares (spanish_forms.h): its rules undo no preterite, participle or accented
+// plural, and a listed look-alike took their place (falló read fallo, relaciones read relaciónes).
 // The Western European lists (ids 6-14) take words of 2 to 30 letters, the others 2 to 25.
 const ByteList kByteLists[] = {
     {6, "dict_fr.dat", "fr_FR", false},
     {7, "dict_ger.dat", "de_DE", true},
     {8, "dict_dut.dat", "nl_NL", false},
     {9, "dict_it.dat", "it_IT", false},
-    {10, "dict_sp.dat", "es_ES", false},
+    {10, "dict_sp.dat", "es_ES", true},
     {11, "dict_swe.dat", "sv_SE", false},
     {12, "dict_pt.dat", "pt_PT", false},
     {13, "dict_no.dat", "nb_NO", false},
@@ -150,8 +155,8 @@ class ByteWords {
   public:
     explicit ByteWords(int id) : id_(id), longest_(longestWordOf(id)), keys_(longest_ + 1) {}
 
-    // The stems' spread still takes std::hash: the lists whose stems overflow a length (Greek, Norwegian,
-    // Turkish) would change with the fixed hash of the forms' spread.
+    // The stems' spread takes the forms' fixed hash (even_spread.h), so that every build machine writes the
+    // same Greek, Norwegian and Turkish lists (their stems overflow a length).
     void addStems(const std::vector<std::u32string>& stems) {
         std::vector<std::string> converted;
         std::map<size_t, size_t> perLength;
@@ -161,33 +166,26 @@ class ByteWords {
                 ++perLength[b->size()];
             }
         for (const auto& b : converted) {
-            size_t n = perLength[b.size()];
-            if (n > static_cast<size_t>(kMaxWordsPerLength) &&
-                std::hash<std::string>{}(b) % n >= static_cast<size_t>(kMaxWordsPerLength))
-                continue;
-            add(b);
+            if (keptInSpread(folded(b), perLength[b.size()], static_cast<size_t>(kMaxWordsPerLength))) add(b);
         }
     }
     // Forms after the stems: a length whose new forms (those not listed yet, ASCII case folded) overflow the
     // room its stems left keeps an even spread of them (even_spread.h) rather than the forms of the
     // alphabet's first stems.
-    void addForms(const std::vector<std::u32string>& forms) {
-        std::vector<std::string> converted;
+    // With `first`, the new forms it picks (given lower case) are spread first and the others over the room
+    // they leave.
+    void addForms(const std::vector<std::u32string>& forms,
+                  const std::function<bool(const std::string&)>& first = {}) {
+        std::vector<std::string> shares[2];
         std::unordered_set<std::string> fresh;
-        std::map<size_t, size_t> perLength;
         for (const auto& f : forms)
             if (auto b = toCodePage(id_, f, 2, longest_)) {
                 const std::string key = folded(*b);
                 if (keys_[b->size()].count(key) || !fresh.insert(key).second) continue;
-                converted.push_back(*b);
-                ++perLength[b->size()];
+                shares[first && first(key) ? 0 : 1].push_back(*b);
             }
-        std::map<size_t, size_t> room;
-        for (const auto& [length, count] : perLength)
-            room[length] = static_cast<size_t>(kMaxWordsPerLength) -
-                           std::min(keys_[length].size(), static_cast<size_t>(kMaxWordsPerLength));
-        for (const auto& b : converted)
-            if (keptInSpread(folded(b), perLength[b.size()], room[b.size()])) add(b);
+        for (const auto& share : shares)
+            addSpread(share);
     }
     void addForm(const std::u32string& form) {
         size_t n = form.size();
@@ -197,8 +195,32 @@ class ByteWords {
         if (auto b = toCodePage(id_, form, 2, longest_)) add(*b);
     }
     const std::vector<ByteWord>& words() const { return words_; }
+    // Whether the word (lower case) is listed.
+    bool listed(std::string_view key) const {
+        return key.size() < keys_.size() && keys_[key.size()].count(std::string(key)) > 0;
+    }
+    // The listed words (lower case) without their accents.
+    std::unordered_set<std::string> unaccented() const {
+        std::unordered_set<std::string> out;
+        for (const auto& length : keys_)
+            for (const auto& key : length)
+                out.insert(withoutSpanishAccents(key));
+        return out;
+    }
 
   private:
+    // Words not listed yet: a length whose words overflow its room keeps an even spread of them.
+    void addSpread(const std::vector<std::string>& converted) {
+        std::map<size_t, size_t> perLength;
+        for (const auto& b : converted)
+            ++perLength[b.size()];
+        std::map<size_t, size_t> room;
+        for (const auto& [length, count] : perLength)
+            room[length] = static_cast<size_t>(kMaxWordsPerLength) -
+                           std::min(keys_[length].size(), static_cast<size_t>(kMaxWordsPerLength));
+        for (const auto& b : converted)
+            if (keptInSpread(folded(b), perLength[b.size()], room[b.size()])) add(b);
+    }
     static std::string folded(std::string key) {
         for (char& c : key)
             if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
@@ -417,7 +439,17 @@ struct Builder {
                     std::vector<std::u32string> all;
                     unmunchForms(dic(dictionary), aff(dictionary),
                                  [&](const std::u32string& f) { all.push_back(f); });
-                    words.addForms(all);
+                    if (std::string(file) != "dict_sp.dat") {
+                        words.addForms(all);
+                        return;
+                    }
+                    for (std::u32string& plural : spanishIonPlurals(all))
+                        all.push_back(std::move(plural));
+                    const std::unordered_set<std::string> unaccented = words.unaccented();
+                    words.addForms(all, [&](const std::string& form) {
+                        return spanishFirstShare(
+                            form, [&](std::string_view w) { return words.listed(w); }, unaccented);
+                    });
                     return;
                 }
             }
