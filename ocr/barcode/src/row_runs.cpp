@@ -1,6 +1,7 @@
 // Row transitions and row runs.
 #include "row_runs.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -35,6 +36,14 @@ constexpr auto kBitsSet = [] {
     return bits;
 }();
 
+// The set bits of a 64-bit number, summed within its bytes and then across them.
+int RowWordBitsSet(std::uint64_t v) {
+    v = v - ((v >> 1) & 0x5555555555555555ull);
+    v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
+    v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<int>((v * 0x0101010101010101ull) >> 56);
+}
+
 // The 1-bit count a byte at a time: per byte the pixels that differ from the pixel before them.
 std::int32_t OneBitTransitions(const barcode::RowImage& image, const std::uint8_t* pixels) {
     const std::int32_t width = image.width;
@@ -47,16 +56,34 @@ std::int32_t OneBitTransitions(const barcode::RowImage& image, const std::uint8_
     // Pixel p is bit 7 - (p & 7) of byte p >> 3; changes are counted at pixels first..width-1.
     const std::int32_t first = x + 1, last = width - 1;
     std::int32_t count = 0;
-    for (std::int32_t j = first >> 3; j <= last >> 3; ++j) {
+    auto byteChanges = [&](std::int32_t j) {
         const unsigned b = pixels[j];
         const unsigned before = j > 0 ? (pixels[j - 1] & 1u) : 1u;
         unsigned changes = ((b ^ (b >> 1)) & 0x7Fu) | ((before ^ (b >> 7)) << 7);
         if (j == first >> 3) changes &= 0xFFu >> (first & 7);
         if (j == last >> 3) changes &= (0xFFu << (7 - (last & 7))) & 0xFFu;
-        count += kBitsSet[changes];
+        return kBitsSet[changes];
+    };
+    std::int32_t j = first >> 3;
+    if (j <= last >> 3) {
+        count += byteChanges(j);
+        ++j;
+    }
+    // Eight whole bytes at a time between the first byte and the last: the row's pixels as one 64-bit
+    // number, first pixel highest, each compared with the one before it.
+    for (; j + 8 <= last >> 3; j += 8) {
+        std::uint64_t word = 0;
+        for (int k = 0; k < 8; ++k)
+            word = (word << 8) | pixels[j + k];
+        const std::uint64_t before = pixels[j - 1] & 1u;
+        count += RowWordBitsSet(word ^ ((word >> 1) | (before << 63)));
         if (count >= kBarcodeMaxRuns) return kBarcodeMaxRuns;
     }
-    return count;
+    for (; j <= last >> 3; ++j) {
+        count += byteChanges(j);
+        if (count >= kBarcodeMaxRuns) return kBarcodeMaxRuns;
+    }
+    return std::min<std::int32_t>(count, kBarcodeMaxRuns);
 }
 
 // The 1-bit runs a byte at a time: the changes of a byte found at once and taken highest bit first. The

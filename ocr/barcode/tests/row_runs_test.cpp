@@ -71,8 +71,8 @@ TEST(RowRuns, RowsOfMoreThan420TransitionsStopAt420) {
 }
 
 TEST(RowRuns, OneBitRowsGiveTheRunsOfTheSameRowInEightBits) {
-    // The 1-bit rows are read a byte at a time; rows of random bars and spaces, of widths that end inside a
-    // byte and on a byte's edge, with long light leads and dark ends.
+    // The 1-bit rows are read a byte at a time (their transitions eight bytes at a time); rows of random bars
+    // and spaces, of widths that end inside a byte and on a byte's edge, with long light leads and dark ends.
     std::mt19937 random(24);
     for (int width : {1, 7, 8, 9, 63, 64, 65, 301, 1000}) {
         for (int trial = 0; trial < 20; ++trial) {
@@ -85,14 +85,17 @@ TEST(RowRuns, OneBitRowsGiveTheRunsOfTheSameRowInEightBits) {
             pixels.resize(static_cast<size_t>(width));
             SCOPED_TRACE(pixels);
             std::vector<std::uint32_t> byDepth[2];
+            std::int32_t transitions[2] = {};
             for (int i = 0; i < 2; ++i) {
                 auto image = RowImageOf(pixels.c_str(), i == 0 ? 1 : 8);
+                transitions[i] = ocr::BarcodeRowTransitions(image->view(), 0);
                 std::uint32_t runs[420] = {};
                 std::int32_t count = 0;
                 ocr::BarcodeRowRuns(image->view(), runs, &count, 0);
                 byDepth[i].assign(runs, runs + count);
             }
             EXPECT_EQ(byDepth[0], byDepth[1]);
+            EXPECT_EQ(transitions[0], transitions[1]);
         }
     }
 }
