@@ -40,8 +40,8 @@ constexpr double kWideSharpenSigma = 4.0;
 constexpr double kWideSharpenAmount = 1.0;
 // A picture whose bars binarise too thin is read last with its gray levels v (0 to 1) made v to this power,
 // which moves the mid-grays of blurred edges toward ink. Chosen across the development photographs: 2.5
-// read 9 more of them (2 and 3: 3 and 5 more; 1.5 read one wrong), without a false read there or on the
-// drawn symbols.
+// read 9 more of them (2 and 3: 3 and 5 more; 1.5 read one wrong), and 5 more read so at twice the size,
+// without a false read there or on the drawn symbols.
 constexpr double kDarkeningGamma = 2.5;
 
 // Whether a text may be an EAN/UPC symbol read without its add-on: 8, 12 or 13 digits.
@@ -316,6 +316,15 @@ std::optional<std::string> ReadPicture(const Picture& picture, InputDepth depth,
     if (auto text =
             attempt("picture with its lighting evened out, darkened", Binarised(Darkened(evened), depth)))
         return text;
+    // And a narrow picture so at twice its size, for the run decoders only: POSTNET tells its bars by their
+    // heights, which darkening does not mend, and there the darkened blur of a tilted symbol reads part of
+    // it as a shorter code.
+    if (picture.width < kTwiceBelowWidth) {
+        if (explain) explain->push_back("the picture at twice its size, its lighting evened out, darkened");
+        if (auto text = Decode(Binarised(Darkened(EvenLighting(Scaled(gray, 2.0))), depth),
+                               mode & ~ocr::kBarcodePostnet, explain, &unread))
+            return text;
+    }
     return std::nullopt;
 }
 

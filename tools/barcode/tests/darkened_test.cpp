@@ -1,12 +1,15 @@
 // Symbols printed in light ink and blurred, whose bars binarise thinner than they are printed: `barcode
 // read` reads them with the gray levels darkened, where the picture as it is and with its lighting evened
-// out give nothing.
+// out give nothing; and development photographs that only the darkened picture at twice its size reads.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "barcode/barcode_decode.h"
 #include "barcodetool/commands.h"
+#include "barcodetool/photo_set.h"
 #include "barcodetool/picture.h"
 #include "barcodetool/reader_input.h"
 #include "degrade.h"
@@ -71,6 +74,34 @@ TEST(Darkened, LightBlurredSymbolsReadDarkened) {
         barcodetool::Run({"read", file}, out, err);
         EXPECT_EQ(out.str(), file + ": " + c.text + "\n");
         EXPECT_EQ(err.str(), "");
+    }
+}
+
+TEST(Darkened, NarrowPhotographsReadDarkenedAtTwiceTheirSize) {
+    const std::filesystem::path root = BARCODE_PHOTOS_DIR;
+    if (!std::filesystem::is_directory(root))
+        GTEST_SKIP() << "no photographs at " << root.string() << " (../shared/data/barcode-photos)";
+    // Each read nothing before; the last attempt reads them.
+    for (const char* name : {"itf-1/2", "upca-2/29", "upca-2/32", "upca-2/35", "upce-2/20"}) {
+        SCOPED_TRACE(name);
+        const std::filesystem::path file = root / (std::string(name) + ".png");
+        std::ifstream in(root / (std::string(name) + ".txt"));
+        std::string truth;
+        std::getline(in, truth);
+        ASSERT_FALSE(truth.empty());
+        const ReadResult r = ReadImageFile(file.string(), InputDepth::Engine, ocr::kBarcodeAll);
+        ASSERT_TRUE(r.text);
+        const std::string folder = std::string(name).substr(0, std::string(name).find('/'));
+        EXPECT_TRUE(SameSymbolText(folder, truth, *r.text)) << *r.text << " for " << truth;
+        std::vector<std::string> explain;
+        std::string error;
+        const auto picture = LoadPicture(file.string(), &error);
+        ASSERT_TRUE(picture) << error;
+        ReadPicture(*picture, InputDepth::Engine, ocr::kBarcodeAll, &explain);
+        std::string last;
+        for (const std::string& line : explain)
+            if (line.rfind("the ", 0) == 0) last = line;
+        EXPECT_EQ(last, "the picture at twice its size, its lighting evened out, darkened");
     }
 }
 

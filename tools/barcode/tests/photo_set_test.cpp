@@ -36,7 +36,7 @@ TEST(PhotoSet, OneSymbolSpelledTheWaysReadersGiveIt) {
             << c.folder << " " << c.truth << " " << c.read;
 }
 
-// Every development photograph: the right reads stay at the measured figure (102 with the blurred ones read
+// Every development photograph: the right reads stay at the measured figure (107 with the blurred ones read
 // sharpened, thin ones enlarged, light ones darkened) and the only false ones are the two known (a truth file
 // that names another symbol than its picture shows, ean13-2/23, and a UPC-A whose 2-digit add-on goes unread,
 // upca-extension-1/18); nothing is read on the pictures without a symbol.
@@ -62,7 +62,7 @@ TEST(PhotoSet, DevelopmentPhotographs) {
             falseReads.push_back(e.file + " read as " + *r.text);
     }
     ASSERT_EQ(withSymbol, 136) << "the development half has 136 pictures with a symbol";
-    EXPECT_GE(right, 102);
+    EXPECT_GE(right, 107);
     EXPECT_LE(falseReads.size(), 2u) << ::testing::PrintToString(falseReads);
     for (const std::string& f : falseReads)
         EXPECT_TRUE(f.rfind("ean13-2/23.", 0) == 0 || f.rfind("upca-extension-1/18.", 0) == 0) << f;
