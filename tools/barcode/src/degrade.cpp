@@ -3,14 +3,41 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "page_render.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace barcodetool {
 
 namespace {
+
+// One new row of an enlargement between two source rows interpolated across, `fy` of the way from top to
+// bottom, rounded. This library is built at -O2, which leaves the loop unvectorised: sixteen pixels at a
+// time by hand, with the same single-precision steps as the rest.
+void BlendRows(const float* top, const float* bottom, float fy, std::uint8_t* row, size_t n) {
+    size_t x = 0;
+#if defined(__SSE2__)
+    const __m128 by = _mm_set1_ps(fy), half = _mm_set1_ps(0.5f);
+    for (; x + 16 <= n; x += 16) {
+        __m128i q[4];
+        for (int k = 0; k < 4; ++k) {
+            const __m128 t = _mm_loadu_ps(top + x + 4 * k), b = _mm_loadu_ps(bottom + x + 4 * k);
+            q[k] = _mm_cvttps_epi32(_mm_add_ps(_mm_add_ps(t, _mm_mul_ps(_mm_sub_ps(b, t), by)), half));
+        }
+        // The levels lie within 0..255, which the saturating packs keep as they are.
+        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(q[0], q[1]), _mm_packs_epi32(q[2], q[3]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), bytes);
+    }
+#endif
+    for (; x < n; ++x)
+        row[x] = static_cast<std::uint8_t>(top[x] + (bottom[x] - top[x]) * fy + 0.5f);
+}
 
 GrayPicture Blank(int width, int height) {
     GrayPicture g;
@@ -165,9 +192,7 @@ GrayPicture Scaled(const GrayPicture& p, double factor) {
         const float fy = static_cast<float>(sy - y0);
         const float* top = acrossRow(y0);
         const float* bottom = acrossRow(y1);
-        std::uint8_t* row = out.gray.data() + static_cast<size_t>(y) * width;
-        for (size_t x = 0; x < x0.size(); ++x)
-            row[x] = static_cast<std::uint8_t>(top[x] + (bottom[x] - top[x]) * fy + 0.5f);
+        BlendRows(top, bottom, fy, out.gray.data() + static_cast<size_t>(y) * width, x0.size());
     }
     return out;
 }
