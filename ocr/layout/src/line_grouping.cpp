@@ -16,6 +16,22 @@ int GroupingHeight(const OcrNode* n) {
     return static_cast<std::int16_t>(n->box.top - n->box.bottom + 1);
 }
 
+// Lines set solid, their descenders reaching into the next line's box, overlap it by at most this share of
+// the shorter line's height (percent); lines that overlap more are skewed or laid over each other.
+constexpr int kSolidOverlapPercent = 15;
+
+// Whether every two lines of the group that share columns overlap by rows only as lines set solid do.
+bool LinesSetSolid(const OcrNode* group) {
+    for (const OcrNode* a = group->firstChild; a != nullptr; a = a->next)
+        for (const OcrNode* b = a->next; b != nullptr; b = b->next) {
+            if (a->box.left > b->box.right || b->box.left > a->box.right) continue;
+            const int rows = std::min(a->box.top, b->box.top) + 1 - std::max(a->box.bottom, b->box.bottom);
+            if (100 * rows > kSolidOverlapPercent * std::min(GroupingHeight(a), GroupingHeight(b)))
+                return false;
+        }
+    return true;
+}
+
 }  // namespace
 
 int ProfileAlloc(const OcrNode* node, int axis, std::int32_t** buffer, int* length) {
@@ -161,7 +177,13 @@ int GroupLineMetrics(OcrNode* group) {
     std::free(profile);
     // One solid run as tall as the group means the lines overlap: their mean character size stands in when
     // as many lines of that size as the group holds fit in 1.5 group heights and no line is under half of it.
-    if (g == 0 && r == height) {
+    // Runs longer on average than the tallest line mean the same of lines set solid, whose boxes overlap by a
+    // row or two in bands parted only where a line has no descender: the runs are bands of several lines,
+    // and the group would measure as a heading several times its size.
+    int tallest = 0;
+    for (const OcrNode* line = group->firstChild; line != nullptr; line = line->next)
+        tallest = std::max(tallest, GroupingHeight(line));
+    if ((g == 0 && r == height) || (r > tallest && LinesSetSolid(group))) {
         int n = 0, sum = 0, tmin = r;
         for (const OcrNode* line = group->firstChild; line != nullptr; line = line->next) {
             const int t = LineCharSize(line);

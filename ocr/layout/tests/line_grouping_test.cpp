@@ -86,6 +86,44 @@ TEST(ProfileRuns, RunsGapsAndAbsorbedThinRuns) {
     EXPECT_EQ(ProfileRuns(nullptr, 9, 0, &mean, nullptr, false, &gap, nullptr, nullptr), 0);
 }
 
+// Eleven lines of twenty characters 30 rows tall: 40-row lines at a pitch of 50 leave gaps between them;
+// 52-row lines (set solid, with descenders) overlap their neighbours by two rows and make one band, or two
+// bands when the fourth line has no descender and stops 12 rows short of the next. At a pitch of 40 the
+// lines lie over each other by 12 rows (skewed, say) and keep the bands' mean height.
+TEST(GroupLineMetrics, LinesSetSolidMeasureTheirCharacters) {
+    struct Case {
+        const char* name;
+        int pitch, lineRows, shortLine, charSize, lineGap;
+    };
+    const Case cases[] = {{"apart", 50, 40, -1, 40, 10},
+                          {"one band", 50, 52, -1, 30, 0},
+                          {"two bands", 50, 52, 3, 30, 12},
+                          {"laid over", 40, 52, 3, 225, 2}};
+    for (const Case& k : cases) {
+        Tree t;
+        for (int i = 0; i < 11; ++i) {
+            const int top = 1000 - k.pitch * i, rows = i == k.shortLine ? 38 : k.lineRows;
+            OcrNode* line = t.Line(100, top, 1100, top - rows + 1);
+            OcrNode* c = line->firstChild;
+            c->box =
+                PackedRect{100, static_cast<std::int16_t>(top - 2), 140, static_cast<std::int16_t>(top - 31)};
+            for (int j = 1; j < 20; ++j) {
+                const auto x = static_cast<std::int16_t>(100 + 50 * j);
+                c = RequestCharacter(
+                    t.list(), line, c, nullptr,
+                    PackedRect{x, static_cast<std::int16_t>(top - 2), static_cast<std::int16_t>(x + 40),
+                               static_cast<std::int16_t>(top - 31)},
+                    0);
+            }
+            if (i == 0) t.group->box = line->box;
+            RectUnion(t.group->box, line->box, &t.group->box);
+        }
+        ASSERT_EQ(GroupLineMetrics(t.group), 1) << k.name;
+        EXPECT_EQ(t.group->charSize, k.charSize) << k.name;
+        EXPECT_EQ(GroupLineGap(t.group), k.lineGap) << k.name;
+    }
+}
+
 std::vector<int> Lefts(const std::vector<LineBox>& boxes) {
     std::vector<int> v;
     for (const LineBox& b : boxes)

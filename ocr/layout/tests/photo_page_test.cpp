@@ -8,14 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "engine_reading.h"
 #include "langres/data_directory.h"
-#include "ocrcore/page_recog.h"
 #include "ocrfront/qz_ocr_controller.h"
 #include "page_render.h"
 
 namespace {
 
-constexpr std::uint32_t kEnglish = 0x1005;
+using engine_reading::Box;
+using engine_reading::ErrorRate;
+using engine_reading::Meet;
+using engine_reading::Reading;
+using engine_reading::ReadPage;
 
 const char* const kHeading = "Notes from the harbour";
 const char* const kLeft[] = {
@@ -26,14 +30,6 @@ const char* const kRight[] = {
     "A second column tells another story about", "a small boat that sails on the quiet lake",
     "while the sun goes down behind the hills.", "At night the boat comes back to the shore",
     "where the old fisherman ties it to a post"};
-
-struct Box {
-    int left, top, right, bottom;  // inclusive, rows from the top
-};
-
-bool Meet(const Box& a, const Box& b) {
-    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
-}
 
 // A landscape in gray, 0 black to 1 white: a light sky over dark rolling hills with a pale sun and
 // shadows, smooth enough for a halftone screen to show every tone.
@@ -60,59 +56,6 @@ void PrintHalftone(ocrrender::RenderedPage* page, const Box& at, int cell) {
             const bool ink = 1.0 - Landscape(x, y, width, height) > threshold;
             page->gray[static_cast<std::size_t>(at.top + y) * page->width + at.left + x] = ink ? 0 : 255;
         }
-}
-
-struct Reading {
-    int status = 0;
-    std::string text;  // lines by newlines
-    std::vector<Box> characters;
-};
-
-Reading ReadPage(const ocrrender::RenderedPage& page) {
-    // 8-bit rows padded to four bytes, top row first.
-    const int stride = (page.width + 3) & ~3;
-    std::vector<std::uint8_t> rows(static_cast<std::size_t>(stride) * page.height, 255);
-    for (int y = 0; y < page.height; ++y)
-        std::copy_n(page.gray.begin() + static_cast<std::ptrdiff_t>(y) * page.width, page.width,
-                    rows.begin() + static_cast<std::ptrdiff_t>(y) * stride);
-    std::vector<std::uint16_t> out(1 << 20, 0);
-    Reading r;
-    r.status = ocr::OcrRecogPageFromPixels(rows.data(), page.width, -page.height, 8, kEnglish, out.data(),
-                                           static_cast<std::uint32_t>(out.size()), nullptr, nullptr);
-    std::size_t at = 1;
-    for (int b = 0; b < out[0]; ++b) {
-        const int lines = out[at + 4];
-        at += 5;
-        for (int l = 0; l < lines; ++l) {
-            const int chars = out[at + 4];
-            at += 5;
-            for (int c = 0; c < chars; ++c, at += 5) {
-                r.characters.push_back(Box{out[at], out[at + 1], out[at + 2], out[at + 3]});
-                r.text += static_cast<char>(out[at + 4] < 0x80 ? out[at + 4] : '?');
-            }
-            r.text += '\n';
-        }
-    }
-    return r;
-}
-
-// Edits from `read` to `truth` over the truth's length, spaces and line breaks left out of both.
-double ErrorRate(std::string read, std::string truth) {
-    std::erase_if(read, [](char c) { return c == ' ' || c == '\n'; });
-    std::erase_if(truth, [](char c) { return c == ' ' || c == '\n'; });
-    std::vector<std::size_t> row(truth.size() + 1);
-    for (std::size_t j = 0; j <= truth.size(); ++j)
-        row[j] = j;
-    for (std::size_t i = 1; i <= read.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= truth.size(); ++j) {
-            const std::size_t up = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (read[i - 1] == truth[j - 1] ? 0 : 1)});
-            diagonal = up;
-        }
-    }
-    return static_cast<double>(row[truth.size()]) / static_cast<double>(truth.size());
 }
 
 class PhotoPage : public ::testing::TestWithParam<int> {
