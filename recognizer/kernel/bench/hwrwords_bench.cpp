@@ -220,7 +220,7 @@ void BM_OwnInkWordsThroughWordApi(benchmark::State& state) {
 }
 BENCHMARK(BM_OwnInkWordsThroughWordApi)->Unit(benchmark::kMillisecond);
 
-// Runs after the word API's benchmark: the English kernel keeps its sentence mode after a sentence.
+// The same words, each read as a sentence.
 void BM_OwnInkWordsAsSentences(benchmark::State& state) {
     FullEnglishKernel k;
     const auto inks = ownInkWords();

@@ -35,8 +35,7 @@ std::string bars(const std::vector<std::pair<int, int>>& tops) {
     return nlohmann::json{{"strokes", strokes}}.dump() + "\n";
 }
 
-// Runs before any sentence in this process: the English kernel stays in sentence mode after a sentence
-// (process-wide) and then writes words in the sentence form.
+// The word API lists a word's readings in both builds.
 TEST(HwrWord, SingleWordsListTheirReadingsInBothBuilds) {
     testsupport::TempDir dir("hwrword");
     const std::string data = (dir / "letters.bin").string();
