@@ -263,10 +263,13 @@ std::optional<std::string> ReadPicture(const Picture& picture, InputDepth depth,
             ++unread.count;
         }
     }
+    // Made once, for this attempt and the darkened one last.
+    GrayPicture twiceEvened;
     if (picture.width < kTwiceBelowWidth) {
         // Thin bars binarise more truly from a picture enlarged first (its gray levels between pixels).
-        if (auto text = attempt("picture at twice its size, its lighting evened out",
-                                Binarised(EvenLighting(Scaled(gray, 2.0)), depth)))
+        twiceEvened = EvenLighting(Scaled(gray, 2.0));
+        if (auto text =
+                attempt("picture at twice its size, its lighting evened out", Binarised(twiceEvened, depth)))
             return text;
     }
     // The reader reads rows only; a picture taller than wide most likely holds its symbol standing on end.
@@ -321,8 +324,8 @@ std::optional<std::string> ReadPicture(const Picture& picture, InputDepth depth,
     // it as a shorter code.
     if (picture.width < kTwiceBelowWidth) {
         if (explain) explain->push_back("the picture at twice its size, its lighting evened out, darkened");
-        if (auto text = Decode(Binarised(Darkened(EvenLighting(Scaled(gray, 2.0))), depth),
-                               mode & ~ocr::kBarcodePostnet, explain, &unread))
+        if (auto text = Decode(Binarised(Darkened(twiceEvened), depth), mode & ~ocr::kBarcodePostnet, explain,
+                               &unread))
             return text;
     }
     return std::nullopt;
