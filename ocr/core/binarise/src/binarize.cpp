@@ -18,6 +18,12 @@ namespace {
 
 constexpr std::int64_t kGrayPrefix = 1064;  // header and 256-entry palette of an 8-bit image
 
+// Ink percentage of the edge map (percent of the statistics rows) up to which a large clip with few ink
+// starts is small type rather than a dark or noisy page. Small type (12 pt at 150 dpi, a page cropped to
+// its text) covers 42-63 % because the edge regions of 2-pixel strokes merge; noise that floods the edge
+// map covers 84 % and more. The limit is the small clips' own: they take the stronger smoothing from 71 %.
+constexpr int kSmallTypeInkPercentMax = 70;
+
 struct Clip {
     int left, top, right, bottom;  // rows from the top, inclusive
     int Width() const { return right - left + 1; }
@@ -148,7 +154,11 @@ std::int32_t BinarizeGray(const Gray& g, OcrImage* output, std::uint8_t* work, i
     } else {
         const long long inkStarts = stats.inkStarts;
         if (mode == 1) {
-            if (stats.inkPercent > 60 || inkStarts > A / 120 || (inkStarts > A / 200 && C >= 51)) {
+            // The heavy smoothing of a dark page blurs the strokes of small type away: an ink percentage
+            // over 60 counts only when the ink starts are not sparse or the ink floods the page.
+            const bool smallType = inkStarts < A / 300 && stats.inkPercent <= kSmallTypeInkPercentMax;
+            const bool inkHeavy = stats.inkPercent > 60 && !smallType;
+            if (inkHeavy || inkStarts > A / 120 || (inkStarts > A / 200 && C >= 51)) {
                 Smooth(g, I, 5);
                 std::memcpy(work, I, bytes);
                 Smooth(g, work, 7);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "../src/binarize_internal.h"
@@ -103,6 +104,49 @@ TEST(OcrBinarize, DarkStrokesBecomeInkAndTheBackgroundStaysWhite) {
     EXPECT_GT(agree * 100, total * 99);
     EXPECT_TRUE(r.Ink(13, 35));
     EXPECT_FALSE(r.Ink(80, 5));
+}
+
+// Small type as a 150 dpi page cropped to its text draws it: lines 26 rows apart of six-letter words, each
+// letter an 8 x 11 ring of 2-pixel strokes with a counter of 4 x 7, letters 4 and words 14 columns apart.
+// The page is large enough for the large-clip rules, and its edge map covers more than 60 % of it.
+struct SmallType {
+    static constexpr int kLineTop = 4, kPitch = 26, kLetterWidth = 8, kLetterHeight = 11, kStroke = 2;
+    static constexpr int kLetterStep = 12, kWordStep = 82;
+    Page page{640, 560};
+    std::vector<std::pair<int, int>> letters;  // left, top
+    SmallType() {
+        for (int top = kLineTop; top + kLetterHeight < page.height - 4; top += kPitch)
+            for (int word = 0; 4 + word * kWordStep < page.width; ++word)
+                for (int k = 0; k < 6; ++k) {
+                    const int left = 4 + word * kWordStep + k * kLetterStep;
+                    if (left + kLetterWidth > page.width - 4) continue;
+                    letters.emplace_back(left, top);
+                    const int right = left + kLetterWidth - 1, bottom = top + kLetterHeight - 1;
+                    page.Rect(left, top, right, top + kStroke - 1, 30);
+                    page.Rect(left, bottom - kStroke + 1, right, bottom, 30);
+                    page.Rect(left, top, left + kStroke - 1, bottom, 30);
+                    page.Rect(right - kStroke + 1, top, right, bottom, 30);
+                }
+    }
+};
+
+TEST(OcrBinarize, SmallTypeKeepsItsCountersOpenAndItsLettersApart) {
+    const SmallType type;
+    const Result r = Binarise(type.page, 8, false, {0, 0}, {639, 559});
+    ASSERT_EQ(r.status, 0);
+    int strokes = 0, counters = 0, gaps = 0;
+    for (const auto& [left, top] : type.letters) {
+        const int middle = top + SmallType::kLetterHeight / 2;
+        strokes += r.Ink(left, middle) && r.Ink(left + SmallType::kLetterWidth - 1, middle);
+        counters += !r.Ink(left + SmallType::kLetterWidth / 2, middle);
+        gaps += !r.Ink(left + SmallType::kLetterWidth + 1, middle);  // the gap after the letter
+    }
+    const int n = static_cast<int>(type.letters.size());
+    ASSERT_GT(n, 500);
+    // Smoothed as a dark page, the letters ran into one another with their counters filled.
+    EXPECT_GT(strokes * 100, n * 95);
+    EXPECT_GT(counters * 100, n * 90);
+    EXPECT_GT(gaps * 100, n * 95);
 }
 
 TEST(OcrBinarize, DepthsAndRowOrderGiveTheSameBits) {
