@@ -185,6 +185,45 @@ int CBinTextLine::ThresholdRegion(int threshold, const std::uint8_t* source, std
     return 10 * dark > 11 * light ? 2 : 0;
 }
 
+namespace {
+
+#if defined(__SSE2__)
+// Sixteen sharpened pixels of a row from the rows above (a), at (b) and below (c), starting at column x:
+// k times the pixel less its eight neighbours, in single precision as one pixel at a time, held to 0..255
+// and truncated. The eight neighbours sum exactly in 16 bits (at most 2,040).
+void SharpenSixteen(float k, const std::uint8_t* a, const std::uint8_t* b, const std::uint8_t* c,
+                    std::uint8_t* o) {
+    const __m128i zero = _mm_setzero_si128();
+    auto load = [](const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    const __m128i n8[8] = {load(a - 1), load(a),     load(a + 1), load(b - 1),
+                           load(b + 1), load(c - 1), load(c),     load(c + 1)};
+    const __m128i here8 = load(b);
+    const __m128 factor = _mm_set1_ps(k), low = _mm_setzero_ps(), high = _mm_set1_ps(255.0f);
+    __m128i quarters[4];
+    for (int h = 0; h < 2; ++h) {
+        auto widen = [&](__m128i v) {
+            return h == 0 ? _mm_unpacklo_epi8(v, zero) : _mm_unpackhi_epi8(v, zero);
+        };
+        __m128i sum = widen(n8[0]);
+        for (int i = 1; i < 8; ++i)
+            sum = _mm_add_epi16(sum, widen(n8[i]));
+        const __m128i here = widen(here8);
+        for (int q = 0; q < 2; ++q) {
+            const __m128i s32 = q == 0 ? _mm_unpacklo_epi16(sum, zero) : _mm_unpackhi_epi16(sum, zero);
+            const __m128i p32 = q == 0 ? _mm_unpacklo_epi16(here, zero) : _mm_unpackhi_epi16(here, zero);
+            __m128 v = _mm_sub_ps(_mm_mul_ps(factor, _mm_cvtepi32_ps(p32)), _mm_cvtepi32_ps(s32));
+            v = _mm_min_ps(_mm_max_ps(v, low), high);
+            quarters[2 * h + q] = _mm_cvttps_epi32(v);
+        }
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o),
+                     _mm_packus_epi16(_mm_packs_epi32(quarters[0], quarters[1]),
+                                      _mm_packs_epi32(quarters[2], quarters[3])));
+}
+#endif
+
+}  // namespace
+
 void CBinTextLine::SharpenRegion(double factor, const std::uint8_t* source, std::uint8_t* out) const {
     const auto k = static_cast<float>(factor);
     const std::size_t stride = static_cast<std::size_t>(stride_);
@@ -199,7 +238,13 @@ void CBinTextLine::SharpenRegion(double factor, const std::uint8_t* source, std:
         const std::uint8_t* up = row - stride;
         const std::uint8_t* down = row + stride;
         o[0] = row[0];
-        for (int x = 1; x + 1 < width; ++x) {
+        int x = 1;
+#if defined(__SSE2__)
+        // Sixteen at a time while the last column read, x + 16, stays within the row.
+        for (; x + 16 < width; x += 16)
+            SharpenSixteen(k, up + x, row + x, down + x, o + x);
+#endif
+        for (; x + 1 < width; ++x) {
             // Eight small integers sum exactly, as they would in single precision.
             const int sum =
                 up[x - 1] + up[x] + up[x + 1] + row[x - 1] + row[x + 1] + down[x - 1] + down[x] + down[x + 1];

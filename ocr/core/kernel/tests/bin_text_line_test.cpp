@@ -127,6 +127,42 @@ TEST(CBinTextLine, NeighbourRuleCarriesInkAlongLongRows) {
     }
 }
 
+TEST(CBinTextLine, SharpenRegionIsTheRuleAtEveryPixel) {
+    // Rows sharpened many pixels at a time and their ends: each inner pixel k times itself less its eight
+    // neighbours in single precision, held to 0..255 and truncated; the border copied. Levels from flat
+    // paper to full contrast, so that both ends of the hold are met.
+    std::mt19937 random(83);
+    for (int width : {2, 3, 17, 18, 33, 40, 100}) {
+        const int height = 4;
+        CHDBitmap bitmap;
+        ASSERT_TRUE(bitmap.Create(width, height, 8));
+        const int stride = ((width * 8 + 31) / 8) & ~3;
+        std::vector<std::uint8_t> source(static_cast<std::size_t>(stride) * height), out(source.size(), 7);
+        for (std::uint8_t& v : source)
+            v = static_cast<std::uint8_t>(random() % 3 == 0 ? 255 * (random() % 2) : random() % 256);
+        for (double factor : {9.6, 10.1}) {
+            CBinTextLine binariser(&bitmap);
+            binariser.SharpenRegion(factor, source.data(), out.data());
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    auto at = [&](int dx, int dy) {
+                        return source[static_cast<std::size_t>(stride) * (y + dy) + x + dx];
+                    };
+                    int expected = at(0, 0);
+                    if (y > 0 && y + 1 < height && x > 0 && x + 1 < width) {
+                        const int sum = at(-1, -1) + at(0, -1) + at(1, -1) + at(-1, 0) + at(1, 0) +
+                                        at(-1, 1) + at(0, 1) + at(1, 1);
+                        const float v = static_cast<float>(factor) * static_cast<float>(at(0, 0)) -
+                                        static_cast<float>(sum);
+                        expected = static_cast<int>(std::clamp(v, 0.0f, 255.0f));
+                    }
+                    ASSERT_EQ(out[static_cast<std::size_t>(stride) * y + x], expected)
+                        << width << " x " << factor << " at " << x << ", " << y;
+                }
+        }
+    }
+}
+
 TEST(CBinBase, IsodataSettlesBetweenTwoPeaksAndOtsuKeepsBelowItsLimit) {
     std::uint32_t histogram[256] = {};
     histogram[40] = 100;
