@@ -194,6 +194,39 @@ TEST(LookalikeRulesPass, CornerBracketsAndHanziPairs) {
     }
 }
 
+// 申 with 中 as a runner-up is 中 unless a 申 word holds it; with no 中 among its candidates it stays.
+TEST(LookalikeRulesPass, ShenWithZhongAsRunnerUpIsZhong) {
+    struct Row {
+        const char* what;
+        bool simplified;
+        EngineCharCode before, after;
+        bool zhongCandidate;
+        bool zhong;
+    };
+    const EngineCharCode jian = Dbcs(0xB6A1), qing = Dbcs(0xBDD0), chong = Dbcs(0xADAB);
+    const EngineCharCode gbJian = Dbcs(0xBCE4), gbQing = Dbcs(0xC7EB);
+    const Row rows[] = {
+        {"間申執", false, jian, Dbcs(0xB0F5), true, true},
+        {"申請", false, jian, qing, true, false},
+        {"重申", false, chong, jian, true, false},
+        {"no 中 candidate", false, jian, jian, false, false},
+        {"simplified 间申间", true, gbJian, gbJian, true, true},
+        {"simplified 申请", true, gbJian, gbQing, true, false},
+    };
+    for (const Row& r : rows) {
+        const EngineCharCode shen = r.simplified ? Dbcs(0xC9EA) : Dbcs(0xA5D3);
+        const EngineCharCode zhong = r.simplified ? Dbcs(0xD6D0) : kZhong;
+        const EngineCharCode other = r.simplified ? Dbcs(0xCCEC) : Dbcs(0xA4D1);
+        ScriptedLine l;
+        l.Add(Hanzi(10), {{r.before, 800}});
+        l.Add(Hanzi(45), {{shen, 800}, {other, 850}, {r.zhongCandidate ? zhong : other, 900}});
+        l.Add(Hanzi(80), {{r.after, 800}});
+        Lattice& t = l.Singles(r.simplified);
+        LookalikeRulesPass(t.get());
+        EXPECT_EQ(t.Codes()[1], r.zhong ? zhong : shen) << r.what;
+    }
+}
+
 // A colon, an exclamation or a question mark read as ASCII beside hanzi: full width when it fills a hanzi's
 // cell (two hanzi 30 wide and 5 apart give a full cell 40 of room) or ends the line, ASCII when the room
 // is that of an ASCII mark (20) or of one and a space (28), or when no hanzi stands beside it.

@@ -238,6 +238,21 @@ struct ZhLookalikeEntry {
             if (N == w.code(0xADFB, 0xD4B1)) w.become(w.code(0xA448, 0xC8CB));
             return true;
         }
+        // 申 with 中 among its next four candidates is 中 (a Kai hand draws 中's box tall enough to pass for
+        // 申) unless it begins 申請, 申報, 申明, 申訴, 申辦, 申領, 申購, 申論, 申述, 申斥 or 申冤 or ends
+        // 重申 or 引申.
+        if (code == w.code(0xA5D3, 0xC9EA)) {
+            static const unsigned kAfter[][2] = {{0xBDD0, 0xC7EB}, {0xB3F8, 0xB1A8}, {0xA9FA, 0xC3F7},
+                                                 {0xB644, 0xCBDF}, {0xBFEC, 0xB0EC}, {0xBBE2, 0xC1EC},
+                                                 {0xC1CA, 0xB9BA}, {0xBDD7, 0xC2DB}, {0xAD7A, 0xCAF6},
+                                                 {0xA5B8, 0xB3E2}, {0xADDE, 0xD4A9}};
+            bool word = P == w.code(0xADAB, 0xD6D8) || P == w.code(0xA4DE, 0xD2FD);
+            for (const auto& a : kAfter)
+                word = word || N == w.code(a[0], a[1]);
+            const EngineCharCode zhong = w.code(0xA4A4, 0xD6D0);
+            if (!word && w.among(zhong, 1, 4)) w.become(zhong);
+            return true;
+        }
         // 曰 taller than wide along the line is 日.
         if (code == w.code(0xA4EA, 0xD4BB)) {
             if ((!turned && height > width) || (turned && width > height)) w.become(w.code(0xA4E9, 0xC8D5));
