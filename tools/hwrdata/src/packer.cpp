@@ -13,6 +13,7 @@
 #include "hwrdata/korean_numbering.h"
 #include "hwrdata/numbering.h"
 #include "hwrdata/projection.h"
+#include "hwrdata/real_ink.h"
 #include "hwrdata/template_builder.h"
 #include "toolparallel/parallel_for.h"
 
@@ -87,11 +88,12 @@ struct TemplateBudget {
 TemplateBudget templateBudget(const std::vector<SourceChar>& chars, const CharMetadata& meta,
                               const PackOptions& o) {
     TemplateBudget tb;
-    size_t hanziForms = 0, rareForms = 0;
+    size_t hanziForms = 0, rareForms = 0, realForms = 0;
     tb.rare.assign(chars.size(), false);
     for (size_t f = 0; f < chars.size(); ++f) {
         const SourceChar& c = chars[f];
         hanziForms += c.script == Script::Hanzi || c.script == Script::Hangul;
+        realForms += isRealInk(c);
         if (c.script != Script::Hanzi) continue;
         const CharInfo& info = meta.info(c.code);
         tb.rare[f] =
@@ -99,7 +101,9 @@ TemplateBudget templateBudget(const std::vector<SourceChar>& chars, const CharMe
         rareForms += tb.rare[f];
     }
     int k = std::max(1, o.templatesPerForm), kRare = k;
-    const size_t others = (chars.size() - hanziForms) * static_cast<size_t>(k);
+    const size_t others =
+        (chars.size() - hanziForms - realForms) * static_cast<size_t>(k) +
+        realForms * static_cast<size_t>(std::min(k, std::max(1, o.realInkTemplatesPerForm)));
     const size_t budget = static_cast<size_t>(kMaxTemplates);
     if (hanziForms && others + hanziForms * static_cast<size_t>(k) > budget) {
         const size_t common = hanziForms - rareForms;
@@ -113,6 +117,13 @@ TemplateBudget templateBudget(const std::vector<SourceChar>& chars, const CharMe
     tb.k = k;
     tb.kRare = kRare;
     return tb;
+}
+
+// The templates a form is reduced to.
+int templatesOf(const SourceChar& c, const PackOptions& o, const TemplateBudget& tb, size_t f) {
+    if (c.script == Script::Hangul) return std::min(tb.k, std::max(1, o.hangulTemplatesPerForm));
+    if (isRealInk(c)) return std::min(tb.k, std::max(1, o.realInkTemplatesPerForm));
+    return tb.rare[f] ? tb.kRare : tb.k;
 }
 
 // Each form's templates, and for the Chinese forms the feature values of their template writers (`kept`)
@@ -140,10 +151,7 @@ FormTemplates formTemplates(const std::vector<SourceChar>& chars, const PackOpti
             FeatureValues v;
             if (paths[static_cast<size_t>(w)]->values(ink, v)) values.push_back(v);
         }
-        ft.built[f] = buildTemplates(values, chars[f].script == Script::Hangul
-                                                 ? std::min(tb.k, std::max(1, o.hangulTemplatesPerForm))
-                                             : tb.rare[f] ? tb.kRare
-                                                          : tb.k);
+        ft.built[f] = buildTemplates(values, templatesOf(chars[f], o, tb, f));
         if (!o.builtinRecords || chars[f].script != Script::Hanzi) return;
         if (chars[f].strokes.size() < static_cast<size_t>(kBuiltinStrokeLimit))
             for (const IntInk& ink :

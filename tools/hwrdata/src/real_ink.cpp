@@ -149,10 +149,14 @@ std::vector<SourceChar> realInkForms(const std::vector<RealSample>& samples, con
             c.strokes.push_back(std::move(out1));
         }
         c.form = s.id;
-        c.source = "real ink";
+        c.source = kRealInkSource;
         out.push_back(std::move(c));
     }
     return out;
+}
+
+bool isRealInk(const SourceChar& c) {
+    return c.source == kRealInkSource;
 }
 
 }  // namespace hwrdata

@@ -7,6 +7,7 @@
 #include <hwrkernel/phrase_lookup.h>
 
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -17,6 +18,7 @@
 #include "hwrdata/hershey.h"
 #include "hwrdata/latin_glyphs.h"
 #include "hwrdata/phrase_dict.h"
+#include "hwrdata/real_ink.h"
 #include "hwrdata/template_builder.h"
 #include "kernel_session.h"
 
@@ -209,6 +211,81 @@ TEST(TemplateBuilder, ReducesWritingsToMediansOfTheirClusters) {
     EXPECT_EQ(buildTemplates(w, 2)[0].packed, two[0].packed);  // repeatable
     EXPECT_TRUE(buildTemplates({}, 3).empty());
     EXPECT_EQ(buildTemplates({w[0]}, 3).size(), 1u);
+}
+
+// A real writer's form keeps two templates where the drawn and font forms keep three (a third, a cluster of
+// its most distorted writings, reads other people's writing of other letters as the real form's letter);
+// the count follows the option.
+TEST(Packer, RealWritersFormsKeepTwoTemplates) {
+    std::vector<SourceChar> chars;
+    for (auto& c : fewSources())
+        if (c.code < 0x80) chars.push_back(std::move(c));
+    ASSERT_GE(chars.size(), 10u);
+    // Two writers' a and d, written as the font draws them, through the real-ink reader's fitting.
+    std::vector<RealSample> samples;
+    for (const SourceChar& c : chars) {
+        if (c.code != 'a' && c.code != 'd') continue;
+        for (int writer : {1, 5}) {
+            RealSample s{
+                c.code, writer, std::string(1, static_cast<char>(c.code)) + std::to_string(writer), {}};
+            for (const auto& stroke : c.strokes) {
+                IntStroke out;
+                for (const auto& p : stroke)
+                    out.push_back({static_cast<int>(std::lround(p.x * 3)) + 40 * writer,
+                                   static_cast<int>(std::lround(p.y * 3))});
+                s.ink.push_back(std::move(out));
+            }
+            samples.push_back(std::move(s));
+        }
+    }
+    WriterFilter all;
+    const std::vector<SourceChar> real = realInkForms(samples, all);
+    ASSERT_EQ(real.size(), 4u);
+    for (const SourceChar& c : real)
+        EXPECT_TRUE(isRealInk(c));
+    EXPECT_FALSE(isRealInk(chars[0]));
+    chars.insert(chars.end(), real.begin(), real.end());
+
+    for (const int perRealForm : {0, 3}) {  // 0: the default
+        PackOptions options = quickOptions();
+        options.templatesPerForm = 3;
+        if (perRealForm) options.realInkTemplatesPerForm = perRealForm;
+        const int expected = perRealForm ? perRealForm : 2;
+        options.hmm = false;
+        PackReport report;
+        std::string error;
+        auto bytes = packDataFile(chars, CharMetadata::fromRecords({}), options, &report, &error);
+        ASSERT_TRUE(bytes) << error;
+        // Templates by form in the alphanumeric set, from the form table.
+        std::map<std::string, int> byRealForm;
+        int realTemplates = 0, fontA = 0;
+        std::istringstream table(report.formTable);
+        for (std::string line; std::getline(table, line);) {
+            if (line.rfind("alnum\t", 0) != 0) continue;
+            std::vector<std::string> fields;
+            for (size_t at = 0, tab = 0; tab != std::string::npos; at = tab + 1) {
+                tab = line.find('\t', at);
+                fields.push_back(line.substr(at, tab == std::string::npos ? tab : tab - at));
+            }
+            ASSERT_EQ(fields.size(), 5u) << line;
+            if (fields[4] == kRealInkSource) {
+                ++realTemplates;
+                ++byRealForm[fields[3]];
+            }
+            fontA += fields[4] != kRealInkSource && fields[2] == "U+0061";
+        }
+        ASSERT_EQ(byRealForm.size(), 4u) << perRealForm;
+        for (const auto& [form, count] : byRealForm)
+            EXPECT_EQ(count, expected) << form;
+        EXPECT_EQ(realTemplates, 4 * expected);
+        EXPECT_EQ(fontA, 3);  // the font's a keeps the full count
+        // Either way new writers of the real forms read as their letters.
+        Session session(*bytes);
+        ASSERT_TRUE(session.setUp(0x7));
+        for (const SourceChar& c : real)
+            for (const IntInk& ink : augment(c, 2, 77, {}, {}))
+                EXPECT_EQ(session.first(ink), c.code) << c.form << " " << perRealForm;
+    }
 }
 
 }  // namespace

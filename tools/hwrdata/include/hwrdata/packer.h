@@ -26,6 +26,10 @@ struct PackOptions {
     // A Hangul form's templates: one, since a syllable has several forms and the off-line stage keeps only
     // so many records; more templates of one syllable would crowd out the others.
     int hangulTemplatesPerForm = 1;
+    // A real writer's form (source "real ink"): two. A third, a cluster of its most distorted writings,
+    // comes nearer other people's writing of other letters than their own letters' forms do: with three,
+    // other writers' letters and words read worse.
+    int realInkTemplatesPerForm = 2;
     // Train the projection on the writings; otherwise keep the feature library's standard projection.
     bool trainProjection = true;
     uint64_t seed = 1;

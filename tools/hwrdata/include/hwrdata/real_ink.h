@@ -39,4 +39,8 @@ bool readRealSamples(const std::string& path, std::vector<RealSample>* out, std:
 // with its aspect kept.
 std::vector<SourceChar> realInkForms(const std::vector<RealSample>& samples, const WriterFilter& writers);
 
+// The source name of those forms, and whether a form is one of them.
+inline constexpr const char* kRealInkSource = "real ink";
+bool isRealInk(const SourceChar& c);
+
 }  // namespace hwrdata
