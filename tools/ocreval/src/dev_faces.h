@@ -9,7 +9,8 @@
 
 namespace ocreval {
 
-// The dev faces of a script (Latin, Greek, Vietnamese and Chinese have them); `shares` says which trainers draw each.
+// The dev faces of a script (Latin, Greek, Vietnamese and Chinese have them); `shares` says which trainers
+// draw each.
 std::vector<HeldOutFace> DevFaces(FaceScript script);
 
 }  // namespace ocreval
