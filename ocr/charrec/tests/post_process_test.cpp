@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 #include "line_fixture.h"
 #include "ocrcharrec/line_driver.h"
 #include "ocrcore/bitmap_geometry.h"
 #include "ocrcore/recog_options.h"
+#include "page_render.h"
 
 namespace ocr {
 namespace {
@@ -235,6 +237,61 @@ TEST(OcrFixLatinCase, DigitsAndCapitalsBetweenLetters) {
         page.AddText(before);
         OcrFixLatinCase(page.line());
         EXPECT_EQ(page.Codes(), after);
+    }
+}
+
+// The glyphs of one rendered line as a recogniser returns them: the codes of `read` (one per glyph of the
+// text, spaces between words) in the glyphs' boxes, rows from the bottom.
+void AddRenderedLine(Page& page, const std::string& family, const std::string& text,
+                     const std::u16string& read) {
+    ocrrender::RenderOptions options;
+    options.text = text;
+    options.family = family;
+    ocrrender::RenderedPage rendered;
+    std::string error;
+    ASSERT_TRUE(ocrrender::RenderPage(options, &rendered, &error)) << error;
+    std::size_t at = 0;
+    int previousRight = -1, previousWord = -1;
+    for (const ocrrender::BoxRow& row : rendered.boxes) {
+        if (row.level != 6) continue;
+        ASSERT_EQ(row.text.size(), 1u) << row.text;  // no ligature
+        ASSERT_LT(at, read.size());
+        const int top = rendered.height - 1 - row.top;
+        const int bottom = top - row.height + 1;
+        if (previousWord >= 0 && row.word != previousWord) {
+            ASSERT_EQ(read[at], u' ');
+            page.Add({u' ', Box(previousRight + 1, bottom, row.left - previousRight - 1, row.height)});
+            ++at;
+        }
+        page.Add({read[at++], Box(row.left, bottom, row.width, row.height)});
+        previousRight = row.left + row.width - 1;
+        previousWord = row.word;
+    }
+    EXPECT_EQ(at, read.size());
+}
+
+// A capital drawn as tall as a capital keeps its case between letters; a small letter read as its capital
+// (as tall as the small letters beside it) is lowered, and so is a capital I, K or L.
+TEST(OcrFixLatinCase, RenderedCapitalsInsideWords) {
+    struct Case {
+        const char* text;
+        std::u16string read, after;
+    };
+    const Case cases[] = {
+        {"GdkPixbufAnimation IPv6 ExecStatusType", u"GdkPixbufAnimation IPv6 ExecStatusType",
+         u"GdkPixbufAnimation IPv6 ExecStatusType"},
+        {"http.postData McDonald", u"http.postData McDonald", u"http.postData McDonald"},
+        {"version como vivo", u"verSion cOmo viVo", u"version como vivo"},
+        // Small i, k and l stand as high as their capitals: a capital read for them is lowered.
+        {"golf timing hake", u"goLf tIming haKe", u"golf timing hake"},
+    };
+    for (const char* family : {"DejaVu Sans", "TeX Gyre Termes", "Liberation Mono"}) {
+        for (const Case& c : cases) {
+            Page page(4000, 400);
+            AddRenderedLine(page, family, c.text, c.read);
+            OcrFixLatinCase(page.line());
+            EXPECT_EQ(page.Codes(), c.after) << family << ": " << c.text;
+        }
     }
 }
 

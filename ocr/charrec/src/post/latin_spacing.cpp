@@ -15,6 +15,15 @@ namespace ocr {
 
 namespace {
 
+// A capital between letters keeps its case when its top rises over the tops of the small letters beside it
+// by at least this share of their height (a capital rises a fifth to two fifths of it, a small letter read
+// as its capital not at all), in eighths of the small letters' height.
+constexpr int kCapitalRiseEighths = 1;
+// The capitals whose small letters stand as high as they do (i with its dot): the rise tells nothing.
+constexpr char kCapitalsAsHighAsSmall[] = "IKL";
+// The small letters without ascender or descender, looked for on each side of the capital.
+constexpr int kSmallLettersEachSide = 2;
+
 const LatinWordDictionary* gDictionary = nullptr;
 
 // Latin-1 bytes, searched in this order.
@@ -269,7 +278,39 @@ void OcrSplitAGrave(OcrNodeList* list, OcrNode* line) {
     }
 }
 
-// Between letters a capital before a small letter is small, and 0 and 1 are the letters O (o) and l.
+namespace {
+
+bool ShortSmallLetter(std::uint16_t c) {
+    return c < 128 && c != 0 && std::strchr("acemnorsuvwxz", static_cast<char>(c)) != nullptr;
+}
+
+// Whether the capital X stands taller than the small letters nearest it: their mean top and bottom (rows
+// grow upward) over up to kSmallLettersEachSide of them on each side; without any, or for I, K and L, X is
+// not known to be tall.
+bool RisesAsCapital(const OcrNode* x) {
+    if (std::strchr(kCapitalsAsHighAsSmall, static_cast<char>(x->cand.codes[0])) != nullptr) return false;
+    int tops = 0, bottoms = 0, count = 0;
+    auto take = [&](const OcrNode* c, OcrNode* const OcrNode::*step) {
+        for (int found = 0; c != nullptr && found < kSmallLettersEachSide; c = c->*step) {
+            if (!ShortSmallLetter(c->cand.codes[0])) continue;
+            tops += c->box.top;
+            bottoms += c->box.bottom;
+            ++count;
+            ++found;
+        }
+    };
+    take(x->prev, &OcrNode::prev);
+    take(x->next, &OcrNode::next);
+    if (count == 0) return false;
+    const int height = (tops - bottoms) / count + 1;
+    if (height < 4) return false;
+    return 8 * (count * x->box.top - tops) >= kCapitalRiseEighths * height * count;
+}
+
+}  // namespace
+
+// Between letters a capital before a small letter is small unless it rises over the small letters beside it,
+// and 0 and 1 are the letters O (o) and l.
 void OcrFixLatinCase(OcrNode* line) {
     if (line == nullptr) return;
     for (OcrNode* x = line->firstChild; x != nullptr; x = x->next) {
@@ -277,7 +318,7 @@ void OcrFixLatinCase(OcrNode* line) {
         const std::uint16_t p = x->prev->cand.codes[0];
         const std::uint16_t n = x->next->cand.codes[0];
         std::uint16_t& c = x->cand.codes[0];
-        if (IsAsciiLetter(p) && n >= 'a' && n <= 'z' && c >= 'A' && c <= 'Z')
+        if (IsAsciiLetter(p) && n >= 'a' && n <= 'z' && c >= 'A' && c <= 'Z' && !RisesAsCapital(x))
             c = static_cast<std::uint16_t>(c + 32);
         if (IsAsciiLetter(p) && IsAsciiLetter(n)) {
             const bool upper = p >= 'A' && p <= 'Z' && n >= 'A' && n <= 'Z';
