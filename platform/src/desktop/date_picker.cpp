@@ -94,6 +94,8 @@ int firstWeekday(int year, int month1) {
 
 const Color kPickedDayColor = Color::rgb(0.21, 0.52, 0.89);
 const Color kTodayColor = Color::rgb(0.85, 0.2, 0.15);
+// Today's ring, in points: wide enough to stay a full red line wherever the cell falls on the pixel grid.
+constexpr double kTodayRingWidth = 2;
 
 double midX(Rect r) {
     return r.minX() + r.width() / 2;
@@ -445,7 +447,14 @@ void DatePicker::drawCalendar(GraphicsContext& g) {
         const bool isToday =
             now.tm_year + 1900 == shownYear_ && now.tm_mon + 1 == shownMonth_ && now.tm_mday == day;
         if (isPicked) g.fillEllipse(disc, kPickedDayColor);
-        if (isToday) g.strokePath(BezierPath::ovalInRect(disc), kTodayColor);
+        if (isToday) {
+            // The ring lies inside the disc, so that its whole width stays in the day's cell.
+            const double w = kTodayRingWidth;
+            BezierPath ring =
+                BezierPath::ovalInRect({disc.minX() + w / 2, disc.minY() + w / 2, d - w, d - w});
+            ring.setLineWidth(w);
+            g.strokePath(ring, kTodayColor);
+        }
         g.drawText(std::to_string(day), cell, small, isPicked ? Color::white() : ink, TextAlignment::Center);
     }
     if (!showsTime_) return;
