@@ -16,6 +16,7 @@
 #include "ocrfront/qz_ocr_controller.h"
 #include "page_render.h"
 #include "testsupport/desktop_session.h"
+#include "testsupport/edit_distance.h"
 #include "testsupport/temp_dir.h"
 
 using namespace ocrfront;
@@ -40,22 +41,8 @@ platform::ImagePtr Rendered(const std::string& text, ocrrender::RenderedPage* pa
 
 // Edits from `read` to `truth` over the truth's length, spaces left out of both (the page stream writes a
 // line's characters, not always its spaces).
-double ErrorRate(std::string read, std::string truth) {
-    std::erase(read, ' ');
-    std::erase(truth, ' ');
-    std::vector<std::size_t> row(truth.size() + 1);
-    for (std::size_t j = 0; j <= truth.size(); ++j)
-        row[j] = j;
-    for (std::size_t i = 1; i <= read.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= truth.size(); ++j) {
-            const std::size_t up = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (read[i - 1] == truth[j - 1] ? 0 : 1)});
-            diagonal = up;
-        }
-    }
-    return truth.empty() ? 0 : static_cast<double>(row[truth.size()]) / static_cast<double>(truth.size());
+double ErrorRate(const std::string& read, const std::string& truth) {
+    return testsupport::ErrorRate(read, truth, " ");
 }
 
 // The middle of word `word` (from 1) of line `line` (from 1) in the renderer's boxes.

@@ -2,13 +2,13 @@
 // every character, and the share of edits from that text to the truth.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "ocrcore/page_recog.h"
 #include "page_render.h"
+#include "testsupport/edit_distance.h"
 
 namespace engine_reading {
 
@@ -57,22 +57,8 @@ inline Reading ReadPage(const ocrrender::RenderedPage& page, std::uint32_t mode 
 }
 
 // Edits from `read` to `truth` over the truth's length, spaces and line breaks left out of both.
-inline double ErrorRate(std::string read, std::string truth) {
-    std::erase_if(read, [](char c) { return c == ' ' || c == '\n'; });
-    std::erase_if(truth, [](char c) { return c == ' ' || c == '\n'; });
-    std::vector<std::size_t> row(truth.size() + 1);
-    for (std::size_t j = 0; j <= truth.size(); ++j)
-        row[j] = j;
-    for (std::size_t i = 1; i <= read.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= truth.size(); ++j) {
-            const std::size_t up = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (read[i - 1] == truth[j - 1] ? 0 : 1)});
-            diagonal = up;
-        }
-    }
-    return static_cast<double>(row[truth.size()]) / static_cast<double>(truth.size());
+inline double ErrorRate(const std::string& read, const std::string& truth) {
+    return testsupport::ErrorRate(read, truth, " \n");
 }
 
 }  // namespace engine_reading

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "alphaline_arabic/arabic_build.h"
-#include "edit_distance.h"
 #include "rendered_line.h"
+#include "testsupport/edit_distance.h"
 
 namespace alphaline::arabic::testing {
 namespace {
@@ -67,7 +67,8 @@ TEST_F(ArabicPrintTest, PrintOfAFaceTheTablesNeverSawIsRead) {
     std::vector<std::uint8_t> result(6146, 0);
     ASSERT_EQ(RecognizeTextLine(result.data(), 7, 2, image.image()), 1);
     const std::u16string read = lettersRightToLeft(entriesOf(result));
-    EXPECT_LE(EditDistance(read, truth) * 20, 3 * truth.size()) << "read " << read.size() << " letters";
+    EXPECT_LE(testsupport::EditDistance(read, truth) * 20, 3 * truth.size())
+        << "read " << read.size() << " letters";
 }
 
 // Faces of every kind the build meets, from 8 to 40 points: every line runs through, and every entry lies

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "alphaline_thai/thai_build.h"
-#include "edit_distance.h"
 #include "rendered_line.h"
+#include "testsupport/edit_distance.h"
 
 namespace alphaline::thai {
 namespace {
@@ -49,7 +49,7 @@ TEST_F(ThaiTrainedTablesTest, PrintOfFacesTheTablesNeverSawIsRead) {
         const std::u16string got = read(text, family, 36);
         if (got == u"?") GTEST_SKIP() << family << " is not installed";
         // At most a fifth of the codes wrong.
-        EXPECT_LE(5 * EditDistance(got, truth), truth.size()) << got.size() << " codes read";
+        EXPECT_LE(5 * testsupport::EditDistance(got, truth), truth.size()) << got.size() << " codes read";
     }
 }
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "alphaline/trained_tables.h"
-#include "edit_distance.h"
 #include "rendered_line.h"
+#include "testsupport/edit_distance.h"
 #include "viet_list_fixture.h"
 
 namespace alphaline::vietnamese {
@@ -76,7 +76,8 @@ TEST_F(VietTrainedTablesTest, PrintOfAFaceTheTablesNeverSawIsRead) {
     ASSERT_NE(got, u"?");
     // A slip in twelve characters at most; the stand-in tables, drawn from one sans face, read this print
     // with far more.
-    EXPECT_LE(12 * EditDistance(got, truth), truth.size()) << std::string(got.begin(), got.end());
+    EXPECT_LE(12 * testsupport::EditDistance(got, truth), truth.size())
+        << std::string(got.begin(), got.end());
     ReleaseLineRecognizer();
 }
 
