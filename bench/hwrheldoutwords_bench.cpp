@@ -2,9 +2,9 @@
 // another): held-out words in Hershey print and script, written by hwreval's word writer, through the
 // word API as `hwr word --single` reads them. Run it in an optimised build (scripts/build --release).
 #include <benchmark/benchmark.h>
+#include <hwrfixture/word_kernel.h>
 #include <hwrkernel/hwr_api.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -13,36 +13,10 @@
 
 namespace {
 
-std::string dataFile() {
-    if (const char* f = std::getenv("HWR_DATA_FILE"); f && *f) return f;
-    return HWR_BENCH_DATA_FILE;
-}
-
 // Dictionary words of three to ten letters, for timing only: the accuracy figures come from `hwreval
 // words`.
 const char* const kWords[] = {"dog",     "house",   "window",   "garden",    "thunder",   "morning",
                               "quickly", "harbour", "pleasant", "beginning", "remarkable"};
-
-struct EnglishKernel {
-    void* base = nullptr;
-    void* mapping = nullptr;
-    uint32_t length = 0;
-    std::vector<uint8_t> ram = std::vector<uint8_t>(static_cast<size_t>(QZHWRGetRamSize_eng()), 0);
-    HWRData h{};
-    bool ok = false;
-    EnglishKernel() {
-        base = QZHWRBuildFileMapping(dataFile().c_str(), "QUORVINE_BIG", "r", &mapping, &length);
-        if (!base) return;
-        h.pInternalDict = base;
-        h.pPrivate = ram.data();
-        ok = QZHWRInit_eng(&h) == 0 && QZHWRSetCandidateNum_eng(&h, 10) == 0 &&
-             QZHWRSetResolution_eng(&h, 1000, 1000) == 0 && QZHWRSetShapeMode_eng(&h, 1) == 0 &&
-             QZHWRSetType_eng(&h, 0x7B) == 0;
-    }
-    ~EnglishKernel() {
-        if (base) QZHWRReleaseFileMapping(base, mapping, length);
-    }
-};
 
 // The words' ink as the kernel reads it: strokes ended by (-1, -1), the last by (-1, 0).
 std::vector<std::vector<point_type>> heldOutInks(hwreval::WordStyle style, std::string* error) {
@@ -68,7 +42,7 @@ std::vector<std::vector<point_type>> heldOutInks(hwreval::WordStyle style, std::
 void BM_HeldOutWord(benchmark::State& state) {
     const auto style = state.range(0) == 0 ? hwreval::WordStyle::Print : hwreval::WordStyle::Script;
     state.SetLabel(hwreval::wordStyleName(style));
-    EnglishKernel k;
+    hwr::fixture::EnglishWordKernel k(hwr::fixture::benchDataFile(HWR_BENCH_DATA_FILE));
     if (!k.ok) {
         state.SkipWithError("no recognition data file");
         return;

@@ -7,11 +7,11 @@
 #include <benchmark/benchmark.h>
 #include <dicteng/dict_table.h>
 #include <hwrfixture/fixture_writer.h>
+#include <hwrfixture/word_kernel.h>
 #include <hwrkernel/data_layout.h>
 #include <hwrkernel/hwr_api.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -145,32 +145,8 @@ void BM_PathStringCost25Blocks(benchmark::State& state) {
 }
 BENCHMARK(BM_PathStringCost25Blocks);
 
-std::string fullDataFile() {
-    if (const char* f = std::getenv("HWR_DATA_FILE"); f && *f) return f;
-    return HWR_BENCH_DATA_FILE;
-}
-
 // The kernel on the full data file, set as `hwr word` sets it.
-struct FullEnglishKernel {
-    void* base = nullptr;
-    void* mapping = nullptr;
-    uint32_t length = 0;
-    std::vector<uint8_t> ram = std::vector<uint8_t>(static_cast<size_t>(QZHWRGetRamSize_eng()), 0);
-    HWRData h{};
-    bool ok = false;
-    FullEnglishKernel() {
-        base = QZHWRBuildFileMapping(fullDataFile().c_str(), "QUORVINE_BIG", "r", &mapping, &length);
-        if (!base) return;
-        h.pInternalDict = base;
-        h.pPrivate = ram.data();
-        ok = QZHWRInit_eng(&h) == 0 && QZHWRSetCandidateNum_eng(&h, 10) == 0 &&
-             QZHWRSetResolution_eng(&h, 1000, 1000) == 0 && QZHWRSetShapeMode_eng(&h, 1) == 0 &&
-             QZHWRSetType_eng(&h, 0x7B) == 0;
-    }
-    ~FullEnglishKernel() {
-        if (base) QZHWRReleaseFileMapping(base, mapping, length);
-    }
-};
+using FullEnglishKernel = hwr::fixture::EnglishWordKernel;
 
 // The drawn words as the kernel reads them: strokes ended by (-1, -1), the last by (-1, 0).
 std::vector<std::vector<point_type>> ownInkWords() {
@@ -203,7 +179,7 @@ void counters(benchmark::State& state, const FullEnglishKernel& k, size_t words)
 }
 
 void BM_OwnInkWordsThroughWordApi(benchmark::State& state) {
-    FullEnglishKernel k;
+    FullEnglishKernel k(hwr::fixture::benchDataFile(HWR_BENCH_DATA_FILE));
     const auto inks = ownInkWords();
     if (!k.ok || inks.empty()) {
         state.SkipWithError("no recognition data file or no drawn words");
@@ -222,7 +198,7 @@ BENCHMARK(BM_OwnInkWordsThroughWordApi)->Unit(benchmark::kMillisecond);
 
 // The same words, each read as a sentence.
 void BM_OwnInkWordsAsSentences(benchmark::State& state) {
-    FullEnglishKernel k;
+    FullEnglishKernel k(hwr::fixture::benchDataFile(HWR_BENCH_DATA_FILE));
     const auto inks = ownInkWords();
     if (!k.ok || inks.empty()) {
         state.SkipWithError("no recognition data file or no drawn words");
