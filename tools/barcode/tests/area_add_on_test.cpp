@@ -16,20 +16,11 @@
 #include "run_program.h"
 #include "symbol_regions.h"
 #include "testsupport/temp_dir.h"
+#include "tool_reading.h"
 
 namespace {
 
 using namespace barcodetool;
-
-std::string ToolReads(const std::string& file) {
-    std::ostringstream out, err;
-    Run({"read", file}, out, err);
-    EXPECT_EQ(err.str(), "") << file;
-    const std::string line = out.str();
-    const std::string head = file + ": ";
-    if (line.rfind(head, 0) != 0 || line.empty() || line.back() != '\n') return "(bad line) " + line;
-    return line.substr(head.size(), line.size() - head.size() - 1);
-}
 
 // What the engine reads in the strongest area of bars read on its own, as the tool prepares an area.
 std::string StrongestAreaReads(const GrayPicture& picture) {
@@ -45,14 +36,9 @@ std::string StrongestAreaReads(const GrayPicture& picture) {
 TEST(AreaAddOn, ASymbolIsNotReadWithoutTheAddOnBesideItsArea) {
     testsupport::TempDir dir("barcode-area-add-on");
     // EAN-8 2945701(4) with the add-on 59, drawn 1 px a module, speckled as the test corpus speckles.
-    const auto run = RunProgram({"zint", "-b", "EANX", "-d", "2945701+59", "--scale", "0.5", "--notext",
-                                 "--quietzones", "-o", "ean8.png"},
-                                dir.path().string());
-    ASSERT_TRUE(run && run->exitCode == 0) << "zint is needed";
+    const GrayPicture symbol = ZintSymbol(dir, "EANX", "2945701+59", "0.5", "ean8.png", {"--quietzones"});
+    ASSERT_FALSE(symbol.gray.empty()) << "zint is needed";
     std::string error;
-    const auto loaded = LoadPicture((dir / "ean8.png").string(), &error);
-    ASSERT_TRUE(loaded) << error;
-    const GrayPicture symbol = ToGray(*loaded);
     int areasShort = 0;
     // Speckles chosen so that the strongest area alone reads the symbol short, and `barcode read` before
     // gave that short text for the first two.

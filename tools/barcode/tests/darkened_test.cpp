@@ -16,6 +16,7 @@
 #include "prepare.h"
 #include "run_program.h"
 #include "testsupport/temp_dir.h"
+#include "tool_reading.h"
 
 namespace {
 
@@ -24,25 +25,10 @@ using namespace barcodetool;
 // zint's symbol, its ink lightened to the gray level `ink` and blurred by `sigma` pixels.
 GrayPicture LightBlurredSymbol(const testsupport::TempDir& dir, const std::string& type,
                                const std::string& data, int scale, double sigma, int ink) {
-    const auto run = RunProgram({"zint", "-b", type, "-d", data, "--scale", std::to_string(scale), "--notext",
-                                 "--quietzones", "-o", "light.png"},
-                                dir.path().string());
-    EXPECT_TRUE(run && run->exitCode == 0) << "zint " << type << " " << data;
-    std::string error;
-    const auto picture = LoadPicture((dir / "light.png").string(), &error);
-    EXPECT_TRUE(picture) << error;
-    if (!picture) return {};
-    GrayPicture gray = ToGray(*picture);
+    GrayPicture gray = ZintSymbol(dir, type, data, std::to_string(scale), "light.png", {"--quietzones"});
     for (std::uint8_t& v : gray.gray)
         v = static_cast<std::uint8_t>(ink + (255 - ink) * v / 255);
     return Blurred(gray, sigma);
-}
-
-std::string EngineReadsBinarised(const GrayPicture& picture) {
-    char result[ocr::kBarcodeResultSize] = {};
-    const ReaderImage image = KernelOneBitReaderImage(picture);
-    return ocr::BarcodeDecode(image.image, result, ocr::kBarcodeAll) ? std::string(result)
-                                                                     : std::string("no barcode");
 }
 
 TEST(Darkened, LightBlurredSymbolsReadDarkened) {
@@ -64,9 +50,9 @@ TEST(Darkened, LightBlurredSymbolsReadDarkened) {
         SCOPED_TRACE(c.type);
         const GrayPicture picture = LightBlurredSymbol(dir, c.type, c.data, c.scale, c.sigma, c.ink);
         // The fault: neither the picture nor its lighting evened out reads; darkened, it does.
-        EXPECT_EQ(EngineReadsBinarised(picture), "no barcode");
-        EXPECT_EQ(EngineReadsBinarised(EvenLighting(picture)), "no barcode");
-        EXPECT_EQ(EngineReadsBinarised(Darkened(EvenLighting(picture))), c.text);
+        EXPECT_EQ(EngineReads(picture), "no barcode");
+        EXPECT_EQ(EngineReads(EvenLighting(picture)), "no barcode");
+        EXPECT_EQ(EngineReads(Darkened(EvenLighting(picture))), c.text);
         std::string error;
         const std::string file = (dir / (std::string(c.type) + ".png")).string();
         ASSERT_TRUE(WriteGrayPng(picture, file, &error)) << error;

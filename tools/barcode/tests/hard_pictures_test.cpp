@@ -17,49 +17,24 @@
 #include "run_program.h"
 #include "symbol_regions.h"
 #include "testsupport/temp_dir.h"
+#include "tool_reading.h"
 
 namespace {
 
 using namespace barcodetool;
-
-std::string Read(const std::string& file) {
-    std::ostringstream out, err;
-    Run({"read", file}, out, err);
-    EXPECT_EQ(err.str(), "") << file;
-    std::string line = out.str();
-    const std::string head = file + ": ";
-    if (line.rfind(head, 0) != 0 || line.empty() || line.back() != '\n') return "(bad line) " + line;
-    return line.substr(head.size(), line.size() - head.size() - 1);
-}
 
 // zint's symbol (white quiet zones, no human-readable text) as a gray picture; Matrix 2 of 5 with 3:1
 // elements is drawn here, as zint's own Matrix 2 of 5 has a start the reader refuses.
 GrayPicture Symbol(const testsupport::TempDir& dir, const std::string& type, const std::string& data,
                    int scale) {
     if (type == "MATRIX25_3TO1") return Matrix25ThreeToOne(data, scale);
-    const std::string name = type + ".png";
-    const auto run =
-        RunProgram({"zint", "-b", type, "-d", data, "--scale", std::to_string(scale), "--notext", "-o", name},
-                   dir.path().string());
-    EXPECT_TRUE(run && run->exitCode == 0) << "zint " << type << " " << data;
-    std::string error;
-    const auto picture = LoadPicture((dir / name).string(), &error);
-    EXPECT_TRUE(picture) << error;
-    return picture ? ToGray(*picture) : GrayPicture{};
+    return ZintSymbol(dir, type, data, std::to_string(scale), type + ".png");
 }
 
 std::string Saved(const testsupport::TempDir& dir, const GrayPicture& picture, const std::string& name) {
     std::string error;
     EXPECT_TRUE(WriteGrayPng(picture, (dir / name).string(), &error)) << error;
     return (dir / name).string();
-}
-
-// What the engine alone reads in a picture binarised as the tool binarises it, "no barcode" for nothing.
-std::string EngineReads(const GrayPicture& picture) {
-    char result[ocr::kBarcodeResultSize] = {};
-    const ReaderImage image = KernelOneBitReaderImage(picture);
-    return ocr::BarcodeDecode(image.image, result, ocr::kBarcodeAll) ? std::string(result)
-                                                                     : std::string("no barcode");
 }
 
 struct Hard {
@@ -92,14 +67,14 @@ TEST(HardPictures, ReadRight) {
         if (what == "at 0.75 scale") picture = Scaled(picture, 0.75);
         if (what == "turned a quarter") picture = Turned90(picture);
         const std::string file = Saved(dir, picture, "hard" + std::to_string(i++) + ".png");
-        EXPECT_EQ(Read(file), c.text) << c.what << ", " << c.type << " " << c.data;
+        EXPECT_EQ(ToolReads(file), c.text) << c.what << ", " << c.type << " " << c.data;
     }
 }
 
 TEST(HardPictures, TextAloneReadsAsNothing) {
     ASSERT_FALSE(TextPage().gray.empty()) << "the page of text needs the DejaVu Sans font";
     testsupport::TempDir dir("barcode-hard");
-    EXPECT_EQ(Read(Saved(dir, TextPage(), "text.png")), "no barcode");
+    EXPECT_EQ(ToolReads(Saved(dir, TextPage(), "text.png")), "no barcode");
 }
 
 // Turned 20 degrees, a row may cross only part of a symbol, running in through its top edge and out
@@ -114,7 +89,7 @@ TEST(HardPictures, TurnedTwentyDegreesGivesNoOtherText) {
     int i = 0, right = 0;
     for (const Hard& c : cases) {
         const GrayPicture picture = Skewed(Symbol(dir, c.type, c.data, c.scale), 20);
-        const std::string text = Read(Saved(dir, picture, "turned" + std::to_string(i++) + ".png"));
+        const std::string text = ToolReads(Saved(dir, picture, "turned" + std::to_string(i++) + ".png"));
         if (text != "no barcode") {
             EXPECT_EQ(text, c.text) << c.type << " " << c.data;
             ++right;
@@ -185,7 +160,7 @@ TEST(HardPictures, BlurredSymbolReadsSharpened) {
         ASSERT_FALSE(picture.gray.empty());
         EXPECT_EQ(EngineReads(picture), "no barcode") << c.type << ": the blur no longer hides the symbol";
         EXPECT_EQ(EngineReads(EvenLighting(picture)), "no barcode") << c.type;
-        EXPECT_EQ(Read(Saved(dir, picture, "blurred" + std::to_string(i++) + ".png")), c.text)
+        EXPECT_EQ(ToolReads(Saved(dir, picture, "blurred" + std::to_string(i++) + ".png")), c.text)
             << c.type << " " << c.data << " blurred by " << c.sigma;
     }
 }
@@ -210,18 +185,13 @@ TEST(HardPictures, SharpeningsThatDisagreeGiveNoText) {
     int i = 0;
     for (const Tilted& c : cases) {
         const std::string name = "tilted" + std::to_string(i++) + ".png";
-        const auto run = RunProgram(
-            {"zint", "-b", c.type, "-d", c.data, "--scale", "1.5", "--notext", "--quietzones", "-o", name},
-            dir.path().string());
-        ASSERT_TRUE(run && run->exitCode == 0) << "zint " << c.type;
-        std::string error;
-        const auto symbol = LoadPicture((dir / name).string(), &error);
-        ASSERT_TRUE(symbol) << error;
-        const GrayPicture picture = Skewed(ToGray(*symbol), c.degrees);
+        const GrayPicture symbol = ZintSymbol(dir, c.type, c.data, "1.5", name, {"--quietzones"});
+        ASSERT_FALSE(symbol.gray.empty()) << "zint " << c.type;
+        const GrayPicture picture = Skewed(symbol, c.degrees);
         const GrayPicture sharp = Sharpened(picture, 2.0, 1.5);
         EXPECT_EQ(EngineReads(c.twice ? EvenLighting(Scaled(sharp, 2.0)) : sharp), c.misreading)
             << c.type << ": the narrow sharpening no longer misreads it";
-        EXPECT_EQ(Read(Saved(dir, picture, name)), "no barcode") << c.type << " " << c.data;
+        EXPECT_EQ(ToolReads(Saved(dir, picture, name)), "no barcode") << c.type << " " << c.data;
     }
 }
 
@@ -249,7 +219,7 @@ TEST(HardPictures, ThinOrSpeckledSymbolReadsEnlarged) {
         std::mt19937 random(c.seed);
         picture = c.factor > 0 ? Scaled(picture, c.factor) : Noised(picture, 0.25, 0.01, random);
         ASSERT_LT(picture.width, 400) << c.type << ": too wide to be enlarged";
-        EXPECT_EQ(Read(Saved(dir, picture, "small" + std::to_string(i++) + ".png")), c.text)
+        EXPECT_EQ(ToolReads(Saved(dir, picture, "small" + std::to_string(i++) + ".png")), c.text)
             << c.type << " " << c.data;
     }
 }
