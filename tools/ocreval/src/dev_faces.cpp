@@ -62,9 +62,33 @@ std::vector<HeldOutFace> SimplifiedFaces() {
     };
 }
 
+// Japanese faces: Takao's are IPA's outlines (the Japanese trainer draws IPAGothic and IPAMincho), set on a
+// full-width grid with little leading; Motoya's rounded gothic is drawn by no trainer.
+constexpr const char* kIpa = "IPA's outlines, which the Japanese trainer draws";
+constexpr const char* kNoTrainer = "no trainer draws it";
+
+std::vector<HeldOutFace> JapaneseFaces() {
+    return {
+        {"TakaoGothic", "gothic", false, false, "fonts-takao-gothic", kIpa},
+        {"TakaoMincho", "mincho", false, false, "fonts-takao-mincho", kIpa},
+        {"MotoyaLMaru", "rounded", false, false, "fonts-motoya-l-maruberi", kNoTrainer},
+    };
+}
+
+// Korean faces apart from the Nanum ones the held-out list samples: the Korean trainer draws Baekmuk Batang
+// and Gulim and UnBatang, not Baekmuk Dotum or the newspaper myeongjo UnShinmun.
+std::vector<HeldOutFace> KoreanFaces() {
+    return {
+        {"Baekmuk Dotum", "gothic", false, false, "fonts-baekmuk", kNoTrainer},
+        {"UnShinmun", "myeongjo", false, false, "fonts-unfonts-extra", kNoTrainer},
+    };
+}
+
 }  // namespace
 
 std::vector<HeldOutFace> DevFaces(FaceScript script) {
+    if (script == FaceScript::Japanese) return JapaneseFaces();
+    if (script == FaceScript::Korean) return KoreanFaces();
     if (script == FaceScript::Greek) return GreekFaces();
     if (script == FaceScript::Vietnamese) return VietnameseFaces();
     if (script == FaceScript::ChineseTraditional) return TraditionalFaces();

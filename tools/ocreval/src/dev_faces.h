@@ -9,8 +9,8 @@
 
 namespace ocreval {
 
-// The dev faces of a script (Latin, Greek, Vietnamese and Chinese have them); `shares` says which trainers
-// draw each.
+// The dev faces of a script (Latin, Greek, Vietnamese, Chinese, Japanese and Korean have them); `shares` says
+// which trainers draw each.
 std::vector<HeldOutFace> DevFaces(FaceScript script);
 
 }  // namespace ocreval
