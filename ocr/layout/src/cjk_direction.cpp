@@ -13,6 +13,15 @@ namespace {
 
 using S16 = std::int16_t;
 
+// Rows set with little leading leave the gap to the next line about as wide as the gap to the next
+// character, and the nearest-gap rule then reads them as columns. Gaps across and along that differ by no
+// more than this share of the typical character size (and at least the pixels below), or by no more than
+// this ratio (in tenths), set the character in a grid; a grid reads horizontally. Vertical columns stand
+// half an em or more apart and their characters far closer, so they stay clear of both.
+constexpr int kGridGapPercent = 12;      // percent of the typical character size
+constexpr int kGridGapMinPixels = 2;     // pixels
+constexpr int kGridGapRatioTenths = 16;  // tenths: the wider gap over the narrower one
+
 inline int Side(const OcrNode* n) {
     return std::max(Dw(n), Dh(n));
 }
@@ -68,6 +77,14 @@ Nearest Measure(const int* g) {
     r.mIsH = r.hmin < r.vmin;
     r.m = r.mIsH ? r.hmin : r.vmin;
     return r;
+}
+
+// Whether the nearest gaps across and along are too much alike to say which way the text runs.
+bool SetInGrid(const Nearest& r, int size) {
+    const int narrow = std::min(r.hmin, r.vmin), wide = std::max(r.hmin, r.vmin);
+    if (wide >= 999) return false;
+    const int alike = std::max(kGridGapMinPixels, size * kGridGapPercent / 100);
+    return wide <= narrow + alike || 10 * wide <= kGridGapRatioTenths * narrow;
 }
 
 bool IsSmallNeighbour(const OcrNode* n, const OcrNode* x) {
@@ -285,10 +302,12 @@ int ClassifyCharDirection(OcrNode* group, int, int, int a, int b, int c) {
             // When the nearest neighbour is a small piece, look again among large ones only.
             if (!(nh != nullptr && nv != nullptr && IsSmallNeighbour(r.mIsH ? nh : nv, x))) break;
         }
-        // Gaps clearly wider across than along a column make it vertical; the same across a row makes it
-        // horizontal.
-        if (r.hmin > r.vmax || (g[kBelow] > r.hmax && r.hmin > g[kAbove]) ||
-            (g[kAbove] > r.hmax && r.hmin > g[kBelow])) {
+        // Gaps alike across and along set it in a grid of rows. Otherwise gaps clearly wider across than
+        // along a column make it vertical; the same across a row makes it horizontal.
+        if (SetInGrid(r, size)) {
+            x->orient = 0;
+        } else if (r.hmin > r.vmax || (g[kBelow] > r.hmax && r.hmin > g[kAbove]) ||
+                   (g[kAbove] > r.hmax && r.hmin > g[kBelow])) {
             x->orient = 1;
         } else if (r.vmin > r.hmax || (g[kLeft] > r.vmax && r.vmin > g[kRight]) ||
                    (g[kRight] > r.vmax && r.vmin > g[kLeft])) {
@@ -328,9 +347,10 @@ int ResolveCharDirection(OcrNode* group, int W, int, int a, int b, int c) {
             OcrNode* nv = r.vmin != 999 ? slots.n[r.vSlot] : nullptr;
             if (!(nh != nullptr && nv != nullptr && IsSmallNeighbour(r.mIsH ? nh : nv, x))) break;
         }
-        // An undecided piece reads along the side its nearest neighbour is on; then every piece is put to the
-        // vote.
-        x->orient = r.mIsH ? 0 : 1;
+        // An undecided piece reads along the side its nearest neighbour is on, a piece of full size set in a
+        // grid along its row; then every piece is put to the vote.
+        const bool fullSize = std::min(Dw(x), Dh(x)) + 1 > t65;
+        x->orient = r.mIsH || (fullSize && SetInGrid(r, size)) ? 0 : 1;
     }
     for (OcrNode* x = line->firstChild; x != nullptr; x = x->next)
         x->orient = static_cast<std::uint16_t>(Vote(x, W, a, b, c, t65));

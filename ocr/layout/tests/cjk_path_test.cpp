@@ -149,5 +149,62 @@ TEST(GetLineByMode, KoreanAutomaticDirectionEndsWithOneDirection) {
     EXPECT_EQ(GetLineByMode(page.image(), nullptr, 1, &count, boxes.data(), 512), 2365504);
 }
 
+// Square characters in rows or columns, read with the direction left to the page: rows whose lines stand
+// as close as their characters, or closer, are rows, not columns.
+TEST(GetLineByMode, GapsAlikeAcrossAndAlongReadAsRows) {
+    struct Case {
+        const char* what;
+        bool columns;  // drawn as columns, else rows
+        int along;     // gap to the next character of a line (pixels)
+        int across;    // gap to the next line (pixels)
+        int vertical;  // the direction every line must read in (1 vertical)
+        bool narrow;   // two characters in three 0.7 as wide: the typical shape is theirs, not the squares'
+    } const cases[] = {
+        {"rows set tight, lines closer than characters", false, 6, 4, 0, false},
+        {"rows set tight among narrow characters", false, 6, 4, 0, true},
+        {"rows set solid, lines as close as characters", false, 5, 5, 0, false},
+        {"rows with leading", false, 6, 20, 0, false},
+        {"columns half a character apart", true, 4, 20, 1, false},
+        {"columns of close-set characters", true, 1, 12, 1, false},
+    };
+    constexpr int kSide = 40, kCount = 12, kLines = 5;
+    for (const Case& c : cases) {
+        TestPage page(2 * 30 + kCount * (kSide + 20), 2 * 30 + kCount * (kSide + 20));
+        for (int line = 0; line < kLines; ++line) {
+            const int v = 30 + line * (kSide + c.across);  // the line's offset across
+            int u = 30;                                    // the character's offset along the line
+            for (int k = 0; k < kCount; ++k) {
+                const int wide = c.narrow && k % 3 != 0 ? kSide * 7 / 10 : kSide;
+                if (c.columns) {
+                    const int x = page.width() - v - kSide;  // right to left
+                    page.Ink(x, u, x + kSide - 1, u + kSide - 1);
+                } else {
+                    page.Ink(u, v, u + wide - 1, v + kSide - 1);
+                }
+                u += (c.columns ? kSide : wide) + c.along;
+            }
+        }
+        Context context;
+        std::vector<LineBox> boxes(512);
+        std::int32_t count = 0;
+        ASSERT_EQ(GetLineByMode(page.image(), context.block, 0, &count, boxes.data(), 512), 0) << c.what;
+        EXPECT_EQ(count, kLines) << c.what;
+        int lines = 0, wrong = 0;
+        for (OcrNode* g = context.block->list.firstGroup; g != nullptr; g = g->next)
+            for (OcrNode* l = g->firstChild; l != nullptr; l = l->next) {
+                ++lines;
+                int characters = 0;
+                for (OcrNode* ch = l->firstChild; ch != nullptr; ch = ch->next) {
+                    ++characters;
+                    if (ch->orient != c.vertical) ++wrong;
+                }
+                EXPECT_EQ(l->orient, c.vertical) << c.what;
+                EXPECT_EQ(characters, kCount) << c.what;
+            }
+        EXPECT_EQ(lines, kLines) << c.what;
+        EXPECT_EQ(wrong, 0) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace ocr::cjk
