@@ -27,6 +27,20 @@ constexpr int kMaxSequence = 62;
 // pixel of rounding, while the tall bars of another kind of print fall anywhere between.
 constexpr double kPitchMisfit = 0.3;
 
+// A bar beside a frame bar: a column 0.75 to 1.25 pitches off it, outside the symbol, dark for at least this
+// share of the rows the frame bar covers. The standard leaves a clear zone around the symbol, so a row whose
+// tall bars end with such a bar beside them crossed only part of a symbol (one skewed across the rows).
+constexpr double kBesideFrom = 0.75, kBesideTo = 1.25;
+constexpr double kBesideRunShare = 0.25;
+// Where the short bars stand: every short bar of a symbol stands on the tall bars' baseline. A gap between
+// two tall bars gives a vote for each of its short bars, the lower or the upper rows of the tall bars' span,
+// from the longest dark run in the columns of its place (from one pixel before the place to half a pitch
+// after it) whose middle lies more than this share of the span off the span's middle.
+constexpr double kShortOffMiddle = 0.1;
+// The baseline is known when one side has at least this many votes and this many times the other side's.
+constexpr int kBaselineVotes = 3;
+constexpr int kBaselineMajority = 3;
+
 struct Size {
     int bars, tall, intervals, maxFlagBars;
 };
@@ -188,6 +202,87 @@ bool Decode(const int* sequence, int count, bool reversed, char* text) {
     return true;
 }
 
+// The rows a bar at (x, y) covers, following it as the height trace does: lowest and highest.
+struct Span {
+    std::int32_t low, high;
+};
+
+Span BarSpan(const RowImage& image, std::int32_t x, std::int32_t y) {
+    return {y - static_cast<std::int32_t>(Trace(image, x, y, -1)),
+            y + static_cast<std::int32_t>(Trace(image, x, y, 1))};
+}
+
+// The longest run of dark pixels in column c between rows low and high (both included): its first and last
+// row, and its length (0 for none, or a column outside the image).
+struct Run {
+    std::int32_t first = 0, last = -1;
+    std::int32_t length() const { return last - first + 1; }
+};
+
+Run LongestDarkRun(const RowImage& image, std::int32_t c, std::int32_t low, std::int32_t high) {
+    Run best, current;
+    if (c < 0 || c >= image.width) return best;
+    low = std::max<std::int32_t>(low, 0);
+    high = std::min<std::int32_t>(high, image.height - 1);
+    bool inRun = false;
+    for (std::int32_t y = low; y <= high; ++y) {
+        if (!image.dark(image.row(y), c)) {
+            inRun = false;
+            continue;
+        }
+        if (!inRun) current.first = y;
+        inRun = true;
+        current.last = y;
+        if (current.length() > best.length()) best = current;
+    }
+    return best;
+}
+
+// Whether a bar stands beside the frame bar at column x (side -1: left of it, +1: right of it) within the
+// rows the frame bar covers.
+bool BarBeside(const RowImage& image, std::int32_t x, Span span, double pitch, int side) {
+    const std::int32_t near = static_cast<std::int32_t>(std::lround(kBesideFrom * pitch));
+    const std::int32_t far = static_cast<std::int32_t>(std::lround(kBesideTo * pitch));
+    const double need = kBesideRunShare * (span.high - span.low + 1);
+    for (std::int32_t d = near; d <= far; ++d)
+        if (LongestDarkRun(image, x + side * d, span.low, span.high).length() >= need) return true;
+    return false;
+}
+
+// The side the short bars stand on, from the tall bars at columns tall[0..count) of row y: -1 the lower
+// rows, +1 the upper rows, 0 unknown.
+int ShortBarSide(const RowImage& image, const std::int32_t* tall, int count, std::int32_t y, double pitch) {
+    int lower = 0, upper = 0;
+    Span previous = BarSpan(image, tall[0], y);
+    for (int i = 1; i < count; ++i) {
+        const Span next = BarSpan(image, tall[i], y);
+        const double gap = tall[i] - tall[i - 1];
+        const int g = static_cast<int>(std::lround(gap / pitch));
+        for (int k = 1; k < g; ++k) {
+            const double t = static_cast<double>(k) / g;
+            const std::int32_t x = tall[i - 1] + static_cast<std::int32_t>(std::lround(t * gap));
+            const double low = previous.low + t * (next.low - previous.low);
+            const double high = previous.high + t * (next.high - previous.high);
+            const auto from = static_cast<std::int32_t>(std::lround(low));
+            const auto to = static_cast<std::int32_t>(std::lround(high));
+            Run best;
+            const std::int32_t last = x + std::max<std::int32_t>(1, static_cast<std::int32_t>(pitch / 2));
+            for (std::int32_t c = x - 1; c <= last; ++c) {
+                const Run run = LongestDarkRun(image, c, from, to);
+                if (run.length() > best.length()) best = run;
+            }
+            if (best.length() <= 0) continue;
+            const double off = 0.5 * (best.first + best.last) - 0.5 * (low + high);
+            if (off < -kShortOffMiddle * (high - low)) ++lower;
+            if (off > kShortOffMiddle * (high - low)) ++upper;
+        }
+        previous = next;
+    }
+    if (lower >= kBaselineVotes && lower >= kBaselineMajority * upper) return -1;
+    if (upper >= kBaselineVotes && upper >= kBaselineMajority * lower) return 1;
+    return 0;
+}
+
 // One row of one pass (1, 2 or 3): the text and the data bar count when the row reads.
 bool ReadRow(const RowImage& image, BarHeights& heights, std::int32_t y, int pass, char* text,
              std::uint32_t* score) {
@@ -249,9 +344,12 @@ bool ReadRow(const RowImage& image, BarHeights& heights, std::int32_t y, int pas
     const double exactPitch = static_cast<double>(lastTall - firstTall) / size->intervals;
     int sequence[kMaxSequence + 1];
     int count = 0;
+    std::int32_t tall[kMaxSequence];
+    int tallSeen = 0;
     std::int32_t previous = -1;
     for (int i = 0; i < bars; ++i) {
         if (!(height[i] >= 0.8 * mean)) continue;
+        tall[tallSeen++] = left[i];
         if (previous >= 0) {
             const double pitches = static_cast<double>(left[i] - previous) / exactPitch;
             if (std::fabs(pitches - std::round(pitches)) > kPitchMisfit) return false;
@@ -266,9 +364,21 @@ bool ReadRow(const RowImage& image, BarHeights& heights, std::int32_t y, int pas
         previous = left[i];
     }
     if (count != 32 && count != 52 && count != 62) return false;
-    const bool reversedFirst = pass == 2 ? !tallOnly : tallOnly;
-    if (!Decode(sequence, count, reversedFirst, text) && !Decode(sequence, count, !reversedFirst, text))
+    // A bar beside either frame bar: the row crossed part of a larger symbol.
+    if (BarBeside(image, firstTall, BarSpan(image, firstTall, y), exactPitch, -1) ||
+        BarBeside(image, lastTall, BarSpan(image, lastTall, y), exactPitch, 1))
         return false;
+    bool reversedFirst = pass == 2 ? !tallOnly : tallOnly;
+    char other[kBarcodeResultSize] = {};
+    const bool first = Decode(sequence, count, reversedFirst, text);
+    const bool second = Decode(sequence, count, !reversedFirst, first ? other : text);
+    if (!first && !second) return false;
+    if (first && second) {
+        // Both readings hold their check digit: the short bars' baseline says which way up the symbol
+        // stands (on the lower rows the forward reading); unknown, the order above stands.
+        const int side = ShortBarSide(image, tall, tallSeen, y, exactPitch);
+        if (side != 0 && (side > 0) != reversedFirst) std::memcpy(text, other, kBarcodeResultSize);
+    }
     *score = static_cast<std::uint32_t>(count - 2);
     return true;
 }

@@ -12,6 +12,8 @@ using barcode_test::TestImage;
 
 // "12345" and its check digit 5: which of the 32 bars are tall (the top row of the symbol's module bits).
 constexpr const char* kTall12345 = "80 A0 88 28 20 88 82 22";
+// "00047" and its check digit 9, whose bars read backwards are "27811" with a check digit that holds too.
+constexpr const char* kTall00047 = "A8 0A 02 80 20 A0 28 82";
 
 bool TallBar(const char* hex, int bar) {
     const std::string h(hex);
@@ -35,10 +37,16 @@ struct Postnet {
     int spuriousTallFrom = -1;  // a further bar on the rows from here up, right of the symbol
     int shifted = -1;           // a bar drawn `shift` pixels right of its place
     int shift = 0;
+    const char* tallHex = kTall12345;
+    int besideHeight = 0;  // a bar this high `besidePitches` pitches right of the last frame bar
+    int besidePitches = 1;
+    int marksFrom = -1;  // from this row up, a row of small marks left of the symbol, as text beside it
 };
 
 std::unique_ptr<TestImage> Draw(const Postnet& p) {
-    const int width = 8 + p.bars * p.pitch + 12;
+    const int marks = p.marksFrom >= 0 ? 8 : 0;
+    const int left = 8 + 3 * marks;
+    const int width = left + p.bars * p.pitch + 12 + p.besidePitches * p.pitch;
     const int height = p.base + p.tall + 3;
     auto image = std::make_unique<TestImage>(width, height, p.bits);
     auto paint = [&](int x, int r) {
@@ -48,15 +56,21 @@ std::unique_ptr<TestImage> Draw(const Postnet& p) {
             image->set(x, r, true);
     };
     for (int i = 0; i < p.bars; ++i) {
-        const int h = TallBar(kTall12345, i) ? p.tall : p.shortHeight;
+        const int h = TallBar(p.tallHex, i) ? p.tall : p.shortHeight;
         for (int r = p.base; r < p.base + h; ++r)
             for (int k = 0; k < p.barWidth; ++k)
-                paint(8 + i * p.pitch + (i == p.shifted ? p.shift : 0) + k, r);
+                paint(left + i * p.pitch + (i == p.shifted ? p.shift : 0) + k, r);
     }
+    for (int r = p.base; r < p.base + p.besideHeight; ++r)
+        for (int k = 0; k < p.barWidth; ++k)
+            paint(left + (p.bars - 1 + p.besidePitches) * p.pitch + k, r);
+    for (int m = 0; m < marks; ++m)
+        for (int r = p.marksFrom; r < p.base + p.tall; ++r)
+            if ((p.base + p.tall - 1 - r) % 8 < 5) paint(4 + 3 * m, r);
     if (p.spuriousTallFrom >= 0)
         for (int r = p.spuriousTallFrom; r < p.base + p.tall; ++r)
             for (int k = 0; k < p.barWidth; ++k)
-                paint(8 + p.bars * p.pitch + 3 + k, r);
+                paint(left + p.bars * p.pitch + 3 + k, r);
     return image;
 }
 
@@ -121,6 +135,42 @@ TEST(Postnet, TallBarsOffThePitchAreNoSymbol) {
         const Scan s = Read(p);
         EXPECT_EQ(s.ok, shift < 2);
         EXPECT_EQ(s.text, shift < 2 ? "12345" : "untouched");
+    }
+}
+
+TEST(Postnet, TallBarsOfPartOfASymbolAreNoCode) {
+    // A bar one pitch beyond the last frame bar: the 14 tall bars are part of a longer symbol (as a row
+    // across a skewed 9-digit symbol finds them), and the clear zone the standard leaves beside a symbol is
+    // not there. A speck one row high, or a short bar three pitches off, leaves the symbol read.
+    struct Case {
+        int height, pitches;
+        bool reads;
+    };
+    for (const Case c : {Case{8, 1, false}, Case{1, 1, true}, Case{8, 3, true}}) {
+        SCOPED_TRACE(testing::Message() << c.height << " rows, " << c.pitches << " pitches");
+        Postnet p;
+        p.besideHeight = c.height;
+        p.besidePitches = c.pitches;
+        const Scan s = Read(p);
+        EXPECT_EQ(s.ok, c.reads);
+        EXPECT_EQ(s.text, c.reads ? "12345" : "untouched");
+    }
+}
+
+TEST(Postnet, ASymbolReadingBothWaysReadsFromItsBaseline) {
+    // "00047" read backwards holds its check digit too. Marks of text beside the upper rows make the top
+    // row's bar count that of a row across the short bars, so the order of readings would take it upside
+    // down; where the short bars stand settles it, upright and turned.
+    for (const bool turned : {false, true}) {
+        SCOPED_TRACE(turned ? "upside down" : "upright");
+        Postnet p;
+        p.tallHex = kTall00047;
+        p.marksFrom = p.base + 12;
+        p.upsideDown = turned;
+        const Scan s = Read(p);
+        EXPECT_TRUE(s.ok);
+        EXPECT_EQ(s.text, "00047");
+        EXPECT_EQ(s.score, 30u);
     }
 }
 

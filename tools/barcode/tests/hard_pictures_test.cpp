@@ -165,10 +165,11 @@ TEST(HardPictures, BlurredSymbolReadsSharpened) {
     }
 }
 
-// Sharpening sharpens a row's cut through a tilted symbol too: the Codabar symbol turned 20 degrees and the
-// POSTNET one turned 7 read short under the narrow sharpening alone (a part of the Codabar symbol, another
-// code from the POSTNET bars); the wide sharpening does not read the same, and nothing else reads them, so
-// the front gives no text.
+// Sharpening sharpens a row's cut through a tilted symbol too: the Codabar symbol turned 20 degrees reads
+// short under the narrow sharpening alone (a part of the symbol); the wide sharpening does not read the
+// same, and nothing else reads it, so the front gives no text. The POSTNET one turned 7 degrees read another
+// code from part of its bars there too; the reader now refuses those bars itself (a bar stands beside the
+// last frame bar), and the front still gives no text.
 TEST(HardPictures, SharpeningsThatDisagreeGiveNoText) {
     testsupport::TempDir dir("barcode-hard");
     struct Tilted {
@@ -176,11 +177,11 @@ TEST(HardPictures, SharpeningsThatDisagreeGiveNoText) {
         const char* data;
         double degrees;
         bool twice;              // the narrow sharpening misreads the picture at twice its size
-        const char* misreading;  // what it reads
+        const char* misreading;  // what the engine reads of it
     };
     const Tilted cases[] = {
         {"CODABAR", "A2129/6768453B", 20, false, "A2129/B"},
-        {"POSTNET", "938107075", 7, true, "71046"},
+        {"POSTNET", "938107075", 7, true, "no barcode"},
     };
     int i = 0;
     for (const Tilted& c : cases) {
