@@ -6,6 +6,10 @@
 #include <cstring>
 #include <functional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "degrade.h"
 #include "symbol_regions.h"
 
@@ -189,15 +193,33 @@ GrayPicture Sharpened(const GrayPicture& gray, double sigma, double amount) {
         std::uint8_t* o = out.gray.data() + static_cast<size_t>(y) * w;
         for (int x = -radius; x < w + radius; ++x)
             padded[static_cast<size_t>(x + radius)] = in[std::clamp(x, 0, w - 1)];
-        // Tap by tap over the whole row, which vectorises: each pixel still adds its terms in the kernel's
-        // order, so every sum is the same float.
+        // Each pixel adds its terms in the kernel's order, from 0: sixteen pixels at a time with their sums
+        // held in registers, then one at a time.
         float* blur = blurred.data();
-        std::fill(blur, blur + w, 0.0f);
-        for (size_t i = 0; i < kernel.size(); ++i) {
-            const float k = kernel[i];
-            const float* p = padded.data() + i;
-            for (int x = 0; x < w; ++x)
-                blur[x] += k * p[x];
+        const size_t taps = kernel.size();
+        int x = 0;
+#if defined(__SSE2__)
+        for (; x + 16 <= w; x += 16) {
+            __m128 s0 = _mm_setzero_ps(), s1 = _mm_setzero_ps(), s2 = _mm_setzero_ps(), s3 = _mm_setzero_ps();
+            const float* p = padded.data() + x;
+            for (size_t i = 0; i < taps; ++i, ++p) {
+                const __m128 k = _mm_set1_ps(kernel[i]);
+                s0 = _mm_add_ps(s0, _mm_mul_ps(k, _mm_loadu_ps(p)));
+                s1 = _mm_add_ps(s1, _mm_mul_ps(k, _mm_loadu_ps(p + 4)));
+                s2 = _mm_add_ps(s2, _mm_mul_ps(k, _mm_loadu_ps(p + 8)));
+                s3 = _mm_add_ps(s3, _mm_mul_ps(k, _mm_loadu_ps(p + 12)));
+            }
+            _mm_storeu_ps(blur + x, s0);
+            _mm_storeu_ps(blur + x + 4, s1);
+            _mm_storeu_ps(blur + x + 8, s2);
+            _mm_storeu_ps(blur + x + 12, s3);
+        }
+#endif
+        for (; x < w; ++x) {
+            float sum = 0.0f;
+            for (size_t i = 0; i < taps; ++i)
+                sum += kernel[i] * padded[static_cast<size_t>(x) + i];
+            blur[x] = sum;
         }
         const float a = static_cast<float>(amount);
         for (int x = 0; x < w; ++x) {
