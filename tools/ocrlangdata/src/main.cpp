@@ -30,7 +30,9 @@
 #include "dicteng/hunspell_source.h"
 #include "english_stems.h"
 #include "even_spread.h"
+#include "french_forms.h"
 #include "greek_list_words.h"
+#include "italian_forms.h"
 #include "langres/code_pages.h"
 #include "langres/language_resources.h"
 #include "list_writers.h"
@@ -78,12 +80,15 @@ struct ByteList {
 // none of them), and a common form left unlisted was rewritten into a rare listed word (kelTte). Spanish
 // takes its forms in two shares (spanish_forms.h): its rules undo no preterite, participle or accented
 // plural, and a listed look-alike took their place (falló read fallo, relaciones read relaciónes).
+// Italian takes its forms in two shares as well (italian_forms.h): its rules undo no plural or feminine
+// of a noun or adjective and few participles (figli, fisici, modificata stayed unlisted). French takes
+// the participles of its verbs and the feminines and plurals its rules never undo (french_forms.h).
 // The Western European lists (ids 6-14) take words of 2 to 30 letters, the others 2 to 25.
 const ByteList kByteLists[] = {
     {6, "dict_fr.dat", "fr_FR", false},
     {7, "dict_ger.dat", "de_DE", true},
     {8, "dict_dut.dat", "nl_NL", false},
-    {9, "dict_it.dat", "it_IT", false},
+    {9, "dict_it.dat", "it_IT", true},
     {10, "dict_sp.dat", "es_ES", true},
     {11, "dict_swe.dat", "sv_SE", false},
     {12, "dict_pt.dat", "pt_PT", false},
@@ -432,13 +437,25 @@ struct Builder {
         if (!opt.fixture.empty()) {
             words.addStems(readPlainList(src(name)));
         } else {
-            words.addStems(stemsOf(dictionary));
+            const std::vector<std::u32string> stems = stemsOf(dictionary);
+            words.addStems(stems);
+            if constexpr (requires(const std::vector<std::u32string>& all) { words.addForms(all); }) {
+                if (std::string(file) == "dict_fr.dat")
+                    words.addForms(hunspellAccepted(frenchForms(stems), opt.hunspell, dictionary));
+            }
             if (!forms) return;
             if constexpr (requires(const std::vector<std::u32string>& all) { words.addForms(all); }) {
                 if (spread) {
                     std::vector<std::u32string> all;
                     unmunchForms(dic(dictionary), aff(dictionary),
                                  [&](const std::u32string& f) { all.push_back(f); });
+                    if (std::string(file) == "dict_it.dat") {
+                        words.addForms(all, [&](const std::string& form) {
+                            return italianFirstShare(form,
+                                                     [&](std::string_view w) { return words.listed(w); });
+                        });
+                        return;
+                    }
                     if (std::string(file) != "dict_sp.dat") {
                         words.addForms(all);
                         return;

@@ -1,6 +1,6 @@
-// The generated Norwegian and Spanish lists: the stems of a length that overflows keep the spread of the
-// fixed hash, whatever the build machine's std::hash, and the Spanish list holds the forms its ending
-// rules cannot undo that a listed look-alike replaced.
+// The generated Norwegian, Spanish, Italian and French lists: the stems of a length that overflows keep the
+// spread of the fixed hash, whatever the build machine's std::hash, and the Spanish, Italian and French
+// lists hold the forms their ending rules cannot undo that a listed look-alike replaced.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -42,6 +42,35 @@ TEST(SpanishList, HoldsTheFormsTheEndingRulesCannotUndo) {
         EXPECT_TRUE(words.count(f)) << f;
     // Their stems stay listed.
     for (const char* s : {"fallar", "relaci\xF3n", "v\xE1lido", "t\xEDtulo"})
+        EXPECT_TRUE(words.count(s)) << s;
+}
+
+TEST(ItalianList, HoldsThePluralsAndParticiplesTheEndingRulesCannotUndo) {
+    const std::set<std::string> words = generatedListWords("dict_it.dat");
+    ASSERT_GT(words.size(), 100000u) << "no generated dict_it.dat";
+    for (const char* f : {"fisici", "conflitti", "definiti", "modificata", "modificati"})
+        EXPECT_TRUE(words.count(f)) << f;
+    for (const char* s : {"fisico", "conflitto", "modificare", "definire"})
+        EXPECT_TRUE(words.count(s)) << s;
+}
+
+TEST(FrenchList, HoldsTheParticiplesAndFemininesItsRulesCannotUndo) {
+    const std::set<std::string> words = generatedListWords("dict_fr.dat");
+    ASSERT_GT(words.size(), 50000u) << "no generated dict_fr.dat";
+    // Code page 1252: modifié, défini, spécifié, affiché, entière; hivé (from the noun hiver) is no French
+    // word.
+    for (const char* f : {"modifi\xE9",
+                          "d\xE9"
+                          "fini",
+                          "sp\xE9"
+                          "cifi\xE9",
+                          "affich\xE9", "affichant", "nouvelle", "enti\xE8re", "locaux"})
+        EXPECT_TRUE(words.count(f)) << f;
+    EXPECT_FALSE(words.count("hiv\xE9"));
+    for (const char* s : {"modifier",
+                          "d\xE9"
+                          "finir",
+                          "hiver"})
         EXPECT_TRUE(words.count(s)) << s;
 }
 
