@@ -2,6 +2,8 @@
 // searched; the centre and end guards and the add-on lie at fixed offsets from it.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "run_decoders.h"
@@ -75,6 +77,59 @@ double GuardDistance(Runs runs, int p, bool backward, const Layout& layout, doub
         if (!(best > d + 0.5)) return d;
     }
     return d;
+}
+
+// How far GuardDistance's sum, rounded at each of its steps, may lie from the real number its whole-number
+// form gives: far more than a dozen roundings of numbers below 20 can add.
+constexpr double kGuardRounding = 1e-9;
+
+// The start guard as ReadFamily's choice among `starts` takes it, told from whole-number sums (runs are whole
+// pixels): the NB bars of sum S lie the sum of |NB x - S| over their widths x, divided by S, from one module
+// each, and the NS spaces alike, which is GuardDistance's sum as a real number; with no division by term
+// and no test by term. `best` receives the candidate taken and `far` whether it lies beyond the start limit.
+// False when a comparison lies too close to tell (within kGuardRounding) or a sum is 0: GuardDistance then
+// decides.
+template <int NB, int NS>
+bool RealStartGuard(Runs runs, const Candidates& starts, bool backward, const Layout& layout, int* best,
+                    bool* far) {
+    int bars[NB], spaces[NS];
+    std::copy_n(layout.guardBars.begin(), NB, bars);
+    std::copy_n(layout.guardSpaces.begin(), NS, spaces);
+    const int sign = backward ? -1 : 1;
+    double bestDistance = kNoGuard;
+    bool sure = true;
+    for (int p = starts.first;; p += starts.step) {
+        std::int64_t bar[NB], space[NS];
+        std::int64_t barSum = 0, spaceSum = 0, barOff = 0, spaceOff = 0;
+        for (int i = 0; i < NB; ++i)
+            barSum += bar[i] = runs[p + sign * bars[i]];
+        for (int i = 0; i < NS; ++i)
+            spaceSum += space[i] = runs[p + sign * spaces[i]];
+        for (int i = 0; i < NB; ++i)
+            barOff += std::llabs(NB * bar[i] - barSum);
+        for (int i = 0; i < NS; ++i)
+            spaceOff += std::llabs(NS * space[i] - spaceSum);
+        const double d = static_cast<double>(barOff) / static_cast<double>(barSum) +
+                         static_cast<double>(spaceOff) / static_cast<double>(spaceSum);
+        const double closer = bestDistance - (d + 0.5);
+        sure = sure && std::fabs(closer) > kGuardRounding;
+        if (closer > 0) {
+            *best = p;
+            bestDistance = d;
+        }
+        if (starts.step > 0 ? p + starts.step > starts.last : p + starts.step < starts.last) break;
+    }
+    *far = bestDistance > layout.startLimit;
+    return sure && std::fabs(bestDistance - layout.startLimit) > kGuardRounding;
+}
+
+bool RealStartGuard(Runs runs, const Candidates& starts, bool backward, const Layout& layout, int* best,
+                    bool* far) {
+    if (layout.guardBars.size() == 6 && layout.guardSpaces.size() == 5)
+        return RealStartGuard<6, 5>(runs, starts, backward, layout, best, far);
+    if (layout.guardBars.size() == 5 && layout.guardSpaces.size() == 4)
+        return RealStartGuard<5, 4>(runs, starts, backward, layout, best, far);
+    return false;
 }
 
 // The run count of the symbol with the add-on that follows it, or the plain count. A row long enough for
@@ -273,18 +328,25 @@ bool ReadFamily(char* text, Runs runs, int runCount, bool backward, const Layout
                                        : ForwardStarts(runCount, layout.plainRuns, 12);
     if (starts.empty()) return false;
     int best = -1;
-    double bestDistance = kNoGuard;
-    for (int p = starts.first;; p += starts.step) {
-        const double d = GuardDistance(runs, p, backward, layout, bestDistance);
-        if (bestDistance > d + 0.5) {
-            best = p;
-            bestDistance = d;
+    bool far = false;
+    // A trace notes the best candidate's distance, which only GuardDistance gives.
+    if (!Trace::Active() && RealStartGuard(runs, starts, backward, layout, &best, &far)) {
+        if (far) return false;
+    } else {
+        best = -1;
+        double bestDistance = kNoGuard;
+        for (int p = starts.first;; p += starts.step) {
+            const double d = GuardDistance(runs, p, backward, layout, bestDistance);
+            if (bestDistance > d + 0.5) {
+                best = p;
+                bestDistance = d;
+            }
+            if (starts.step > 0 ? p + starts.step > starts.last : p + starts.step < starts.last) break;
         }
-        if (starts.step > 0 ? p + starts.step > starts.last : p + starts.step < starts.last) break;
-    }
-    if (bestDistance > layout.startLimit) {
-        WhyGuard("guards", {best, 0, bestDistance}, layout.startLimit);
-        return false;
+        if (bestDistance > layout.startLimit) {
+            WhyGuard("guards", {best, 0, bestDistance}, layout.startLimit);
+            return false;
+        }
     }
     const int available = backward ? best + 1 : runCount - best;
     *n = SymbolRuns(runs, best, backward, available, layout);

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "run_decoders.h"
 #include "test_runs.h"
+#include "trace.h"
 
 namespace {
 
@@ -253,6 +255,46 @@ TEST(RunDecoders, ModeBitsAndShortRowsWriteNothing) {
     EXPECT_EQ(slot[0], '#');
     for (int d = 0; d < ocr::kBarcodeRunDecoderCount; ++d)
         EXPECT_FALSE(ocr::kBarcodeRunDecoders[d](slot, &score, row.runs, row.count, 0)) << "decoder " << d;
+}
+
+void IgnoreTraceLine(void*, const char*) {}
+
+TEST(EanUpc, StartGuardIsChosenAsWhenATraceNotesItsDistance) {
+    // Without a trace the start guard is chosen from whole-number sums, with a trace from GuardDistance's
+    // own. Symbols at three pixels a module, a third of their widths moved by a pixel: some then read, some
+    // fail, and some guards lie exactly at the start limit, where the two must still agree.
+    const std::vector<std::pair<ocr::BarcodeRunDecoder, std::vector<std::uint32_t>>> symbols = {
+        {ocr::BarcodeDecodeEan13, RunsOfBits("A2 D3 B3 26 F4 EA B3 6C 85 72 74 4A", 3)},
+        {ocr::BarcodeDecodeEan8, RunsOfBits("A2 D7 BD 6E A9 DC A2 5C A", 3)},
+        {ocr::BarcodeDecodeUpcE, RunsOfBits("AC C9 BD 3A E5 7A A", 3)},
+    };
+    std::uint32_t seed = 1;
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % 6;
+    };
+    int reads = 0, refusals = 0;
+    for (const auto& [decoder, symbol] : symbols)
+        for (int trial = 0; trial < 1500; ++trial) {
+            std::vector<std::uint32_t> runs = symbol;
+            for (std::uint32_t& r : runs) {
+                const std::uint32_t v = next();
+                r = r + (v == 0) - (v == 1);
+            }
+            SCOPED_TRACE(trial);
+            const Read plain = Decode(decoder, runs);
+            Read traced;
+            {
+                ocr::barcode::Trace trace(IgnoreTraceLine, nullptr);
+                traced = Decode(decoder, runs);
+            }
+            EXPECT_EQ(plain.ok, traced.ok);
+            EXPECT_EQ(plain.text, traced.text);
+            EXPECT_EQ(plain.score, traced.score);
+            (plain.ok ? reads : refusals) += 1;
+        }
+    EXPECT_GT(reads, 1000);
+    EXPECT_GT(refusals, 500);
 }
 
 }  // namespace
