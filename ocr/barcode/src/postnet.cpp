@@ -391,10 +391,18 @@ bool BarcodeScan25(const RowImage& image, char* text, std::uint32_t* score, Barc
     char texts[3][kBarcodeResultSize] = {};
     std::uint32_t scores[3] = {};
     BarHeights heights(image);
+    // A row that failed is noted: the row beside it, when its pixels are the same, fails too. Each bar's
+    // trace steps from one row into the other in the same column, so every bar covers the same rows from
+    // either, and the row is read alike (and it fails in either reading, whatever the pass).
+    std::int32_t failed = -2;
     // A row of fewer than 26 changes has fewer than the 14 bars a row must have, and is passed over unread.
     auto read = [&](std::int32_t y, int pass) {
         if (transitions && transitions[y] < 26) return false;
-        return ReadRow(image, heights, y, pass, texts[pass - 1], &scores[pass - 1]);
+        const bool beside = y == failed + 1 || y + 1 == failed;
+        if (!beside || std::memcmp(image.row(y), image.row(failed), image.stride) != 0)
+            if (ReadRow(image, heights, y, pass, texts[pass - 1], &scores[pass - 1])) return true;
+        failed = y;
+        return false;
     };
     std::int32_t a = -1, b = -1;
     for (std::int32_t y = 0; y < image.height && a < 0; ++y)
