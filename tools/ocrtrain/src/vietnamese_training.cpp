@@ -23,6 +23,10 @@ std::vector<CutGlyph> CutVietnameseLine(ocr::OcrImage image) {
     return GlyphsCutBy(&vn::CutLineIntoGlyphs, image);
 }
 
+std::vector<CutGlyph> CutVietnameseLineDotsApart(ocr::OcrImage image) {
+    return GlyphsCutBy(&vn::CutLineIntoGlyphsDotsApart, image);
+}
+
 // The text in NFC; empty when ICU cannot normalise it or it leaves the 16-bit range.
 std::u32string Composed(const std::u32string& text) {
     std::u16string units;
@@ -132,6 +136,10 @@ bool CollectVietnameseSamples(const AlphaConfig& config, int threads, ScriptSamp
     // The reduced tables, two faces, keep the touching pairs: without them they read the V of a rendered
     // Viet line as v.
     if (config.name == "reduced") alphabet.touchingLeftOut = false;
+    // They also cut their glyphs as before the dots below joined their letters: on two faces the joined
+    // dots cost the tones of a rendered line (the grave of U+1EDD read as the hook above); the full tables,
+    // trained on many faces, learn the joined letters.
+    if (config.name == "reduced") alphabet.cut = &CutVietnameseLineDotsApart;
     SamplePools pools;
     if (!CollectAlphaSamples(config, alphabet, threads, &pools, error)) return false;
     char summary[200];

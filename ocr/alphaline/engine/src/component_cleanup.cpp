@@ -376,6 +376,7 @@ void JoinComponentParts(ComponentRecord* group, ComponentPool* pool, bool slant,
             }
         }
     }
+    if (options.beforeSmallPiecesGo) options.beforeSmallPiecesGo(pool, group, labels, width, W, H);
     for (ComponentRecord* c = group->firstChild; c;) {
         ComponentRecord* next = c->next;
         bool drop = c->pixelCount <= P;

@@ -36,6 +36,51 @@ TEST(JoinComponentParts, DotOfAnIJoinsItsStem) {
     FreeComponentPool(&pool);
 }
 
+// A build's join run before the small pieces go: the piece under the first letter takes its letter's label.
+void joinPieceUnderFirstLetter(ComponentPool* pool, ComponentRecord* group, std::uint16_t* labels,
+                               int imageWidth, int, int) {
+    ComponentRecord* letter = group->firstChild;
+    for (ComponentRecord* c = letter ? letter->next : nullptr; c; c = c->next) {
+        if (c->yMax >= letter->yMin) continue;
+        for (int y = c->yMin; y <= c->yMax; ++y)
+            for (int x = c->xMin; x <= c->xMax; ++x) {
+                std::uint16_t& v = labels[static_cast<std::size_t>(y) * imageWidth + x];
+                if (v == static_cast<std::uint16_t>(c->label)) v = static_cast<std::uint16_t>(letter->label);
+            }
+        letter->yMin = c->yMin;
+        letter->pixelCount += c->pixelCount;
+        DeleteComponent(pool, c);
+        return;
+    }
+}
+
+TEST(JoinComponentParts, ABuildJoinsAPieceBeforeTheSmallPiecesGo) {
+    // A 2 x 2 dot four empty rows under a letter (rows 10-29): too far below for the pair tests and, at 4
+    // pixels without a neighbour on its rows, one of the small pieces the pass drops.
+    for (const bool withJoin : {false, true}) {
+        LineImage image(40, 32);
+        image.fill(8, 10, 17, 29);
+        image.fill(12, 4, 13, 5);
+        image.fill(22, 10, 31, 29);
+        ComponentPool pool;
+        ASSERT_TRUE(InitComponentPool(&pool, 100, 50));
+        std::vector<std::uint16_t> labels(40 * 32);
+        ASSERT_TRUE(ExtractComponents(&pool, labels.data(), image.image()));
+        ComponentRecord* g = LineGroup(&pool);
+        g->xMin = g->yMin = 32767;
+        SortComponentsByX(&pool, g);
+        JoinOptions options;
+        if (withJoin) options.beforeSmallPiecesGo = &joinPieceUnderFirstLetter;
+        JoinComponentParts(g, &pool, false, labels.data(), 40, 10, 20, 3, options);
+        std::vector<int> bottoms;
+        for (const ComponentRecord* c = g->firstChild; c; c = c->next)
+            bottoms.push_back(c->yMin);
+        EXPECT_EQ(bottoms, withJoin ? (std::vector<int>{4, 10}) : (std::vector<int>{10, 10}));
+        EXPECT_EQ(labels[4 * 40 + 12] == labels[20 * 40 + 12], withJoin);
+        FreeComponentPool(&pool);
+    }
+}
+
 TEST(InsertWordSpaces, OneSpaceInTheWideGap) {
     // Gaps 2, 2, 3, 2, 12, 2, 3 between eight letters of width 8, W = 10, not italic.
     const int gaps[] = {2, 2, 3, 2, 12, 2, 3};

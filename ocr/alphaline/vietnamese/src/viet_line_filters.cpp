@@ -12,6 +12,16 @@ namespace alphaline::vietnamese {
 
 namespace {
 
+// A dot joins the letter above it when the rows between them are fewer than a third of the character
+// height H, and the dot is lower than a third of H.
+constexpr int kDotBelowGapInThirdsOfH = 1;
+constexpr int kDotBelowHeightInThirdsOfH = 1;
+// A dot is square when its width is within 29 % of its height, or (the loose test) within 1 pixel of it
+// with both sides at least 2 pixels.
+constexpr int kSquareDotSkewPercent = 29;
+constexpr int kSquareDotSkewPixels = 1;
+constexpr int kLooseDotSidePixels = 2;
+
 int lineHeight(const ComponentRecord* group) {
     return group->yMax - group->yMin + 1;
 }
@@ -23,17 +33,57 @@ int members(const ComponentRecord* group) {
     return n;
 }
 
-// A dot below sits right under the letter before it: close under it, roughly square, narrow beside it and
-// centred on it.
-bool isDotBelow(const ComponentRecord* c, int LH) {
-    const ComponentRecord* P = c->previous;
+// A dot below sits right under the letter `P` before it: close under it, roughly square, narrow beside it
+// and centred on it. `loose` also takes a dot a pixel off square (3 x 2 at 150 dpi) and, under a letter at
+// least three dots tall, a dot up to two thirds of its width (the dot under the narrow stem of an i).
+bool sitsUnder(const ComponentRecord* c, const ComponentRecord* P, int LH, bool loose) {
     if (!P) return false;
     if (P->yMin <= LH / 2 && P->yMin - c->yMax >= P->height() / 2) return false;
     if (c->yMin == 0) return false;
-    if (std::abs(c->width() * 100 / c->height() - 100) > 29) return false;
-    if (c->width() >= P->width() / 2) return false;
+    const bool square = std::abs(c->width() * 100 / c->height() - 100) <= kSquareDotSkewPercent;
+    const bool nearlySquare = std::abs(c->width() - c->height()) <= kSquareDotSkewPixels &&
+                              c->width() >= kLooseDotSidePixels && c->height() >= kLooseDotSidePixels;
+    if (!square && !(loose && nearlySquare)) return false;
+    const bool narrow = c->width() < P->width() / 2 ||
+                        (loose && 3 * c->width() < 2 * P->width() && P->height() >= 3 * c->height());
+    if (!narrow) return false;
     const int centre = (c->xMin + c->xMax) / 2, letterCentre = (P->xMin + P->xMax) / 2;
     return std::abs(centre - letterCentre) < P->width() / 5;
+}
+
+// The record before the dot is the letter, or a mark standing wholly above the dot (the dot of an i, a
+// circumflex, a tone) that sorted between the letter and the dot: then the letter is the record before it.
+const ComponentRecord* letterOverDot(const ComponentRecord* c, int LH) {
+    const ComponentRecord* P = c->previous;
+    if (P && !P->space && P->yMin > c->yMax && 3 * P->height() < LH && P->previous &&
+        P->previous->yMin < P->yMin && sitsUnder(c, P->previous, LH, true))
+        return P->previous;
+    return sitsUnder(c, P, LH, true) ? P : nullptr;
+}
+
+bool isDotBelow(const ComponentRecord* c, int LH) {
+    return letterOverDot(c, LH) != nullptr;
+}
+
+bool isDotBelowPrevious(const ComponentRecord* c, int LH) {
+    return sitsUnder(c, c->previous, LH, false);
+}
+
+// B's pixels take A's label and A's box grows over B's; B goes.
+void absorbDot(ComponentPool* pool, ComponentRecord* a, ComponentRecord* b, std::uint16_t* labels,
+               int width) {
+    const auto from = static_cast<std::uint16_t>(b->label), to = static_cast<std::uint16_t>(a->label);
+    for (int y = b->yMin; y <= b->yMax; ++y)
+        for (int x = b->xMin; x <= b->xMax; ++x) {
+            std::uint16_t& v = labels[static_cast<std::size_t>(y) * width + x];
+            if (v == from) v = to;
+        }
+    if (b->xMin < a->xMin) a->xMin = b->xMin;
+    if (b->xMax > a->xMax) a->xMax = b->xMax;
+    if (b->yMin < a->yMin) a->yMin = b->yMin;
+    if (b->yMax > a->yMax) a->yMax = b->yMax;
+    a->pixelCount += b->pixelCount;
+    DeleteComponent(pool, b);
 }
 
 // 21 bins of a tenth of the line's height each.
@@ -83,11 +133,26 @@ void dropOutsideBand(ComponentPool* pool, ComponentRecord* group, std::uint32_t*
 
 }  // namespace
 
-bool RemoveOffLineMarks(ComponentPool* pool, ComponentRecord* group, int D) {
+bool RemoveOffLineMarks(ComponentPool* pool, ComponentRecord* group, int D, bool lookPastMarkAbove) {
     OffLineMarkRules rules;
     rules.profileSkipsTopRow = true;
-    rules.keepInBottomBand = &isDotBelow;
+    rules.keepInBottomBand = lookPastMarkAbove ? &isDotBelow : &isDotBelowPrevious;
     return alphaline::RemoveOffLineMarks(pool, group, D, 0, rules) || !group->firstChild;
+}
+
+void JoinDotsBelow(ComponentPool* pool, ComponentRecord* group, std::uint16_t* labels, int imageWidth,
+                   int H) {
+    const int LH = lineHeight(group);
+    for (ComponentRecord* c = group->firstChild; c;) {
+        ComponentRecord* next = c->next;
+        const ComponentRecord* found = c->space ? nullptr : letterOverDot(c, LH);
+        if (found && c->yMax < found->yMin && 2 * found->height() >= H &&
+            3 * (found->yMin - c->yMax - 1) < kDotBelowGapInThirdsOfH * H &&
+            3 * c->height() < kDotBelowHeightInThirdsOfH * H)
+            absorbDot(pool, found == c->previous ? c->previous : c->previous->previous, c, labels,
+                      imageWidth);
+        c = next;
+    }
 }
 
 void DropBottomEdgeSpecks(ComponentPool* pool, ComponentRecord* group) {

@@ -47,6 +47,55 @@ TEST_F(VietLineFiltersTest, DotBelowALetterSurvivesTheBottomBand) {
     EXPECT_EQ(lefts(), (std::vector<int>{2, 16}));
 }
 
+TEST_F(VietLineFiltersTest, DotBelowAnIWhoseDotAboveSortsBetween) {
+    // The stem of an i, its dot above starting at the same column as the dot below and placed before it:
+    // the dot below still sits under its letter and stays; a speck in the band elsewhere goes.
+    box(0, 11, 9, 29);
+    box(14, 23, 9, 22);   // the stem
+    box(17, 20, 25, 28);  // its dot above
+    box(17, 20, 1, 4);    // the dot below
+    box(40, 43, 1, 4);    // a speck under nothing
+    box(26, 37, 9, 29);
+    EXPECT_TRUE(RemoveOffLineMarks(&pool_, group_, 6));
+    EXPECT_EQ(lefts(), (std::vector<int>{0, 14, 17, 17, 26}));
+}
+
+TEST_F(VietLineFiltersTest, DotsBelowJoinTheirLetters) {
+    // H = 24; the letter (columns 14 to its right edge) stands on row 13. Each case places a dot of its
+    // size: its bottom row, the shift of its centre from under the letter's, and whether a dot above (an
+    // i's) comes between letter and dot.
+    const struct {
+        int letterRight, dotWidth, dotHeight, bottom, shift;
+        bool markBetween, joined;
+        const char* what;
+    } cases[] = {
+        {25, 4, 4, 6, 0, false, true, "3 empty rows under the letter"},
+        {25, 4, 4, 3, 0, false, true, "6 empty rows, under a third of H"},
+        {25, 4, 4, 1, 0, false, false, "8 empty rows: too far below"},
+        {25, 4, 4, 6, 3, false, false, "off the letter's centre by more than a fifth of its width"},
+        {25, 4, 4, 6, 0, true, true, "the i's dot above sorted between letter and dot"},
+        {25, 4, 4, 13, 6, false, false, "a full stop after the letter on its baseline"},
+        {25, 3, 2, 6, 0, false, true, "a dot of 3 x 2 pixels (150 dpi)"},
+        {25, 4, 2, 6, 0, false, false, "a flat bar, no dot"},
+        {20, 4, 4, 6, -2, false, true, "under the narrow stem of an i"},
+        {20, 6, 6, 6, -3, false, false, "wider than two thirds of the stem"},
+    };
+    std::vector<std::uint16_t> labels(64 * 48, 0);
+    for (const auto& c : cases) {
+        restart();
+        box(0, 11, 13, 40);
+        ComponentRecord* letter = box(14, c.letterRight, 13, 36);
+        const int x0 = 18 + c.shift;
+        if (c.markBetween) box(x0, x0 + c.dotWidth - 1, 38, 41);
+        box(x0, x0 + c.dotWidth - 1, c.bottom, c.bottom + c.dotHeight - 1);
+        box(28, 39, 13, 36);
+        const std::size_t before = lefts().size();
+        JoinDotsBelow(&pool_, group_, labels.data(), 64, 24);
+        EXPECT_EQ(lefts().size(), c.joined ? before - 1 : before) << c.what;
+        EXPECT_EQ(letter->yMin, c.joined ? c.bottom : 13) << c.what;
+    }
+}
+
 TEST_F(VietLineFiltersTest, MarksAboveTheTextGoWhenTheGapIsWide) {
     const struct {
         int D;

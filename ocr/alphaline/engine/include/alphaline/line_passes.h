@@ -60,6 +60,10 @@ struct JoinOptions {
     // A build's rules for the stacked pairs kept apart: join b into a, or a into the component before it
     // (the scan then goes on from that one). Null: apart.
     StackedVerdict (*stackedRules)(const StackedPair& pair) = nullptr;
+    // A build's own joins once the pairs are scanned, before the small pieces left apart are dropped: a piece
+    // the pair tests keep apart (a dot set far below its letter) that the drop would take. Null: none.
+    void (*beforeSmallPiecesGo)(ComponentPool* pool, ComponentRecord* group, std::uint16_t* labels,
+                                int imageWidth, int W, int H) = nullptr;
 };
 void JoinComponentParts(ComponentRecord* group, ComponentPool* pool, bool slant, std::uint16_t* labels,
                         int imageWidth, int W, int H, std::uint32_t count, const JoinOptions& options);

@@ -15,5 +15,9 @@ namespace alphaline::vietnamese {
 // members holding their glyphs; false when the line has no components, too many, none left after the
 // filters, or memory runs out.
 bool CutLineIntoGlyphs(ocr::OcrImage image, ComponentPool* pool, std::uint16_t* labels);
+// The same cut as it was before the dots below were joined to their letters (a dot below whose letter comes
+// before a mark above it, or under the narrow stem of an i, goes; a dot set far under its letter stays
+// apart): the reduced training configuration's, whose two faces trained on it read CI's lines.
+bool CutLineIntoGlyphsDotsApart(ocr::OcrImage image, ComponentPool* pool, std::uint16_t* labels);
 
 }  // namespace alphaline::vietnamese

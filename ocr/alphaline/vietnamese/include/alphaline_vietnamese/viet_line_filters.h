@@ -10,9 +10,16 @@
 namespace alphaline::vietnamese {
 
 // Strip by strip across the line, a band of small components below (or above) the text, separated from it
-// by more than `D / 2` (`D`) rows, is removed; a dot right under the letter before it stays. False when the
-// strips or the row profile cannot be allocated (nothing is removed).
-bool RemoveOffLineMarks(ComponentPool* pool, ComponentRecord* group, int D);
+// by more than `D / 2` (`D`) rows, is removed; a dot right under the letter before it stays, and with
+// `lookPastMarkAbove` also one whose letter comes before a mark above it (an i's dot, a circumflex), a dot a
+// pixel off square, and a dot under the narrow stem of an i. False when the strips or the row profile cannot
+// be allocated (nothing is removed).
+bool RemoveOffLineMarks(ComponentPool* pool, ComponentRecord* group, int D, bool lookPastMarkAbove = true);
+// A small dot (square within a pixel) close under the letter before it (or before the mark above it) joins
+// that letter, its pixels relabelled in `labels` (`imageWidth` u16 a row): the build's classes hold the
+// letter with its dot below as one glyph, however far under the letter a face sets the dot. H: the character
+// height.
+void JoinDotsBelow(ComponentPool* pool, ComponentRecord* group, std::uint16_t* labels, int imageWidth, int H);
 // Removes the members that stand on row 0 and end below a third of the line's height.
 void DropBottomEdgeSpecks(ComponentPool* pool, ComponentRecord* group);
 // On a line of 30 rows or more with 5 members or more: the rows the members' bottoms (tops) gather at, in

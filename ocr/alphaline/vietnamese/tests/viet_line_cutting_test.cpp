@@ -1,0 +1,75 @@
+// The Vietnamese line cut into glyphs on rendered print: a letter and the dot below it come out as one glyph
+// in a face that sets the dot well under the letter.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "alphaline/components.h"
+#include "alphaline_vietnamese/viet_line_cutting.h"
+#include "rendered_line.h"
+
+namespace alphaline::vietnamese {
+namespace {
+
+// The glyphs' bottom and top rows, left to right.
+std::vector<std::pair<int, int>> glyphRows(const std::string& text, const char* face, int points, int dpi) {
+    ocrrender::RenderOptions options;
+    options.text = text;
+    options.family = face;
+    options.sizePoints = points;
+    options.dpi = dpi;
+    ocrrender::RenderedPage page;
+    std::string error;
+    std::vector<std::pair<int, int>> rows;
+    if (!ocrrender::RenderPage(options, &page, &error)) return rows;
+    LineImage line = lineOf(page);
+    ComponentPool pool{};
+    if (!InitComponentPool(&pool, 100, 50)) return rows;
+    std::vector<std::uint16_t> labels(static_cast<std::size_t>(page.width) * page.height, 0);
+    if (CutLineIntoGlyphs(line.image(), &pool, labels.data()))
+        for (const ComponentRecord* c = LineGroup(&pool)->firstChild; c; c = c->next)
+            rows.emplace_back(c->yMin, c->yMax);
+    FreeComponentPool(&pool);
+    return rows;
+}
+
+TEST(VietLineCutting, DotBelowJoinsItsLetter) {
+    // Letters without descenders, four of them with a dot below (U+1EA1, U+1EC7 under its circumflex,
+    // U+1EE5, U+1ECB under the dot of its i), in faces and resolutions that set the dot far under the letter
+    // (Gentium at 150 dpi: a dot of 3 x 2 pixels), close under it (Tinos, DejaVu Serif), or under the narrow
+    // stem of an i (Gentium at 300 dpi).
+    const std::string text = "b\xe1\xba\xa1n di\xe1\xbb\x87n c\xe1\xbb\xa5m ch\xe1\xbb\x8b";
+    const struct {
+        const char* face;
+        int dpi;
+    } cases[] = {
+        {"Gentium Book Plus", 300}, {"Gentium Book Plus", 150}, {"Tinos", 300}, {"DejaVu Serif", 300}};
+    for (const auto& c : cases) {
+        const std::vector<std::pair<int, int>> rows = glyphRows(text, c.face, 12, c.dpi);
+        std::string seen;
+        for (const auto& r : rows)
+            seen += " " + std::to_string(r.first) + "-" + std::to_string(r.second);
+        ASSERT_GE(rows.size(), 13u) << c.face << " " << c.dpi << seen;
+        // Most glyphs stand on the baseline (a circumflex left apart stands higher); four glyphs reach below
+        // it, each a letter with its dot (its top above the baseline by more than a dot's height), none a dot
+        // of its own.
+        std::vector<int> bottoms;
+        for (const auto& r : rows)
+            bottoms.push_back(r.first);
+        std::sort(bottoms.begin(), bottoms.end());
+        const int baseline = bottoms[bottoms.size() / 2];
+        int dotted = 0;
+        for (const auto& r : rows)
+            if (r.first + 2 < baseline) {
+                ++dotted;
+                EXPECT_GT(r.second, baseline + (baseline - r.first)) << c.face << " " << c.dpi << seen;
+            }
+        EXPECT_EQ(dotted, 4) << c.face << " " << c.dpi << seen;
+    }
+}
+
+}  // namespace
+}  // namespace alphaline::vietnamese
