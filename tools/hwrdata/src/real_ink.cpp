@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace hwrdata {
@@ -36,7 +37,29 @@ Script asciiScript(char32_t c) {
     return Script::Symbol;
 }
 
+// The real forms left out (code and sample id). Each was found by reading the builder's writers (1 mod 4)
+// one writer at a time with the templates of all the others, over several data builds: it came first for
+// other writers' digits (written > the form's letter) and for none of its own letter.
+struct LeftOut {
+    char32_t code;
+    const char* id;
+};
+constexpr LeftOut kLeftOut[] = {
+    {U'f', "trn_UJI_W01-01"},  // 1, 4 (and a Y)
+    {U'f', "trn_UJI_W01-02"},  // 1
+    {U'g', "tst_UJI_W13-01"},  // 3
+    {U'i', "trn_UJI_W01-01"},  // 1
+    {U'j', "trn_UJI_W01-02"},  // 5
+    {U'G', "trn_UPV_W25-01"},  // 6
+    {U'<', "tst_UPV_W21-01"},  // 2
+};
+
 }  // namespace
+
+bool leftOutRealForm(const RealSample& sample) {
+    return std::any_of(std::begin(kLeftOut), std::end(kLeftOut),
+                       [&](const LeftOut& l) { return l.code == sample.code && sample.id == l.id; });
+}
 
 bool WriterFilter::accepts(int writer) const {
     if (!list.empty() && std::find(list.begin(), list.end(), writer) == list.end()) return false;
@@ -123,10 +146,12 @@ bool readRealSamples(const std::string& path, std::vector<RealSample>* out, std:
     return true;
 }
 
-std::vector<SourceChar> realInkForms(const std::vector<RealSample>& samples, const WriterFilter& writers) {
+std::vector<SourceChar> realInkForms(const std::vector<RealSample>& samples, const WriterFilter& writers,
+                                     bool keepLeftOut) {
     std::vector<SourceChar> out;
     for (const RealSample& s : samples) {
         if (!writers.accepts(s.writer) || s.code <= 0x20 || s.code >= 0x7F) continue;
+        if (!keepLeftOut && leftOutRealForm(s)) continue;
         int left = 32767, top = 32767, right = 0, bottom = 0;
         for (const auto& stroke : s.ink)
             for (const auto& p : stroke) {

@@ -3,8 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <set>
+
+#include "hwrdata/drawn_forms.h"
+#include "hwrdata/hershey.h"
+#include "hwrdata/latin_glyphs.h"
+#include "hwrdata/packer.h"
+#include "kernel_session.h"
 
 namespace hwrdata {
 namespace {
@@ -61,6 +69,82 @@ TEST(RealInk, FormsOfTheFilteredWritersFitTheSourceBox) {
     // 200 wide, 400 high: the height fills the box, the width is centred.
     ASSERT_EQ(forms[0].strokes.size(), 1u);
     EXPECT_EQ(forms[0].strokes[0], (Stroke{{250, 0}, {750, 1000}}));
+}
+
+TEST(RealInk, LeavesOutOnlyTheNamedForms) {
+    std::vector<RealSample> samples{{U'f', 1, "trn_UJI_W01-01", {{{0, 0}, {10, 10}}}},
+                                    {U'f', 1, "trn_UJI_W01-03", {{{0, 0}, {10, 10}}}},
+                                    {U'g', 1, "trn_UJI_W01-01", {{{0, 0}, {10, 10}}}}};
+    EXPECT_TRUE(leftOutRealForm(samples[0]));
+    EXPECT_FALSE(leftOutRealForm(samples[1]));  // another sample of the letter
+    EXPECT_FALSE(leftOutRealForm(samples[2]));  // the writer's sample of another letter
+    WriterFilter all;
+    const auto forms = realInkForms(samples, all);
+    ASSERT_EQ(forms.size(), 2u);
+    EXPECT_EQ(forms[0].form, "trn_UJI_W01-03");
+    EXPECT_EQ(realInkForms(samples, all, true).size(), 3u);
+}
+
+// The real forms left out are those that took other writers' digits. The builder's two writers of digits
+// are read by a data file of every font and drawn letter and digit and the real forms of the builder's
+// other writers: with the left-out forms kept, more of their digits are read as those forms' letters, and
+// fewer right, than with them left out.
+TEST(RealInk, LeftOutFormsAreTheOnesThatTookOtherWritersDigits) {
+    const std::string path =
+        (std::filesystem::path(__FILE__).parent_path() / "../../../data/handwriting/uji-writers-1mod4.jsonl")
+            .lexically_normal()
+            .string();
+    std::vector<RealSample> samples;
+    std::string error;
+    ASSERT_TRUE(readRealSamples(path, &samples, &error)) << error;
+    std::set<int> others;
+    std::set<char32_t> leftOutCodes;
+    for (const RealSample& s : samples) {
+        if (s.writer != 9 && s.writer != 37) others.insert(s.writer);
+        if (leftOutRealForm(s)) leftOutCodes.insert(s.code);
+    }
+    EXPECT_EQ(leftOutCodes, (std::set<char32_t>{U'f', U'g', U'i', U'j', U'G', U'<'}));
+    WriterFilter otherWriters;
+    otherWriters.list.assign(others.begin(), others.end());
+
+    auto print = loadHersheyFont(defaultHersheyDirectory(), "futural", &error);
+    auto script = print ? loadHersheyFont(defaultHersheyDirectory(), "scripts", &error) : std::nullopt;
+    ASSERT_TRUE(script) << error;
+    std::vector<std::string> errors;
+    std::vector<SourceChar> fonts;
+    auto alnum = [](char32_t c) { return c < 0x80 && std::isalnum(static_cast<int>(c)); };
+    for (auto& c : buildLatin(*print, *script, &errors))
+        if (alnum(c.code)) fonts.push_back(std::move(c));
+    for (auto& c : buildDrawnForms(&errors))
+        if (alnum(c.code)) fonts.push_back(std::move(c));
+
+    int right[2] = {0, 0}, asLeftOut[2] = {0, 0}, digits = 0;
+    for (const bool keep : {true, false}) {
+        std::vector<SourceChar> chars = fonts;
+        for (auto& c : realInkForms(samples, otherWriters, keep))
+            chars.push_back(std::move(c));
+        PackOptions options;
+        options.writers = 8;
+        options.projectionWriters = 8;
+        options.templatesPerForm = 2;
+        options.trainProjection = false;  // the standard projection keeps this test quick
+        options.hmm = false;
+        auto bytes = packDataFile(chars, CharMetadata::fromRecords({}), options, nullptr, &error);
+        ASSERT_TRUE(bytes) << error;
+        Session session(*bytes);
+        ASSERT_TRUE(session.setUp());
+        digits = 0;
+        for (const RealSample& s : samples) {
+            if ((s.writer != 9 && s.writer != 37) || s.code < U'0' || s.code > U'9') continue;
+            ++digits;
+            const uint16_t first = session.first(s.ink);
+            right[keep] += static_cast<char32_t>(first) == s.code;
+            asLeftOut[keep] += leftOutCodes.count(static_cast<char32_t>(first)) != 0;
+        }
+    }
+    EXPECT_GE(digits, 20);
+    EXPECT_LT(asLeftOut[false], asLeftOut[true]) << "of " << digits;
+    EXPECT_GT(right[false], right[true]) << "of " << digits;
 }
 
 }  // namespace

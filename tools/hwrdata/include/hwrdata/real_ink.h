@@ -36,8 +36,14 @@ bool readRealSamples(const std::string& path, std::vector<RealSample>* out, std:
 
 // The template forms of the samples of the filter's writers whose code is an ASCII letter, digit or
 // symbol: each sample one form (source "real ink", form "<id>"), its box fitted into the source box
-// with its aspect kept.
-std::vector<SourceChar> realInkForms(const std::vector<RealSample>& samples, const WriterFilter& writers);
+// with its aspect kept. The samples `leftOutRealForm` names are left out unless `keepLeftOut` is set.
+std::vector<SourceChar> realInkForms(const std::vector<RealSample>& samples, const WriterFilter& writers,
+                                     bool keepLeftOut = false);
+
+// Whether a sample is one of the real forms the templates leave out: read with the templates of every other
+// writer (each writer of the builder's own in turn), it is the first match only of other writers' digits,
+// never of its own letter, so in the default type it takes digits from the digit forms.
+bool leftOutRealForm(const RealSample& sample);
 
 // The source name of those forms, and whether a form is one of them.
 inline constexpr const char* kRealInkSource = "real ink";
