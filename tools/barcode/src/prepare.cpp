@@ -341,15 +341,11 @@ std::optional<std::string> ReadPicture(const Picture& picture, InputDepth depth,
     if (auto text =
             attempt("picture with its lighting evened out, darkened", Binarised(Darkened(evened), depth)))
         return text;
-    // And a narrow picture so at twice its size, for the run decoders only: POSTNET tells its bars by their
-    // heights, which darkening does not mend, and there the darkened blur of a tilted symbol reads part of
-    // it as a shorter code.
-    if (picture.width < kTwiceBelowWidth) {
-        if (explain) explain->push_back("the picture at twice its size, its lighting evened out, darkened");
-        if (auto text = Decode(Binarised(Darkened(twiceEvened), depth), mode & ~ocr::kBarcodePostnet, explain,
-                               &unread))
+    // And a narrow picture so at twice its size.
+    if (picture.width < kTwiceBelowWidth)
+        if (auto text = attempt("picture at twice its size, its lighting evened out, darkened",
+                                Binarised(Darkened(twiceEvened), depth)))
             return text;
-    }
     return std::nullopt;
 }
 

@@ -91,6 +91,34 @@ TEST(Darkened, NarrowPhotographsReadDarkenedAtTwiceTheirSize) {
     }
 }
 
+TEST(Darkened, SmallTiltedPostnetReadsDarkenedAtTwiceItsSize) {
+    // POSTNET symbols of one-pixel bars turned 3 degrees: no attempt before the last reads them, and the
+    // last left POSTNET out, for the darkened blur of a symbol turned 7 degrees once read part of it as a
+    // shorter code (which the reader now refuses itself).
+    testsupport::TempDir dir("barcode-darkened-postnet");
+    for (const char* data : {"08966", "33653"})
+        for (const double degrees : {3.0, -3.0}) {
+            SCOPED_TRACE(testing::Message() << data << " turned " << degrees);
+            const GrayPicture symbol =
+                ZintSymbol(dir, "POSTNET", data, "0.5", "postnet.png", {"--quietzones"});
+            ASSERT_FALSE(symbol.gray.empty());
+            const std::string file = (dir / "tilted.png").string();
+            std::string error;
+            ASSERT_TRUE(WriteGrayPng(Skewed(symbol, degrees), file, &error)) << error;
+            const ReadResult r = ReadImageFile(file, InputDepth::Engine, ocr::kBarcodeAll);
+            ASSERT_TRUE(r.text);
+            EXPECT_EQ(*r.text, data);
+            const auto picture = LoadPicture(file, &error);
+            ASSERT_TRUE(picture) << error;
+            std::vector<std::string> explain;
+            ReadPicture(*picture, InputDepth::Engine, ocr::kBarcodeAll, &explain);
+            std::string last;
+            for (const std::string& line : explain)
+                if (line.rfind("the ", 0) == 0) last = line;
+            EXPECT_EQ(last, "the picture at twice its size, its lighting evened out, darkened");
+        }
+}
+
 TEST(Darkened, PaperStaysWhiteAndMidGraysMoveTowardInk) {
     GrayPicture g;
     g.width = 4;
