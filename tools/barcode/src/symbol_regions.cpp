@@ -29,27 +29,18 @@ std::vector<Region> SymbolRegions(const GrayPicture& gray, int most) {
     // Per cell the horizontal and vertical gradients summed: bars change across, not along. The sums are
     // of whole numbers, counted exactly in integers and then taken as doubles.
     std::vector<std::int64_t> acrossSum(static_cast<size_t>(cw) * ch, 0), alongSum(acrossSum.size(), 0);
-    // Each row's gradients first, over the whole row at once (which vectorises), then summed by cell.
-    std::vector<std::uint8_t> acrossRow(static_cast<size_t>(w), 0), alongRow(acrossRow.size(), 0);
     for (int y = 1; y + 1 < h; ++y) {
         const std::uint8_t* up = gray.gray.data() + static_cast<size_t>(y - 1) * w;
         const std::uint8_t* row = up + w;
         const std::uint8_t* down = row + w;
-        std::uint8_t* ga = acrossRow.data();
-        std::uint8_t* gb = alongRow.data();
-        for (int x = 1; x + 1 < w; ++x) {
-            ga[x] = static_cast<std::uint8_t>(std::max(row[x + 1], row[x - 1]) -
-                                              std::min(row[x + 1], row[x - 1]));
-            gb[x] = static_cast<std::uint8_t>(std::max(down[x], up[x]) - std::min(down[x], up[x]));
-        }
         std::int64_t* a = acrossSum.data() + static_cast<size_t>(y / cell) * cw;
         std::int64_t* b = alongSum.data() + static_cast<size_t>(y / cell) * cw;
         for (int cx = 0; cx < cw; ++cx) {
             const int first = std::max(1, cx * cell), end = std::min(w - 1, (cx + 1) * cell);
             int sa = 0, sb = 0;
             for (int x = first; x < end; ++x) {
-                sa += ga[x];
-                sb += gb[x];
+                sa += std::abs(row[x + 1] - row[x - 1]);
+                sb += std::abs(down[x] - up[x]);
             }
             a[cx] += sa;
             b[cx] += sb;
