@@ -4,12 +4,16 @@
 #include <cstring>
 
 #include "alphaline/classifier.h"
+#include "alphaline/components.h"
 #include "alphaline/post_correction.h"
 #include "alphaline_ce/ce_word_check.h"
 
 namespace alphaline::ce {
 
 namespace {
+
+// The largest blank between the two pieces of a double quotation mark, in widths of the left piece.
+constexpr int kQuotePieceGapWidths = 3;
 
 // Confusion tables, pattern as read and the text it stands for, code page 1250.
 constexpr MisreadEntry kCode21[] = {{"AA", "M"},
@@ -241,11 +245,56 @@ int PolishLeadingSplit(const LineRecognitionContext*, const char* word, int gapA
     return IsLexiconWord(list, word + 1) == 1 ? 1 : 0;
 }
 
+std::uint8_t ClosingQuoteCode(std::uint16_t subLanguage) {
+    // Polish, Hungarian and Romanian close with ”; Slovenian, Czech, Slovak and Croatian with “.
+    return subLanguage == 2 || subLanguage == 3 || subLanguage == 5 ? kRightDoubleQuote : kLeftDoubleQuote;
+}
+
+void JoinDoubleQuotationMarks(ComponentRecord* group, ComponentPool* pool, std::uint16_t subLanguage) {
+    const auto codeOf = [](const ComponentRecord* c) -> std::uint16_t {
+        return c->space || !c->candidateCount ? 0 : c->candidates[0];
+    };
+    const auto raised = [](std::uint16_t c) { return c == '\'' || c == '`'; };
+    bool open = false;  // a low double quotation mark stands before, not closed yet
+    for (ComponentRecord* a = group->firstChild; a;) {
+        ComponentRecord* b = a->next;
+        const std::uint16_t ca = codeOf(a), cb = b ? codeOf(b) : 0;
+        const bool near = b && !b->space && b->xMin - a->xMax - 1 <= kQuotePieceGapWidths * a->width();
+        std::uint16_t joined = 0;
+        if (near && ca == ',' && cb == ',') {
+            joined = kLowDoubleQuote;
+        } else if (near && raised(ca) && raised(cb)) {
+            // Two grave accents stand for a quotation mark only where one was opened.
+            if (open)
+                joined = ClosingQuoteCode(subLanguage);
+            else if (ca == '\'' && cb == '\'')
+                joined = '"';
+        } else if (open && ca == '"') {
+            a->candidates[0] = ClosingQuoteCode(subLanguage);
+        }
+        if (ca == kLowDoubleQuote || joined == kLowDoubleQuote)
+            open = true;
+        else if (joined || ca == '"')
+            open = false;
+        if (!joined) {
+            a = b;
+            continue;
+        }
+        a->candidates[0] = joined;
+        a->xMax = b->xMax;
+        if (b->yMax > a->yMax) a->yMax = b->yMax;
+        if (b->yMin < a->yMin) a->yMin = b->yMin;
+        DeleteComponent(pool, b);
+        a = a->next;
+    }
+}
+
 void SplitWordsAfterMapping(const SecondPassArgs& a) {
     SplitWordsAtCaseChange(a.context, a.group, a.pool, a.italic);
     RunTogetherRules rules;
     rules.leadingSplit = &PolishLeadingSplit;
     SplitSecondRunTogetherWords(a.context, a.group, a.pool, a.italic, rules);
+    JoinDoubleQuotationMarks(a.group, a.pool, a.context->subLanguage);
 }
 
 }  // namespace alphaline::ce

@@ -165,6 +165,45 @@ TEST_F(CentralWordPasses, PolishLinesSplitALeadingI) {
     }
 }
 
+TEST_F(CentralWordPasses, QuotationMarkPiecesBecomeTheCodePagesMarks) {
+    // The classifier reads the low mark as two commas and the closing one as two apostrophes; the page
+    // took them for four characters. `|` is a space, `:` a blank of 10 columns after a piece 3 wide.
+    struct Case {
+        std::uint16_t sub;
+        const char* read;
+        const char* after;
+    };
+    const Case cases[] = {
+        {2, ",,tak''", "\x84tak\x94"},  // Polish closes with the right mark
+        {6, ",,tak''", "\x84tak\x93"},  // Czech with the left one
+        {7, ",,tak``", "\x84tak\x93"},  // grave accents closing a mark opened
+        {7, ",,tak\"", "\x84tak\x93"},  // a closing mark read whole
+        {2, "tak''", "tak\""},          // nothing opened: the ASCII double quote
+        {2, "tak``", "tak``"},          // grave accents alone stay
+        {2, "tak\"", "tak\""},          // and so does a double quote
+        {2, "a,|,b", "a, ,b"},          // a space between: two commas
+        {2, "a,:,b", "a,,b"},           // too far apart
+        {2, ",,a'' ,,b''",
+         "\x84"
+         "a\x94 \x84"
+         "b\x94"},  // each mark closes once
+    };
+    for (const Case& c : cases) {
+        resetLine();
+        central(c.sub, {});
+        for (const char* p = c.read; *p; ++p) {
+            if (*p == ':') continue;
+            const bool piece = *p == ',' || *p == '\'' || *p == '`';
+            const int gapAfter = p[1] == ':' ? 10 : 1;  // blank columns; 10 > 3 x 3
+            add(*p == '|' ? ' ' : *p, {}, gapAfter, piece ? 3 : 8);
+        }
+        mapToCodes();
+        ce::JoinDoubleQuotationMarks(group_, &pool_, c.sub);
+        EXPECT_EQ(codeText(), c.after) << c.read << " in " << c.sub;
+        ce::ReleaseLineRecognizer();
+    }
+}
+
 TEST_F(CentralWordPasses, TheWordCorrectionTablesAreTheProfiles) {
     const Profile& p = ce::BuildTables().profile;
     ASSERT_NE(p.passes, nullptr);

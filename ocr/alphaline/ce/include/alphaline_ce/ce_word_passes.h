@@ -1,6 +1,6 @@
 // The Central European build's word passes: its confusion tables and suggestion settings, the letter case
 // of listed words with capitals beyond ASCII lowered by context, and the splits after the code mapping with
-// the Polish "i".
+// the Polish "i", and the code page's double quotation marks joined from their pieces.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +16,17 @@ const SecondWordSpec& WordSpec();
 // or -1.
 int CasePartner(const LineRecognitionContext* context, std::uint16_t classNumber);
 void NormalizeLetterCase(const SecondPassArgs& args);
-// SplitWordsAtCaseChange, then SplitRunTogetherWords with the Polish rule.
+// Code page 1250's double quotation marks.
+inline constexpr std::uint8_t kLowDoubleQuote = 0x84, kLeftDoubleQuote = 0x93, kRightDoubleQuote = 0x94;
+// The closing double quotation mark of a sub-language (2 Polish to 8 Croatian).
+std::uint8_t ClosingQuoteCode(std::uint16_t subLanguage);
+// On codes: the build has no class of the code page's double quotation marks, so the classifier reads
+// their two pieces apart. Two commas side by side become the low mark; two raised marks (apostrophes, or
+// grave accents) after a low mark on the line become the sub-language's closing mark, two apostrophes
+// elsewhere the ASCII double quote; a double quote read whole after a low mark becomes the closing mark.
+// The pieces stand at most 3 widths of the left one apart, with no space between.
+void JoinDoubleQuotationMarks(ComponentRecord* group, ComponentPool* pool, std::uint16_t subLanguage);
+// SplitWordsAtCaseChange, then SplitRunTogetherWords with the Polish rule, then the double quotation marks.
 void SplitWordsAfterMapping(const SecondPassArgs& args);
 // Polish (sub-language 2): a word starting with "i" whose rest is listed splits after the "i" when the
 // line is italic or the gap after it is 2 pixels or more; the split position, or 0.
