@@ -181,16 +181,27 @@ class ByteWords {
     // they leave.
     void addForms(const std::vector<std::u32string>& forms,
                   const std::function<bool(const std::string&)>& first = {}) {
-        std::vector<std::string> shares[2];
-        std::unordered_set<std::string> fresh;
         for (const auto& f : forms)
-            if (auto b = toCodePage(id_, f, 2, longest_)) {
-                const std::string key = folded(*b);
-                if (keys_[b->size()].count(key) || !fresh.insert(key).second) continue;
-                shares[first && first(key) ? 0 : 1].push_back(*b);
-            }
-        for (const auto& share : shares)
+            offerForm(f, first);
+        spreadOffered();
+    }
+    // addForms one form at a time, for forms too many to hold (Italian unmunch writes 36 million lines, a
+    // tenth of them letters only): a new form is kept, converted, in its share until spreadOffered().
+    void offerForm(const std::u32string& form, const std::function<bool(const std::string&)>& first = {}) {
+        if (auto b = toCodePage(id_, form, 2, longest_)) {
+            std::string key = folded(*b);
+            if (keys_[b->size()].count(key)) return;
+            const auto [at, fresh] = offered_.insert(std::move(key));
+            if (!fresh) return;
+            shares_[first && first(*at) ? 0 : 1].push_back(std::move(*b));
+        }
+    }
+    void spreadOffered() {
+        for (auto& share : shares_) {
             addSpread(share);
+            std::vector<std::string>().swap(share);
+        }
+        std::unordered_set<std::string>().swap(offered_);
     }
     void addForm(const std::u32string& form) {
         size_t n = form.size();
@@ -242,6 +253,9 @@ class ByteWords {
     int longest_;
     std::vector<std::unordered_set<std::string>> keys_;
     std::vector<ByteWord> words_;
+    // The forms offered and not spread yet: their keys, and the forms of each share in the order offered.
+    std::unordered_set<std::string> offered_;
+    std::vector<std::string> shares_[2];
 };
 
 std::u16string toU16(const std::u32string& s) {
@@ -446,27 +460,33 @@ struct Builder {
             if (!forms) return;
             if constexpr (requires(const std::vector<std::u32string>& all) { words.addForms(all); }) {
                 if (spread) {
-                    std::vector<std::u32string> all;
-                    unmunchForms(dic(dictionary), aff(dictionary),
-                                 [&](const std::u32string& f) { all.push_back(f); });
-                    if (std::string(file) == "dict_it.dat") {
-                        words.addForms(all, [&](const std::string& form) {
+                    // The forms are offered as unmunch writes them: held whole, the Italian ones took 5.6 GB.
+                    const std::string list(file);
+                    std::function<bool(const std::string&)> first;
+                    std::unordered_set<std::string> unaccented;
+                    if (list == "dict_it.dat") {
+                        first = [&](const std::string& form) {
                             return italianFirstShare(form,
                                                      [&](std::string_view w) { return words.listed(w); });
-                        });
-                        return;
+                        };
+                    } else if (list == "dict_sp.dat") {
+                        unaccented = words.unaccented();
+                        first = [&](const std::string& form) {
+                            return spanishFirstShare(
+                                form, [&](std::string_view w) { return words.listed(w); }, unaccented);
+                        };
                     }
-                    if (std::string(file) != "dict_sp.dat") {
-                        words.addForms(all);
-                        return;
-                    }
-                    for (std::u32string& plural : spanishIonPlurals(all))
-                        all.push_back(std::move(plural));
-                    const std::unordered_set<std::string> unaccented = words.unaccented();
-                    words.addForms(all, [&](const std::string& form) {
-                        return spanishFirstShare(
-                            form, [&](std::string_view w) { return words.listed(w); }, unaccented);
+                    // The Spanish plurals of the forms in -ión follow every form.
+                    std::vector<std::u32string> plurals;
+                    unmunchForms(dic(dictionary), aff(dictionary), [&](const std::u32string& f) {
+                        words.offerForm(f, first);
+                        if (list == "dict_sp.dat")
+                            for (std::u32string& plural : spanishIonPlurals({f}))
+                                plurals.push_back(std::move(plural));
                     });
+                    for (const std::u32string& plural : plurals)
+                        words.offerForm(plural, first);
+                    words.spreadOffered();
                     return;
                 }
             }

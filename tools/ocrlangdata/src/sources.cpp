@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <string_view>
 
 #include "ocrlangdata/iconv_codec.h"
 
@@ -61,7 +63,11 @@ std::string readWholeFile(const std::string& path) {
     return s.str();
 }
 
-bool runProgram(const std::vector<std::string>& argv, std::string& output) {
+namespace {
+
+// Runs a program without a shell and hands its output to `chunk` as it comes; false when it cannot be
+// started.
+bool streamProgram(const std::vector<std::string>& argv, const std::function<void(std::string_view)>& chunk) {
     int fds[2];
     if (pipe(fds) != 0) return false;
     posix_spawn_file_actions_t actions;
@@ -81,15 +87,21 @@ bool runProgram(const std::vector<std::string>& argv, std::string& output) {
         close(fds[0]);
         return false;
     }
-    output.clear();
     char buf[1 << 16];
     ssize_t n;
     while ((n = read(fds[0], buf, sizeof buf)) > 0)
-        output.append(buf, static_cast<size_t>(n));
+        chunk(std::string_view(buf, static_cast<size_t>(n)));
     close(fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
     return true;
+}
+
+}  // namespace
+
+bool runProgram(const std::vector<std::string>& argv, std::string& output) {
+    output.clear();
+    return streamProgram(argv, [&](std::string_view bytes) { output.append(bytes); });
 }
 
 std::vector<Stem> readHunspellStems(const std::string& dic, const std::string& aff) {
@@ -140,20 +152,40 @@ std::vector<std::u32string> trieWords(const std::string& dir, const std::string&
     return words;
 }
 
+// The lines are converted and handed on as they come: Italian unmunch writes 36 million of them, which held
+// whole took gigabytes. A line that does not convert is left out (the whole output converts as its lines
+// do, one by one).
 void unmunchForms(const std::string& dic, const std::string& aff,
                   const std::function<void(const std::u32string&)>& visit) {
-    std::string out;
-    if (!runProgram({"unmunch", dic, aff}, out)) return;
-    out = toUtf8(out, encodingOf(aff));
-    size_t start = 0;
-    while (start < out.size()) {
-        size_t end = out.find('\n', start);
-        if (end == std::string::npos) end = out.size();
-        std::string line = out.substr(start, end - start);
-        start = end + 1;
-        trimLineEnd(line);
-        if (!line.empty()) visit(utf8ToUtf32(line));
-    }
+    const std::string encoding = encodingOf(aff);
+    const bool utf8 = encoding == "UTF-8" || encoding == "utf-8";
+    std::optional<IconvCodec> codec;
+    if (!utf8) codec.emplace("UTF-8", encoding.c_str());
+    std::string converted;
+    auto line = [&](std::string_view bytes) {
+        std::string text(bytes);
+        if (codec) {
+            if (!codec->convert(text, converted)) return;
+            text = converted;
+        }
+        trimLineEnd(text);
+        if (!text.empty()) visit(utf8ToUtf32(text));
+    };
+    std::string partial;  // a line begun in an earlier chunk
+    const bool ran = streamProgram({"unmunch", dic, aff}, [&](std::string_view chunk) {
+        size_t start = 0;
+        for (size_t end; (end = chunk.find('\n', start)) != std::string_view::npos; start = end + 1) {
+            if (partial.empty()) {
+                line(chunk.substr(start, end - start));
+            } else {
+                partial.append(chunk.substr(start, end - start));
+                line(partial);
+                partial.clear();
+            }
+        }
+        partial.append(chunk.substr(start));
+    });
+    if (ran && !partial.empty()) line(partial);
 }
 
 std::u32string composeHangul(const std::u32string& s) {
