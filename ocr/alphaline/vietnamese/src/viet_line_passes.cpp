@@ -13,6 +13,11 @@ namespace alphaline::vietnamese {
 
 namespace {
 
+// An o-family reading gives way to its a-family rival only when the rival's distance is less than this
+// many distance units above the best one: the shape tests tell a round o from an a poorly (an o whose dot
+// below joins it, a clear first reading by 400 units and more, failed the dot-below test as an a).
+constexpr int kOaRivalGapLimit = 300;
+
 // Letters whose stems show a line's slant.
 constexpr char16_t kSlantReference[] = u"bdfhijmnopqrtuBDEFHIJLOPTU018!()-_=+[]:|";
 
@@ -253,7 +258,7 @@ void ResolveOaConfusion(ComponentRecord* group, int italic) {
             const int k = c->candidates[1] == rival                             ? 1
                           : c->candidateCount >= 3 && c->candidates[2] == rival ? 2
                                                                                 : 0;
-            if (k && r.test(c)) {
+            if (k && c->distances[k] - c->distances[0] < kOaRivalGapLimit && r.test(c)) {
                 c->candidates[k] = c->candidates[0];
                 c->candidates[0] = rival;
             }

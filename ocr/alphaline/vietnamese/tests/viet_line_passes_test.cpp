@@ -1,10 +1,12 @@
 // The Vietnamese italic test, word spaces and vowel decisions over scripted records and drawn glyphs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "alphaline_vietnamese/viet_line_passes.h"
+#include "page_render.h"
 #include "viet_record_line.h"
 
 namespace alphaline::vietnamese {
@@ -144,6 +146,65 @@ TEST_F(VietLinePassTest, OaConfusion) {
         EXPECT_EQ(kClassToCode[r->candidates[0]], c.top) << c.what;
         // The distances stay where they were.
         EXPECT_EQ(r->distances[0], 1000) << c.what;
+    }
+}
+
+// The ink of `text` drawn in `family` at 12 pt, top row first ('#' ink); empty when it cannot be drawn.
+std::vector<std::string> renderedInk(const std::string& text, const char* family, int dpi) {
+    ocrrender::RenderOptions options;
+    options.text = text;
+    options.family = family;
+    options.sizePoints = 12;
+    options.dpi = dpi;
+    ocrrender::RenderedPage page;
+    std::string error;
+    if (!ocrrender::RenderPage(options, &page, &error)) return {};
+    auto ink = [&](int x, int y) { return page.gray[static_cast<std::size_t>(y) * page.width + x] < 128; };
+    int x0 = page.width, x1 = -1, y0 = page.height, y1 = -1;
+    for (int y = 0; y < page.height; ++y)
+        for (int x = 0; x < page.width; ++x)
+            if (ink(x, y))
+                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    std::vector<std::string> rows;
+    for (int y = y0; y <= y1; ++y) {
+        std::string row;
+        for (int x = x0; x <= x1; ++x)
+            row += ink(x, y) ? '#' : ' ';
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TEST_F(VietLinePassTest, OaConfusionOfARenderedOWithItsDotBelow) {
+    // U+1ED9 with its dot joined, as the line cut gives it: in these faces its round lower half passes the
+    // dot-below test of an a, so only the distances can keep a clear reading of the o.
+    const struct {
+        const char* family;
+        int dpi;
+    } faces[] = {{"Gentium Book Plus", 150}, {"Gentium Book Plus", 300}};
+    const struct {
+        const char* what;
+        Readings readings;
+        char16_t top;
+    } cases[] = {
+        // The readings of the classifier on a rendered line: the a-family rival 737 units behind.
+        {"a clear o", {{0x1ED9, 1078}, {0x1ED8, 1551}, {0x1EAD, 1815}}, 0x1ED9},
+        {"the rival 299 behind", {{0x1ED9, 1000}, {0x1ED8, 1100}, {0x1EAD, 1299}}, 0x1EAD},
+        {"the rival 300 behind", {{0x1ED9, 1000}, {0x1ED8, 1100}, {0x1EAD, 1300}}, 0x1ED9},
+    };
+    for (const auto& f : faces) {
+        const std::vector<std::string> rows = renderedInk("\xe1\xbb\x99", f.family, f.dpi);
+        ASSERT_FALSE(rows.empty()) << f.family;
+        for (const auto& c : cases) {
+            restart();
+            ComponentRecord* r = append(0, static_cast<int>(rows[0].size()) - 1, 0,
+                                        static_cast<int>(rows.size()) - 1, c.readings);
+            draw(r, rows);
+            ASSERT_TRUE(TestDotBelowAsymmetry(r)) << f.family << " " << f.dpi;
+            ResolveOaConfusion(group_, 0);
+            EXPECT_EQ(kClassToCode[r->candidates[0]], c.top) << f.family << " " << f.dpi << ": " << c.what;
+            EXPECT_EQ(r->distances[0], c.readings[0].second) << c.what;
+        }
     }
 }
 

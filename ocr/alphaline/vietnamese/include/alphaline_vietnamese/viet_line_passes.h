@@ -30,8 +30,8 @@ bool InsertWordSpaces(ComponentRecord* group, ComponentPool* pool, int W, int it
 // The mirror test of the lower half and the dot-below test: true when the glyph reads as the rival vowel.
 bool TestMirrorAsymmetry(const ComponentRecord* glyph);
 bool TestDotBelowAsymmetry(const ComponentRecord* glyph);
-// On an upright line, an o-family reading with its a-family rival second or third takes the rival's place
-// when its glyph is asymmetric (the distances stay in place).
+// On an upright line, an o-family reading with its a-family rival second or third, less than 300 distance
+// units behind it, takes the rival's place when its glyph is asymmetric (the distances stay in place).
 void ResolveOaConfusion(ComponentRecord* group, int italic);
 
 // u or o (plain or with a tone mark) followed within a column by m, n, p, t or a whose left column meets
