@@ -32,22 +32,6 @@ int rightLean(const std::uint16_t* labels, int width, int xMin, int xMax, int yM
     return n > 0 ? (up - down) * 1000 / n : 0;
 }
 
-// B's pixels take A's label; A grows over B; B is deleted.
-void absorb(ComponentPool* pool, ComponentRecord* a, ComponentRecord* b, std::uint16_t* labels, int width) {
-    std::uint16_t from = static_cast<std::uint16_t>(b->label), to = static_cast<std::uint16_t>(a->label);
-    for (int y = b->yMin; y <= b->yMax; ++y)
-        for (int x = b->xMin; x <= b->xMax; ++x) {
-            std::uint16_t& v = labels[static_cast<std::size_t>(y) * width + x];
-            if (v == from) v = to;
-        }
-    if (b->xMin < a->xMin) a->xMin = b->xMin;
-    if (b->xMax > a->xMax) a->xMax = b->xMax;
-    if (b->yMin < a->yMin) a->yMin = b->yMin;
-    if (b->yMax > a->yMax) a->yMax = b->yMax;
-    a->pixelCount += b->pixelCount;
-    DeleteComponent(pool, b);
-}
-
 // The column of the nearest labelled pixel left of B on row y within A's columns, 0 when none.
 int nearestLeftInk(const std::uint16_t* labels, int width, const ComponentRecord* a, const ComponentRecord* b,
                    int y) {
@@ -318,7 +302,7 @@ void JoinNarrowFragments(ComponentRecord* group, ComponentPool* pool, std::uint1
             if (absorbed == 0 && p->height() >= H) break;
             if (q->width() >= W) break;
             if (!(q->height() < H && 4 * q->height() < 3 * gh) && q->height() <= 2 * q->width()) break;
-            absorb(pool, p, q, labels, width);
+            AbsorbComponent(pool, p, q, labels, width);
         }
 }
 
@@ -361,14 +345,14 @@ void JoinComponentParts(ComponentRecord* group, ComponentPool* pool, bool slant,
                     : decideApart(a, b, ovL, ovR, rowsOverlap, slant, group, W, H, P, options);
             if (join == kJoinIntoPrevious) {
                 ComponentRecord* into = a->previous;
-                absorb(pool, into, a, labels, width);
+                AbsorbComponent(pool, into, a, labels, width);
                 into->joined = 1;
                 a = into;
                 b = a->next;
             } else if (join) {
                 ComponentRecord* third = join == 2 ? b->next : nullptr;
-                absorb(pool, a, b, labels, width);
-                if (third) absorb(pool, a, third, labels, width);
+                AbsorbComponent(pool, a, b, labels, width);
+                if (third) AbsorbComponent(pool, a, third, labels, width);
                 if (options.markEveryJoin) a->joined = 1;
                 b = a->next;
             } else {

@@ -153,6 +153,22 @@ void DeleteComponent(ComponentPool* pool, ComponentRecord* record) {
     releaseRecord(pool, record);
 }
 
+void AbsorbComponent(ComponentPool* pool, ComponentRecord* a, ComponentRecord* b, std::uint16_t* labels,
+                     int width) {
+    const auto from = static_cast<std::uint16_t>(b->label), to = static_cast<std::uint16_t>(a->label);
+    for (int y = b->yMin; y <= b->yMax; ++y)
+        for (int x = b->xMin; x <= b->xMax; ++x) {
+            std::uint16_t& v = labels[static_cast<std::size_t>(y) * width + x];
+            if (v == from) v = to;
+        }
+    if (b->xMin < a->xMin) a->xMin = b->xMin;
+    if (b->xMax > a->xMax) a->xMax = b->xMax;
+    if (b->yMin < a->yMin) a->yMin = b->yMin;
+    if (b->yMax > a->yMax) a->yMax = b->yMax;
+    a->pixelCount += b->pixelCount;
+    DeleteComponent(pool, b);
+}
+
 ComponentRecord* AddGroup(ComponentPool* pool, ComponentRecord* line, ComponentRecord* previous,
                           ComponentRecord* next, Box box) {
     return addUnder(pool, line, &line->firstChild, previous, next, box, kGroupKind);

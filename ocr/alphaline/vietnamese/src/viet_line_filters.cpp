@@ -69,23 +69,6 @@ bool isDotBelowPrevious(const ComponentRecord* c, int LH) {
     return sitsUnder(c, c->previous, LH, false);
 }
 
-// B's pixels take A's label and A's box grows over B's; B goes.
-void absorbDot(ComponentPool* pool, ComponentRecord* a, ComponentRecord* b, std::uint16_t* labels,
-               int width) {
-    const auto from = static_cast<std::uint16_t>(b->label), to = static_cast<std::uint16_t>(a->label);
-    for (int y = b->yMin; y <= b->yMax; ++y)
-        for (int x = b->xMin; x <= b->xMax; ++x) {
-            std::uint16_t& v = labels[static_cast<std::size_t>(y) * width + x];
-            if (v == from) v = to;
-        }
-    if (b->xMin < a->xMin) a->xMin = b->xMin;
-    if (b->xMax > a->xMax) a->xMax = b->xMax;
-    if (b->yMin < a->yMin) a->yMin = b->yMin;
-    if (b->yMax > a->yMax) a->yMax = b->yMax;
-    a->pixelCount += b->pixelCount;
-    DeleteComponent(pool, b);
-}
-
 // 21 bins of a tenth of the line's height each.
 struct Bins {
     int count[21] = {};
@@ -149,8 +132,8 @@ void JoinDotsBelow(ComponentPool* pool, ComponentRecord* group, std::uint16_t* l
         if (found && c->yMax < found->yMin && 2 * found->height() >= H &&
             3 * (found->yMin - c->yMax - 1) < kDotBelowGapInThirdsOfH * H &&
             3 * c->height() < kDotBelowHeightInThirdsOfH * H)
-            absorbDot(pool, found == c->previous ? c->previous : c->previous->previous, c, labels,
-                      imageWidth);
+            AbsorbComponent(pool, found == c->previous ? c->previous : c->previous->previous, c, labels,
+                            imageWidth);
         c = next;
     }
 }

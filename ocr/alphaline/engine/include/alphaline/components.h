@@ -17,6 +17,10 @@ ComponentRecord* AllocRecord(ComponentPool* pool, Box box, std::uint32_t kind, C
 ComponentRecord* AddComponent(ComponentPool* pool, ComponentRecord* group, ComponentRecord* previous,
                               ComponentRecord* next, Box box);
 void DeleteComponent(ComponentPool* pool, ComponentRecord* record);
+// B's pixels take A's label in `labels` (`width` pixels a row), A's box grows over B's and takes its pixel
+// count, and B is deleted.
+void AbsorbComponent(ComponentPool* pool, ComponentRecord* a, ComponentRecord* b, std::uint16_t* labels,
+                     int width);
 ComponentRecord* AddGroup(ComponentPool* pool, ComponentRecord* line, ComponentRecord* previous,
                           ComponentRecord* next, Box box);
 void DeleteGroup(ComponentPool* pool, ComponentRecord* group);
