@@ -84,11 +84,35 @@ std::vector<HeldOutFace> KoreanFaces() {
     };
 }
 
+constexpr const char* kTlwgTypo = "Tlwg Typo's design, which the Thai trainer draws";
+
+// Thai faces apart from the trained ones (Loma, Garuda, Kinnari, Waree, Umpush, Tlwg Typo) and the held-out
+// ones: a looped hand-lettered face, a loopless display face and a looped monospace face.
+std::vector<HeldOutFace> ThaiFaces() {
+    return {
+        {"Purisa", "looped", false, false, "fonts-tlwg-purisa-ttf", kNoTrainer},
+        {"Sawasdee", "loopless", false, false, "fonts-tlwg-sawasdee-ttf", kNoTrainer},
+        {"Tlwg Typist", "monospace", false, false, "fonts-tlwg-typist-ttf", kTlwgTypo},
+    };
+}
+
+// Arabic faces apart from the trained ones (Amiri, Scheherazade, Noto Naskh Arabic and the Kacst book, naskh,
+// office and letter faces) and the held-out ones: two Naskh faces of another design and a plain sans one.
+std::vector<HeldOutFace> ArabicFaces() {
+    return {
+        {"AlArabiya", "naskh", false, false, "fonts-arabeyes", kNoTrainer},
+        {"Tarablus", "naskh", false, false, "fonts-arabeyes", kNoTrainer},
+        {"KacstOne", "sans", false, false, "fonts-kacst-one", kNoTrainer},
+    };
+}
+
 }  // namespace
 
 std::vector<HeldOutFace> DevFaces(FaceScript script) {
     if (script == FaceScript::Japanese) return JapaneseFaces();
     if (script == FaceScript::Korean) return KoreanFaces();
+    if (script == FaceScript::Thai) return ThaiFaces();
+    if (script == FaceScript::Arabic) return ArabicFaces();
     if (script == FaceScript::Greek) return GreekFaces();
     if (script == FaceScript::Vietnamese) return VietnameseFaces();
     if (script == FaceScript::ChineseTraditional) return TraditionalFaces();
