@@ -23,14 +23,18 @@ bool cutLine(ocr::OcrImage image, ComponentPool* pool, std::uint16_t* labels, bo
     DropBottomEdgeSpecks(pool, G);
     // The Western European build's join of a character's pieces; the dots below that it leaves apart join
     // their letters before its small pieces go (a dot far under its letter is one of them at 150 dpi), and
-    // after the marks above have joined (a letter taller by its dot would no longer take its circumflex).
+    // after the marks above have joined (a letter taller by its dot would no longer take its circumflex);
+    // then a tone beside a joined circumflex, which the clean-up would drop at the line's top.
     JoinOptions join;
     join.stacked = StackedJoin::kSizeTest;
     join.narrowNum = 28;
     join.narrowDen = 10;
     if (dotsBelow)
         join.beforeSmallPiecesGo = [](ComponentPool* p, ComponentRecord* g, std::uint16_t* l, int imageWidth,
-                                      int, int h) { JoinDotsBelow(p, g, l, imageWidth, h); };
+                                      int, int h) {
+            JoinDotsBelow(p, g, l, imageWidth, h);
+            JoinTonesBesideMarks(p, g, l, imageWidth, h);
+        };
     JoinComponentParts(G, pool, slant, labels, image.header->biWidth, W, H, count, join);
     RemoveOffLineMarks(pool, G, H >> 4, dotsBelow);
     DropComponentsBelowBaseline(pool, G, &count);

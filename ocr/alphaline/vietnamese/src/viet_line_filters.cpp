@@ -16,6 +16,8 @@ namespace {
 // height H, and the dot is lower than a third of H.
 constexpr int kDotBelowGapInThirdsOfH = 1;
 constexpr int kDotBelowHeightInThirdsOfH = 1;
+// A tone beside the mark above a letter is lower than a third of the character height H.
+constexpr int kToneHeightInThirdsOfH = 1;
 // A dot is square when its width is within 29 % of its height, or (the loose test) within 1 pixel of it
 // with both sides at least 2 pixels.
 constexpr int kSquareDotSkewPercent = 29;
@@ -134,6 +136,25 @@ void JoinDotsBelow(ComponentPool* pool, ComponentRecord* group, std::uint16_t* l
             3 * c->height() < kDotBelowHeightInThirdsOfH * H)
             AbsorbComponent(pool, found == c->previous ? c->previous : c->previous->previous, c, labels,
                             imageWidth);
+        c = next;
+    }
+}
+
+void JoinTonesBesideMarks(ComponentPool* pool, ComponentRecord* group, std::uint16_t* labels, int imageWidth,
+                          int H) {
+    auto takes = [](const ComponentRecord* letter, const ComponentRecord* tone) {
+        return letter && !letter->space && letter->joined && tone->xMax >= letter->xMin &&
+               tone->xMin <= letter->xMax && 2 * tone->width() < letter->width() &&
+               2 * (tone->yMin - letter->yMin) > letter->height() && tone->yMax >= letter->yMax - 1;
+    };
+    for (ComponentRecord* c = group->firstChild; c;) {
+        ComponentRecord* next = c->next;
+        if (!c->space && !c->joined && 3 * c->height() < kToneHeightInThirdsOfH * H) {
+            if (takes(c->previous, c))
+                AbsorbComponent(pool, c->previous, c, labels, imageWidth);
+            else if (takes(next, c))
+                AbsorbComponent(pool, next, c, labels, imageWidth);
+        }
         c = next;
     }
 }

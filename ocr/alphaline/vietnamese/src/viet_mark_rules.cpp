@@ -184,7 +184,10 @@ bool ApplyVietnameseMarkRules(LineRecognitionContext* context, ComponentPool*, C
         int k;
         if (is(c, 0xE3) && (k = alternative(c, 0xE2)) >= 0 && gapTo(c, k) < 200 && TestMarkShape(c, 4) == 1)
             promote(c, k);
-        if ((is(c, '/') || is(c, '\\') || is(c, 'i')) && HasGapInLowerHalf(c) == 1) becomes(c, 0x1ECB);
+        // j too: an i whose dot below the cut joined reaches below the baseline, and the stroke rules then
+        // prefer a j within 15 % of it.
+        if ((is(c, '/') || is(c, '\\') || is(c, 'i') || is(c, 'j')) && HasGapInLowerHalf(c) == 1)
+            becomes(c, 0x1ECB);
         if (is(c, '!') && HasGapInUpperHalf(c) == 1) becomes(c, 0x1ECB);
     }
     return true;

@@ -1,5 +1,5 @@
 // The Vietnamese line cut into glyphs on rendered print: a letter and the dot below it come out as one glyph
-// in a face that sets the dot well under the letter.
+// in a face that sets the dot well under the letter, and a tone set beside a circumflex stays.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -69,6 +69,42 @@ TEST(VietLineCutting, DotBelowJoinsItsLetter) {
             }
         EXPECT_EQ(dotted, 4) << c.face << " " << c.dpi << seen;
     }
+}
+
+TEST(VietLineCutting, ToneBesideACircumflexStays) {
+    // Tinos at 300 dpi sets the grave of U+1EA7 left of the circumflex, a piece of 15 pixels on the line's
+    // top row that the stacked-pair test leaves apart; the cut once dropped it as a small piece, and
+    // "c\u1EA7n" read "c\u00E2n". Every pixel of the line's ink is in some glyph.
+    ocrrender::RenderOptions options;
+    options.text = "ng\xc6\xb0\xe1\xbb\x9di c\xe1\xba\xa7n c\xe1\xba\xa7u n\xe1\xbb\x91i";
+    options.family = "Tinos";
+    options.sizePoints = 12;
+    options.dpi = 300;
+    ocrrender::RenderedPage page;
+    std::string error;
+    ASSERT_TRUE(ocrrender::RenderPage(options, &page, &error)) << error;
+    LineImage line = lineOf(page);
+    long ink = 0;
+    for (int y = 0; y < page.height; ++y)
+        for (int x = 0; x < page.width; ++x)
+            ink += line.ink(x, y);
+    ComponentPool pool{};
+    ASSERT_TRUE(InitComponentPool(&pool, 100, 50));
+    std::vector<std::uint16_t> labels(static_cast<std::size_t>(page.width) * page.height, 0);
+    ASSERT_TRUE(CutLineIntoGlyphs(line.image(), &pool, labels.data()));
+    long kept = 0;
+    int highest = 0, toned = 0;
+    for (const ComponentRecord* c = LineGroup(&pool)->firstChild; c; c = c->next) {
+        kept += c->pixelCount;
+        highest = std::max<int>(highest, c->yMax);
+    }
+    // Two letters took in their marks up to the line's top row: the first U+1EA7 with its circumflex and
+    // grave (the second keeps its marks apart, as one piece) and U+1ED1 with its circumflex and acute.
+    for (const ComponentRecord* c = LineGroup(&pool)->firstChild; c; c = c->next)
+        toned += c->joined && c->yMax == highest;
+    FreeComponentPool(&pool);
+    EXPECT_EQ(kept, ink);
+    EXPECT_EQ(toned, 2);
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 // The Vietnamese mark and tone rules on drawn glyphs: the accent over a dotless stem, breve against tilde,
-// a grave beside a circumflex, acute against circumflex, the dot below read as a stroke, and the thinning
-// that confirms a grave against a hook above.
+// a grave beside a circumflex, acute against circumflex, the dot below read as a stroke or as j, and the
+// thinning that confirms a grave against a hook above.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "alphaline_vietnamese/viet_line_cutting.h"
 #include "alphaline_vietnamese/viet_mark_rules.h"
+#include "rendered_line.h"
 #include "viet_record_line.h"
 
 namespace alphaline::vietnamese {
@@ -175,6 +177,8 @@ TEST_F(VietMarkRulesTest, ADotBelowReadAsAStroke) {
         {"/ with a blank row in its lower half", concat(concat(stroke, gap), dot), u'/', 0x1ECB},
         {"\\ with a blank row in its lower half", concat(concat(stroke, gap), dot), u'\\', 0x1ECB},
         {"/ in one piece", repeat("..##...", 15), u'/', u'/'},
+        {"j with a blank row in its lower half", concat(concat(stroke, gap), dot), u'j', 0x1ECB},
+        {"j in one piece", concat(repeat("...##..", 12), {"..##...", "##....."}), u'j', u'j'},
     };
     for (const auto& c : cases) {
         restart();
@@ -182,6 +186,43 @@ TEST_F(VietMarkRulesTest, ADotBelowReadAsAStroke) {
         run();
         EXPECT_EQ(first(g), c.expected) << c.what;
     }
+}
+
+TEST_F(VietMarkRulesTest, AnIWithItsDotBelowReadAsJ) {
+    // FreeSans at 10 pt, 300 dpi: the cut gives the i of "ngh\u1ECB" with both its dots as one glyph that
+    // reaches below the baseline; the full tables read it i, with no U+1ECB among their first four, and the
+    // stroke rules then put j first (within 15 % of the i). It is still the i with its dot below.
+    ocrrender::RenderOptions options;
+    options.text = "ngh\xe1\xbb\x8b";
+    options.family = "FreeSans";
+    options.sizePoints = 10;
+    options.dpi = 300;
+    ocrrender::RenderedPage page;
+    std::string error;
+    ASSERT_TRUE(ocrrender::RenderPage(options, &page, &error)) << error;
+    LineImage line = lineOf(page);
+    ComponentPool pool{};
+    ASSERT_TRUE(InitComponentPool(&pool, 100, 50));
+    std::vector<std::uint16_t> labels(static_cast<std::size_t>(page.width) * page.height, 0);
+    ASSERT_TRUE(CutLineIntoGlyphs(line.image(), &pool, labels.data()));
+    ComponentRecord* group = LineGroup(&pool);
+    ComponentRecord* last = group->firstChild;
+    int count = 1;
+    for (; last->next; last = last->next)
+        ++count;
+    ASSERT_EQ(count, 4);
+    for (ComponentRecord* c = group->firstChild; c; c = c->next)
+        c->candidateCount = 0;
+    const Readings measured = {{u'j', 2790}, {u'i', 2553}, {u'!', 2700}, {u'|', 2720}};
+    last->candidateCount = static_cast<std::uint16_t>(measured.size());
+    for (std::size_t i = 0; i < measured.size(); ++i) {
+        last->candidates[i] = VietCodeToClass(measured[i].first);
+        last->distances[i] = measured[i].second;
+    }
+    EXPECT_TRUE(ApplyVietnameseMarkRules(&context_, &pool, group, State().engine.classType, 20, 10, 0,
+                                         kVietClassMaskTable));
+    EXPECT_EQ(first(last), 0x1ECB);
+    FreeComponentPool(&pool);
 }
 
 TEST_F(VietMarkRulesTest, LinesWithoutGlyphsPassUnchanged) {

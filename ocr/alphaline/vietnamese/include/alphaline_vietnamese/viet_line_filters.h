@@ -20,6 +20,13 @@ bool RemoveOffLineMarks(ComponentPool* pool, ComponentRecord* group, int D, bool
 // letter with its dot below as one glyph, however far under the letter a face sets the dot. H: the character
 // height.
 void JoinDotsBelow(ComponentPool* pool, ComponentRecord* group, std::uint16_t* labels, int imageWidth, int H);
+// A tone set beside the mark above a letter (the grave left of a circumflex) joins that letter, its pixels
+// relabelled in `labels`: the letter has taken in a mark, the tone stands in its upper half over its
+// columns, as high as the letter or higher, narrower than half the letter and lower than a third of H (the
+// character height). The stacked-pair test leaves such a tone apart, and at the line's top the small-piece
+// clean-up drops it.
+void JoinTonesBesideMarks(ComponentPool* pool, ComponentRecord* group, std::uint16_t* labels, int imageWidth,
+                          int H);
 // Removes the members that stand on row 0 and end below a third of the line's height.
 void DropBottomEdgeSpecks(ComponentPool* pool, ComponentRecord* group);
 // On a line of 30 rows or more with 5 members or more: the rows the members' bottoms (tops) gather at, in
