@@ -83,6 +83,12 @@ struct ByteList {
 // Italian takes its forms in two shares as well (italian_forms.h): its rules undo no plural or feminine
 // of a noun or adjective and few participles (figli, fisici, modificata stayed unlisted). French takes
 // the participles of its verbs and the feminines and plurals its rules never undo (french_forms.h).
+// Swedish and Norwegian take their forms as one even spread: their rules undo no definite plural or
+// neuter (slutet, tomma, oväntat; kolonner, koding, når stayed unlisted and were read surtet, tumma,
+// kolonnet, lending, nåt). Swedish leaves out the genitives of its stems (rings, ströms): listed, they
+// cut compounds into pieces (markeringsrutan read märke rings rutan). Danish, Dutch and Portuguese stay
+// stems only: unmunch cannot expand the Danish and Dutch dictionaries (numbered and two-letter affix flags)
+// and writes ten million Portuguese forms, most of them with made-up prefixes (tetraaéreizar).
 // The Western European lists (ids 6-14) take words of 2 to 30 letters, the others 2 to 25.
 const ByteList kByteLists[] = {
     {6, "dict_fr.dat", "fr_FR", false},
@@ -90,9 +96,9 @@ const ByteList kByteLists[] = {
     {8, "dict_dut.dat", "nl_NL", false},
     {9, "dict_it.dat", "it_IT", true},
     {10, "dict_sp.dat", "es_ES", true},
-    {11, "dict_swe.dat", "sv_SE", false},
+    {11, "dict_swe.dat", "sv_SE", true},
     {12, "dict_pt.dat", "pt_PT", false},
-    {13, "dict_no.dat", "nb_NO", false},
+    {13, "dict_no.dat", "nb_NO", true},
     {14, "dict_dk.dat", "da_DK", false},
     {16, "dict_tky.dat", "tr_TR", true},
     {17, "dict_ru.dat", "ru_RU", true},
@@ -152,6 +158,21 @@ std::optional<std::string> toCodePage(int id, const std::u32string& word, int mi
         bytes += static_cast<char>(keep ? b : langres::CodePageToLower(id, static_cast<std::uint8_t>(b)));
     }
     return bytes;
+}
+
+// The shortest Swedish genitive left out: shorter forms in -s (nås, gås) are verbs and nouns of their own.
+constexpr std::size_t kShortestSwedishGenitive = 5;  // letters
+
+// Whether a Swedish form is the genitive of a listed word: the form less its final s is listed (`listed`
+// takes it lower case, in the list's code page).
+bool swedishGenitive(const std::u32string& form, const std::function<bool(std::string_view)>& listed) {
+    if (form.size() < kShortestSwedishGenitive || form.back() != U's') return false;
+    const auto stem = toCodePage(11, form.substr(0, form.size() - 1), 2, longestWordOf(11));
+    if (!stem) return false;
+    std::string key = *stem;
+    for (char& c : key)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return listed(key);
 }
 
 // The words of an 8-bit list: stems first, then forms while their length has room. A length whose stems
@@ -478,7 +499,9 @@ struct Builder {
                     }
                     // The Spanish plurals of the forms in -ión follow every form.
                     std::vector<std::u32string> plurals;
+                    const auto listed = [&](std::string_view w) { return words.listed(w); };
                     unmunchForms(dic(dictionary), aff(dictionary), [&](const std::u32string& f) {
+                        if (list == "dict_swe.dat" && swedishGenitive(f, listed)) return;
                         words.offerForm(f, first);
                         if (list == "dict_sp.dat")
                             for (std::u32string& plural : spanishIonPlurals({f}))

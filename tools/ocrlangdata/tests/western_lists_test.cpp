@@ -1,6 +1,6 @@
-// The generated Norwegian, Spanish, Italian and French lists: the stems of a length that overflows keep the
-// spread of the fixed hash, whatever the build machine's std::hash, and the Spanish, Italian and French
-// lists hold the forms their ending rules cannot undo that a listed look-alike replaced.
+// The generated Norwegian, Swedish, Spanish, Italian and French lists: the stems of a length that overflows
+// keep the spread of the fixed hash, whatever the build machine's std::hash, and the lists hold the forms
+// their ending rules cannot undo that a listed look-alike replaced.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -21,6 +21,32 @@ TEST(NorwegianList, KeepsTheStemsTheFixedHashPicks) {
         EXPECT_TRUE(words.count(kept)) << kept;
     for (const char* left : {"abortrisiko", "abrahamssen", "administrer", "aftendebatt"})
         EXPECT_FALSE(words.count(left)) << left;
+}
+
+TEST(NorwegianList, HoldsTheFormsTheEndingRulesCannotUndo) {
+    // The stems alone read kolonner as kolonnet, koding as lending and når as nåt (code page 1252: høyden,
+    // når).
+    const std::set<std::string> words = generatedListWords("dict_no.dat");
+    ASSERT_GT(words.size(), 100000u) << "no generated dict_no.dat";
+    for (const char* f : {"kolonner", "koding", "stammer", "lasting", "h\xF8yden", "n\xE5r"})
+        EXPECT_TRUE(words.count(f)) << f;
+    for (const char* s : {"kolonne", "kode", "stamme"})
+        EXPECT_TRUE(words.count(s)) << s;
+}
+
+TEST(SwedishList, HoldsTheFormsTheEndingRulesCannotUndoButNoGenitives) {
+    const std::set<std::string> words = generatedListWords("dict_swe.dat");
+    ASSERT_GT(words.size(), 100000u) << "no generated dict_swe.dat";
+    // Code page 1252: oväntat, okänt, nås.
+    for (const char* f :
+         {"slutet", "tomma", "ov\xE4ntat", "kortet", "ok\xE4nt", "bara", "ogiltiga", "n\xE5s"})
+        EXPECT_TRUE(words.count(f)) << f;
+    // The genitives of listed stems are left out (they cut markeringsrutan into märke rings rutan); the
+    // stems stay.
+    for (const char* g : {"rings", "str\xF6ms", "transaktions", "isolations"})
+        EXPECT_FALSE(words.count(g)) << g;
+    for (const char* s : {"ring", "str\xF6m", "transaktion"})
+        EXPECT_TRUE(words.count(s)) << s;
 }
 
 TEST(SpanishList, HoldsTheFormsTheEndingRulesCannotUndo) {
