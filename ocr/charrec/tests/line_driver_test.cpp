@@ -105,6 +105,51 @@ TEST_F(LineDriver, EntriesBecomeNodesInPageCoordinates) {
     EXPECT_EQ(page.Codes(), u"x");
 }
 
+// A Thai tone mark stacked over an upper vowel can lie above the line's box (line finding of a block read at
+// twice its size leaves it out): the cut of a Thai line reaches a quarter of the line's height above the box,
+// up to the page's top row, and the entries come back in their page rows. Other languages cut the box.
+TEST_F(LineDriver, ThaiLinesAreCutWithRoomForStackedMarksAbove) {
+    struct Case {
+        OcrModeMask mode;
+        std::int16_t boxTop;
+        int cutHeight;
+        std::int16_t markTop;  // the page row of the cut's top row
+        int inkRows;           // rows of the painted mark in the cut
+        bool wide;             // the build's 12-byte entries
+    };
+    const Case cases[] = {
+        {0x20, 70, 51, 80, 6, true},  // Thai: 40 / 4 rows more
+        {0x20, 95, 70, 99, 6, true},  // Thai at the page's top: up to the last row
+        {5, 70, 41, 70, 0, false},    // English: the box
+        {0x1E, 70, 45, 70, 0, true},  // Vietnamese: a tenth more below only
+    };
+    for (const Case& c : cases) {
+        testing::InstallFakes();
+        Page page(300, 100);
+        page.Add({'x', PackedRect{50, c.boxTop, 149, 30}});
+        page.Paint(PackedRect{60, 80, 64, 75});  // the mark's ink, above the box
+        // A consonant over the body and its mark in the cut's top six rows.
+        const std::uint16_t markCode = c.wide ? 0x0E48 : '\'';
+        Fakes().wide = c.wide;
+        Fakes().entries = {{c.wide ? std::uint16_t{0x0E17} : std::uint16_t{'l'}, 3, 0, 9, 10, 40},
+                           {markCode, 4, 10, 14, 0, 5}};
+        RecogOptions o{};
+        OcrDecodeRecogOptions(c.mode, &o);
+        OcrNode* copy = OcrCloneLine(page.list(), page.line());
+        ASSERT_NE(copy, nullptr);
+        ASSERT_EQ(OcrRecogLineAlpha(&o, page.list(), copy, o.charsetFlags, page.image()), 1)
+            << std::hex << c.mode;
+        EXPECT_EQ(Fakes().imageHeight, c.cutHeight) << std::hex << c.mode;
+        EXPECT_EQ(Fakes().inkRows, c.inkRows) << std::hex << c.mode;
+        ASSERT_NE(copy->firstChild, nullptr);
+        ASSERT_NE(copy->firstChild->next, nullptr);
+        const OcrNode* mark = copy->firstChild->next;
+        EXPECT_EQ(mark->cand.codes[0], markCode);
+        EXPECT_EQ(mark->box.top, c.markTop) << std::hex << c.mode;
+        EXPECT_EQ(mark->box.bottom, c.markTop - 5) << std::hex << c.mode;
+    }
+}
+
 TEST_F(LineDriver, NoEntriesLeaveTheEmptyUnion) {
     Page page(300, 100);
     page.Add({'x', PackedRect{50, 70, 149, 30}});

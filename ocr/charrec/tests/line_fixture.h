@@ -108,6 +108,7 @@ struct FakeBuilds {
     std::uint16_t mask = 0;
     int subLanguage = -1;
     int imageWidth = 0, imageHeight = 0;
+    int inkRows = 0;    // rows of the line image that hold ink
     bool wide = false;  // 12-byte entries
 };
 
@@ -123,6 +124,14 @@ inline int FakeRecognizeTextLine(std::uint8_t* result, std::uint16_t mask, int s
     f.subLanguage = subLanguage;
     f.imageWidth = image.header->biWidth;
     f.imageHeight = image.header->biHeight;
+    f.inkRows = 0;
+    const std::int64_t stride = DibStride(f.imageWidth, 1);
+    for (int y = 0; y < f.imageHeight; ++y)
+        for (int x = 0; x < f.imageWidth; ++x)
+            if (!(image.bits[y * stride + (x >> 3)] & (0x80 >> (x & 7)))) {
+                ++f.inkRows;
+                break;
+            }
     if (f.answer == 0) return 0;
     const std::size_t n = f.entries.size();
     result[0] = static_cast<std::uint8_t>(n & 0xFF);

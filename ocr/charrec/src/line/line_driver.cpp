@@ -17,6 +17,12 @@ namespace ocr {
 
 namespace {
 
+// The cut of a horizontal Thai line reaches this fraction (1 / divisor) of the line's height above its box:
+// line finding on a block read at twice its size leaves a tone mark stacked over an upper vowel (the mai ek
+// of ที่) outside the box, and the Thai build drops what its line image does not hold. The build's own row
+// choice takes off what of the line above the cut reaches.
+constexpr int kThaiRoomAboveDivisor = 4;  // line heights
+
 int DriverOrientation(const OcrNode* node) {
     return static_cast<std::int16_t>(node->orient);
 }
@@ -134,6 +140,12 @@ int OcrRecogLineAlpha(const RecogOptions* options, OcrNodeList* list, OcrNode* l
     if (options->language == kOcrVietnamese) {
         const int bottom = box.bottom - (box.top - box.bottom) / 10;
         box.bottom = static_cast<std::int16_t>(bottom > 0 ? bottom : 1);
+    }
+    if (options->language == kOcrThai && rotation == 0) {
+        // The entries come back measured from the cut's top row, so the line's box grows with the cut.
+        const int top = box.top + (box.top - box.bottom) / kThaiRoomAboveDivisor;
+        box.top = static_cast<std::int16_t>(std::min(top, pageHeight - 1));
+        line->box.top = std::max(line->box.top, box.top);
     }
     AlphaRoute route{};
     if (!RouteOfLanguage(options->language, &route)) return 0;
