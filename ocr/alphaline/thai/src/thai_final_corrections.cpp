@@ -1,8 +1,10 @@
-// Letter case of listed words and the lakkhangyao rule, the Thai pipeline's final step.
+// Letter case of listed words, the lakkhangyao rule and clusters read with a tone mark beside a thanthakhat,
+// the Thai pipeline's final step.
 #include "alphaline_thai/thai_final_corrections.h"
 
 #include "alphaline/classifier.h"
 #include "alphaline_thai/thai_build.h"
+#include "alphaline_thai/thai_classes.h"
 
 namespace alphaline::thai {
 
@@ -59,6 +61,33 @@ const ComponentRecord* baseNeighbour(const ComponentRecord* c, int H) {
     return nullptr;
 }
 
+// The class read in place of k in a word the list does not hold: a tone mark beside a thanthakhat (U+0E4C)
+// left out, the obsolete kho khuat and kho khon (U+0E03, U+0E05) as kho khai and kho khwai; -1 when k stays.
+int modernClass(std::uint16_t k) {
+    if (k >= kClassCount) return -1;
+    std::uint16_t n = 1;
+    const std::uint16_t single = k < kSingleClassCount ? kClassToCode[k] : 0;
+    const std::uint16_t* codes = k < kFirstCluster ? &single : ExpandThaiClass(k, &n);
+    auto isTone = [](std::uint16_t c) { return c >= 0x0E48 && c <= 0x0E4B; };
+    auto isObsolete = [](std::uint16_t c) { return c == 0x0E03 || c == 0x0E05; };
+    bool thanthakhat = false, tone = false, obsolete = false;
+    for (int i = 0; i < n; ++i) {
+        thanthakhat = thanthakhat || codes[i] == 0x0E4C;
+        tone = tone || isTone(codes[i]);
+        obsolete = obsolete || isObsolete(codes[i]);
+    }
+    const bool toneGoes = thanthakhat && tone;
+    if (!toneGoes && !obsolete) return -1;
+    std::uint16_t kept[4];
+    std::uint16_t m = 0;
+    for (int i = 0; i < n && m < 4; ++i) {
+        if (toneGoes && isTone(codes[i])) continue;
+        kept[m++] = isObsolete(codes[i]) ? static_cast<std::uint16_t>(codes[i] - 1) : codes[i];
+    }
+    const int target = m == 1 ? ThaiCodeToClass(kept[0]) : ThaiCodesToClass(kept, m);
+    return target >= 0 && target < kClassCount && target != k ? target : -1;
+}
+
 }  // namespace
 
 void ApplyFinalThaiCorrections(ComponentRecord* group, ComponentPool*, int H, int italic) {
@@ -89,6 +118,24 @@ void ApplyFinalThaiCorrections(ComponentRecord* group, ComponentPool*, int H, in
                 PromoteCandidate(c->candidates, c->distances, i);
                 break;
             }
+    }
+    // No listed word writes a tone mark beside a thanthakhat (a blotted thanthakhat over ร at 150 dpi read as
+    // ร์่), and only one each the obsolete ฃ and ฅ (read for ข and ค): in an unlisted word such a glyph reads
+    // as its modern cluster.
+    start = group->firstChild;
+    while (start) {
+        ComponentRecord *first = nullptr, *next = nullptr;
+        const int count = ExtractNextWord(start, &first, &next, word, italic != 0);
+        if (!first) break;
+        if (LookupLexiconWordWide(word) != 0) {
+            ComponentRecord* r = first;
+            for (int i = 0; i < count && r; ++i, r = r->next) {
+                if (r->space || r->candidateCount == 0) continue;
+                const int target = modernClass(r->candidates[0]);
+                if (target >= 0) switchTo(r, static_cast<std::uint16_t>(target));
+            }
+        }
+        start = next;
     }
 }
 
