@@ -254,11 +254,19 @@ std::optional<std::string> ReadPicture(const Picture& picture, InputDepth depth,
     };
     const std::string size = std::to_string(picture.width) + " x " + std::to_string(picture.height);
     if (auto text = attempt("picture, " + size, MakeReaderImage(picture, gray, depth))) return text;
-    const GrayPicture evened = EvenLighting(gray);
-    if (auto text = attempt("picture with its lighting evened out", Binarised(evened, depth))) return text;
-    // A symbol among print: rows across the whole picture run into the text beside it first. The areas are
-    // small, so they are read before the picture at twice its size.
-    const std::vector<Region> regions = SymbolRegions(gray, kRegionsSeen);
+    // Every attempt after this one but the quarter turn reads the rows of the picture as it stands, evened,
+    // in parts, enlarged, sharpened along its rows or darkened: none reads a symbol whose bars do not stand
+    // up across its rows. Where the picture holds no such bars, upright or leaning, only the turn is read.
+    bool barsAnywhere = false;
+    const std::vector<Region> regions = SymbolRegions(gray, kRegionsSeen, &barsAnywhere);
+    if (!barsAnywhere && explain)
+        explain->push_back("no bars stand up across the rows: the picture is read only turned after this");
+    const GrayPicture evened = barsAnywhere ? EvenLighting(gray) : GrayPicture{};
+    if (barsAnywhere)
+        if (auto text = attempt("picture with its lighting evened out", Binarised(evened, depth)))
+            return text;
+    // A symbol among print: rows across the whole picture run into the text beside it first. The areas (none
+    // where no bars stand up) are small, so they are read before the picture at twice its size.
     auto areaAttempt = [&](const Region& r, const std::string& how) {
         const std::string what = "area " + std::to_string(r.width) + " x " + std::to_string(r.height) +
                                  " at " + std::to_string(r.left) + ", " + std::to_string(r.top) + how +
@@ -287,7 +295,7 @@ std::optional<std::string> ReadPicture(const Picture& picture, InputDepth depth,
     }
     // Made once, for this attempt and the darkened one last.
     GrayPicture twiceEvened;
-    if (picture.width < kTwiceBelowWidth) {
+    if (barsAnywhere && picture.width < kTwiceBelowWidth) {
         // Thin bars binarise more truly from a picture enlarged first (its gray levels between pixels).
         twiceEvened = EvenLighting(Scaled(gray, 2.0));
         if (auto text =
@@ -299,6 +307,7 @@ std::optional<std::string> ReadPicture(const Picture& picture, InputDepth depth,
         if (auto text =
                 attempt("picture turned a quarter, being taller than wide", Binarised(Turned90(gray), depth)))
             return text;
+    if (!barsAnywhere) return std::nullopt;
     // Edges that blur or a lens softened: the picture sharpened, as it is and, when narrow, at twice its
     // size, read last so that no picture read before changes its text; the wide sharpening is read only to
     // confirm what the narrow one read.

@@ -2,8 +2,9 @@
 // takes it; then the gray picture with its lighting evened out; then each area of upright bars on its own;
 // then, for a narrow picture, the whole at twice its size; and a picture taller than wide turned by a
 // quarter; then the picture sharpened along its rows, taken when two sharpenings read alike; last a narrow
-// picture at three times its size. Each is binarised by the kernel's binariser and read; the first text read
-// is the answer.
+// picture at three times its size and the picture darkened. Each is binarised by the kernel's binariser and
+// read; the first text read is the answer. A picture where no bars stand up across the rows, upright or
+// leaning, gets none of the attempts after the first but the quarter turn.
 #pragma once
 
 #include <optional>

@@ -17,13 +17,20 @@ constexpr double kBarShare = 0.45;     // a cell is part of bars when this share
 constexpr double kSideMargin = 0.12;   // the quiet margin added left and right, of the area's width
 constexpr int kMarginCells = 2;        // ... and at least this many cells on each side
 constexpr int kMinAreaCells = 4;       // smaller areas are not read
+// Cells that may still hold bars a row can read, though not upright enough to be read as an area: a share
+// of their gradient across of at least this (an edge leaning by an angle a gives tan(45 degrees - a) before
+// noise and paper lower it, so bars leaning up to some 35 degrees, or as sparse as POSTNET's), at least
+// kMinAreaCells of them together.
+constexpr double kLeaningBarShare = 0.2;
 
 }  // namespace
 
-std::vector<Region> SymbolRegions(const GrayPicture& gray, int most) {
+std::vector<Region> SymbolRegions(const GrayPicture& gray, int most, bool* barsAnywhere) {
     const int w = gray.width, h = gray.height;
     std::vector<Region> regions;
-    if (w < 3 || h < 3 || most < 1) return regions;
+    // Too few rows or columns to tell bars from anything else: no area, and bars may be anywhere.
+    if (barsAnywhere) *barsAnywhere = w < 3 || h < 3;
+    if (w < 3 || h < 3) return regions;
     const int cell = std::max(kMinCellPixels, (std::max(w, h) + kCellsOnLongSide - 1) / kCellsOnLongSide);
     const int cw = (w + cell - 1) / cell, ch = (h + cell - 1) / cell;
     // Per cell the horizontal and vertical gradients summed: bars change across, not along. The sums are
@@ -66,11 +73,13 @@ std::vector<Region> SymbolRegions(const GrayPicture& gray, int most) {
     std::vector<int> label(share.size(), 0);
     std::vector<int> stack;
     int labels = 0;
-    for (int start = 0; start < static_cast<int>(share.size()); ++start) {
-        if (label[static_cast<size_t>(start)] || share[static_cast<size_t>(start)] < kBarShare) continue;
-        ++labels;
-        int x0 = cw, y0 = ch, x1 = -1, y1 = -1, cells = 0;
-        double strength = 0;
+    // The cells of share `least` or more joined to the cell `start` (labelled `labels`): their bounds,
+    // count and summed share.
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0, cells = 0;
+    double strength = 0;
+    auto join = [&](int start, double least) {
+        x0 = cw, y0 = ch, x1 = -1, y1 = -1, cells = 0;
+        strength = 0;
         stack.assign(1, start);
         label[static_cast<size_t>(start)] = labels;
         while (!stack.empty()) {
@@ -85,12 +94,18 @@ std::vector<Region> SymbolRegions(const GrayPicture& gray, int most) {
                     const int yy = y + dy, xx = x + dx;
                     if (yy < 0 || xx < 0 || yy >= ch || xx >= cw) continue;
                     const int next = yy * cw + xx;
-                    if (label[static_cast<size_t>(next)] || share[static_cast<size_t>(next)] < kBarShare)
+                    if (label[static_cast<size_t>(next)] == labels ||
+                        share[static_cast<size_t>(next)] < least)
                         continue;
                     label[static_cast<size_t>(next)] = labels;
                     stack.push_back(next);
                 }
         }
+    };
+    for (int start = 0; start < static_cast<int>(share.size()); ++start) {
+        if (label[static_cast<size_t>(start)] || share[static_cast<size_t>(start)] < kBarShare) continue;
+        ++labels;
+        join(start, kBarShare);
         if (cells < kMinAreaCells) continue;
         const int side = std::max(kMarginCells, static_cast<int>(std::lround(kSideMargin * (x1 - x0 + 1))));
         Region r;
@@ -101,9 +116,21 @@ std::vector<Region> SymbolRegions(const GrayPicture& gray, int most) {
         r.strength = strength;
         regions.push_back(r);
     }
+    // An area read is one of leaning bars too; otherwise the cells of the lower share are joined afresh.
+    if (barsAnywhere) {
+        *barsAnywhere = !regions.empty();
+        std::fill(label.begin(), label.end(), 0);
+        labels = 1;
+        for (int start = 0; start < static_cast<int>(share.size()) && !*barsAnywhere; ++start) {
+            if (label[static_cast<size_t>(start)] || share[static_cast<size_t>(start)] < kLeaningBarShare)
+                continue;
+            join(start, kLeaningBarShare);
+            *barsAnywhere = cells >= kMinAreaCells;
+        }
+    }
     std::sort(regions.begin(), regions.end(),
               [](const Region& a, const Region& b) { return a.strength > b.strength; });
-    if (static_cast<int>(regions.size()) > most) regions.resize(static_cast<size_t>(most));
+    if (static_cast<int>(regions.size()) > most) regions.resize(static_cast<size_t>(std::max(most, 0)));
     return regions;
 }
 

@@ -15,8 +15,11 @@ struct Region {
     double strength = 0;                           // the area's summed bar evidence; larger first
 };
 
-// At most `most` areas, the strongest first, each widened by a quiet margin on both sides.
-std::vector<Region> SymbolRegions(const GrayPicture& gray, int most);
+// At most `most` areas, the strongest first, each widened by a quiet margin on both sides. `barsAnywhere`,
+// when given, tells whether the picture holds bars a row may read at all: an area, or cells whose bars lean
+// too far for an area but not for a row (or stand as sparse as POSTNET's); in a picture under 3 pixels high
+// or wide, which is too small to tell, they may be anywhere.
+std::vector<Region> SymbolRegions(const GrayPicture& gray, int most, bool* barsAnywhere = nullptr);
 
 // The part of `gray` inside `region`.
 GrayPicture Crop(const GrayPicture& gray, const Region& region);

@@ -2,10 +2,14 @@
 // `barcode read`: a symbol set in a page of printed text, one at 0.75 scale, the three kinds of 2 of 5 and
 // symbols turned a quarter read right; a page of text alone gives nothing, symbols turned 20 degrees give
 // their own text or nothing, never another, a symbol cut by an area read on its own is not read as a
-// shorter one, a blurred symbol is read sharpened and a thin or speckled one enlarged.
+// shorter one, a blurred symbol is read sharpened and a thin or speckled one enlarged; a symbol leaning 20
+// degrees still gets the later attempts, a picture of lying stripes does not.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "barcode/barcode_decode.h"
 #include "barcodetool/commands.h"
@@ -223,6 +227,73 @@ TEST(HardPictures, ThinOrSpeckledSymbolReadsEnlarged) {
         EXPECT_EQ(ToolReads(Saved(dir, picture, "small" + std::to_string(i++) + ".png")), c.text)
             << c.type << " " << c.data;
     }
+}
+
+// Bars leaning 20 degrees from upright are too slanted for an area of upright bars, and these symbols are
+// read only at twice their size sharpened, an attempt made only where bars stand up across the rows: leaning
+// ones count, and each reads right.
+TEST(HardPictures, LeaningSymbolGetsTheLaterAttempts) {
+    testsupport::TempDir dir("barcode-hard");
+    const Hard cases[] = {
+        {"", "UPCA", "56038142105", 0, "560381421059"},
+        {"", "UPCE", "1681477", 0, "16814776"},
+    };
+    int i = 0;
+    for (const Hard& c : cases) {
+        const std::string name = "leaning" + std::to_string(i++) + ".png";
+        const GrayPicture symbol = ZintSymbol(dir, c.type, c.data, "0.5", name, {"--quietzones"});
+        ASSERT_FALSE(symbol.gray.empty()) << "zint " << c.type;
+        const GrayPicture picture = Skewed(symbol, 20);
+        bool bars = false;
+        EXPECT_TRUE(SymbolRegions(picture, 8, &bars).empty()) << c.type << ": an area of upright bars";
+        EXPECT_TRUE(bars) << c.type << ": no bars seen standing up";
+        EXPECT_EQ(EngineReads(picture), "no barcode") << c.type << ": read before the later attempts";
+        EXPECT_EQ(ToolReads(Saved(dir, picture, name)), c.text) << c.type << " " << c.data;
+    }
+}
+
+// Bars lying along the rows (a picture of stripes, as of a blind or a ruled page) stand up nowhere: after
+// the picture as the engine takes it, the picture is not evened, enlarged, sharpened or darkened.
+TEST(HardPictures, LyingStripesGetNoLaterAttempts) {
+    Picture stripes;
+    stripes.width = 300;
+    stripes.height = 200;
+    stripes.rgb.assign(static_cast<size_t>(stripes.width) * stripes.height * 3, 230);
+    for (int y = 0; y < stripes.height; ++y)
+        if (y % 12 < 5)
+            std::fill_n(stripes.rgb.begin() + 3 * static_cast<long>(y) * stripes.width, 3 * stripes.width,
+                        40);
+    bool bars = true;
+    EXPECT_TRUE(SymbolRegions(ToGray(stripes), 8, &bars).empty());
+    EXPECT_FALSE(bars);
+    std::vector<std::string> explain;
+    EXPECT_FALSE(ReadPicture(stripes, InputDepth::Engine, ocr::kBarcodeAll, &explain));
+    std::vector<std::string> attempts;
+    for (const std::string& line : explain)
+        if (line.rfind("the ", 0) == 0 || line.rfind("no bars", 0) == 0) attempts.push_back(line);
+    const std::vector<std::string> expected = {
+        "the picture, 300 x 200",
+        "no bars stand up across the rows: the picture is read only turned after this"};
+    EXPECT_EQ(attempts, expected);
+    // The same stripes standing up are bars.
+    Picture standing;
+    standing.width = 300;
+    standing.height = 200;
+    standing.rgb.assign(static_cast<size_t>(standing.width) * standing.height * 3, 230);
+    for (int y = 0; y < standing.height; ++y)
+        for (int x = 0; x < standing.width; ++x)
+            if (x % 12 < 5)
+                std::fill_n(standing.rgb.begin() + 3 * (static_cast<long>(y) * standing.width + x), 3, 40);
+    EXPECT_FALSE(SymbolRegions(ToGray(standing), 8, &bars).empty());
+    EXPECT_TRUE(bars);
+    // A single row (a scan line) is too small to tell: bars may be anywhere, and every attempt is made.
+    GrayPicture line;
+    line.width = 300;
+    line.height = 1;
+    line.gray.assign(300, 230);
+    bars = false;
+    EXPECT_TRUE(SymbolRegions(line, 8, &bars).empty());
+    EXPECT_TRUE(bars);
 }
 
 // Sharpening along a row steepens an edge: next to it the dark side turns darker and the light side
