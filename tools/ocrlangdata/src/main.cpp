@@ -9,8 +9,11 @@
 // OpenCC) and the MeCab IPA dictionary; --fixture reads small committed lists instead, one file a data
 // file (SRC/dict_fr.txt for dict_fr.dat, ...), so that tests get every file quickly. Code tables come from
 // the C library's converters in both modes.
+#include <unistd.h>
+
 #include <algorithm>
 #include <clocale>
+#include <cstdlib>
 #include <cwctype>
 #include <functional>
 #include <iostream>
@@ -27,6 +30,7 @@
 #include "big5_gb_maps.h"
 #include "central_lists.h"
 #include "chinese_script_tables.h"
+#include "danish_forms.h"
 #include "dicteng/hunspell_source.h"
 #include "english_stems.h"
 #include "even_spread.h"
@@ -86,10 +90,12 @@ struct ByteList {
 // Swedish and Norwegian take their forms as one even spread: their rules undo no definite plural or
 // neuter (slutet, tomma, oväntat; kolonner, koding, når stayed unlisted and were read surtet, tumma,
 // kolonnet, lending, nåt). Swedish leaves out the genitives of its stems (rings, ströms): listed, they
-// cut compounds into pieces (markeringsrutan read märke rings rutan). Danish, Dutch and Portuguese stay
-// stems only: unmunch cannot expand the Danish and Dutch dictionaries (numbered and two-letter affix flags)
-// and writes ten million Portuguese forms, most of them with made-up prefixes (tetraaéreizar).
-// The Western European lists (ids 6-14) take words of 2 to 30 letters, the others 2 to 25.
+// cut compounds into pieces (markeringsrutan read märke rings rutan). Danish takes the forms of its stems
+// in -e that its rules cannot undo (pakker, områder, påvirket; danish_forms.h). Portuguese takes its
+// suffixed forms as one even spread: ficheiros, confirmação and deverá stayed unlisted, so a misread
+// ligature or accent was left unrepaired (hcheiros, conhrmação, devera). Dutch stays stems only: unmunch
+// cannot expand the Dutch and Danish dictionaries (two-letter and numbered affix flags). The Western European
+// lists (ids 6-14) take words of 2 to 30 letters, the others 2 to 25.
 const ByteList kByteLists[] = {
     {6, "dict_fr.dat", "fr_FR", false},
     {7, "dict_ger.dat", "de_DE", true},
@@ -97,7 +103,7 @@ const ByteList kByteLists[] = {
     {9, "dict_it.dat", "it_IT", true},
     {10, "dict_sp.dat", "es_ES", true},
     {11, "dict_swe.dat", "sv_SE", true},
-    {12, "dict_pt.dat", "pt_PT", false},
+    {12, "dict_pt.dat", "pt_PT", true},
     {13, "dict_no.dat", "nb_NO", true},
     {14, "dict_dk.dat", "da_DK", false},
     {16, "dict_tky.dat", "tr_TR", true},
@@ -477,6 +483,8 @@ struct Builder {
             if constexpr (requires(const std::vector<std::u32string>& all) { words.addForms(all); }) {
                 if (std::string(file) == "dict_fr.dat")
                     words.addForms(hunspellAccepted(frenchForms(stems), opt.hunspell, dictionary));
+                if (std::string(file) == "dict_dk.dat")
+                    words.addForms(hunspellAccepted(danishForms(stems), opt.hunspell, dictionary));
             }
             if (!forms) return;
             if constexpr (requires(const std::vector<std::u32string>& all) { words.addForms(all); }) {
@@ -500,13 +508,27 @@ struct Builder {
                     // The Spanish plurals of the forms in -ión follow every form.
                     std::vector<std::u32string> plurals;
                     const auto listed = [&](std::string_view w) { return words.listed(w); };
-                    unmunchForms(dic(dictionary), aff(dictionary), [&](const std::u32string& f) {
+                    // Portuguese takes its suffixed forms only: hunspell-pt's prefixes (bi-, tri-, tetra-,
+                    // anti-) make ten million forms, most of them no word (tetraaéreizar).
+                    std::string affixes = aff(dictionary);
+                    char noPrefixes[] = "/tmp/ocrlangdata-affixes-XXXXXX";
+                    const bool portuguese = list == "dict_pt.dat";
+                    if (portuguese) {
+                        const int fd = mkstemp(noPrefixes);
+                        if (fd >= 0) {
+                            close(fd);
+                            if (writeFile(noPrefixes, affixesWithoutPrefixes(readWholeFile(affixes))))
+                                affixes = noPrefixes;
+                        }
+                    }
+                    unmunchForms(dic(dictionary), affixes, [&](const std::u32string& f) {
                         if (list == "dict_swe.dat" && swedishGenitive(f, listed)) return;
                         words.offerForm(f, first);
                         if (list == "dict_sp.dat")
                             for (std::u32string& plural : spanishIonPlurals({f}))
                                 plurals.push_back(std::move(plural));
                     });
+                    if (portuguese) unlink(noPrefixes);
                     for (const std::u32string& plural : plurals)
                         words.offerForm(plural, first);
                     words.spreadOffered();

@@ -188,6 +188,14 @@ void unmunchForms(const std::string& dic, const std::string& aff,
     if (ran && !partial.empty()) line(partial);
 }
 
+std::string affixesWithoutPrefixes(const std::string& aff) {
+    std::string out;
+    std::istringstream in(aff);
+    for (std::string line; std::getline(in, line);)
+        if (line.compare(0, 3, "PFX") != 0) out += line + "\n";
+    return out;
+}
+
 std::u32string composeHangul(const std::u32string& s) {
     std::u32string out;
     for (size_t i = 0; i < s.size(); ++i) {

@@ -20,6 +20,9 @@ std::vector<Stem> readHunspellStems(const std::string& dic, const std::string& a
 // Hands every form that `unmunch` makes of the dictionary to `visit` (none when the program fails).
 void unmunchForms(const std::string& dic, const std::string& aff,
                   const std::function<void(const std::u32string&)>& visit);
+// The text of a .aff file without its prefix rules (the PFX lines), so that unmunch makes suffixed forms
+// only.
+std::string affixesWithoutPrefixes(const std::string& aff);
 // The words of the libdatrie trie DIR/NAME.tri, as `trietool` lists them (none when it fails).
 std::vector<std::u32string> trieWords(const std::string& dir, const std::string& name);
 // Conjoining jamo composed into Hangul syllables.

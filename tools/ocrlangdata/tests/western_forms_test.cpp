@@ -1,6 +1,7 @@
 // Which Italian forms the list takes first (the plurals, feminines and participles its ending rules cannot
 // undo: figli, fisici and modificata stayed unlisted and were read as listed look-alikes), and the French
-// forms made from the stems by their endings.
+// forms and the Danish forms made from the stems by their endings; the Portuguese affix rules without
+// their prefixes.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -8,12 +9,15 @@
 #include <string_view>
 #include <vector>
 
+#include "danish_forms.h"
 #include "french_forms.h"
 #include "italian_forms.h"
 #include "ocrlangdata/iconv_codec.h"
+#include "sources.h"
 
 namespace {
 
+using ocrlangdata::danishForms;
 using ocrlangdata::frenchForms;
 using ocrlangdata::italianFirstShare;
 
@@ -69,6 +73,19 @@ TEST(FrenchForms, MadeFromTheStemsByTheirEndings) {
         EXPECT_TRUE(made.count(f)) << ocrlangdata::utf32ToUtf8(f);
     // Stems shorter than four letters make nothing (fer, air); a stem without such an ending neither.
     EXPECT_TRUE(frenchForms({U"fer", U"air", U"table"}).empty());
+}
+
+TEST(DanishForms, StemsInETakeRNAndT) {
+    // pakke gives pakker, pakken, pakket; område områder; stems not in -e and the two-letter "de" give none.
+    const std::vector<std::u32string> forms = danishForms({U"pakke", U"omr\u00E5de", U"hus", U"de", U"ny"});
+    const std::vector<std::u32string> expected = {U"pakker",       U"pakken",       U"pakket",
+                                                  U"omr\u00E5der", U"omr\u00E5den", U"omr\u00E5det"};
+    EXPECT_EQ(forms, expected);
+}
+
+TEST(AffixesWithoutPrefixes, DropsOnlyThePrefixRules) {
+    const std::string aff = "SET UTF-8\nPFX a Y 1\nPFX a 0 tetra .\nSFX b Y 1\nSFX b 0 s .\nREP 1\n";
+    EXPECT_EQ(ocrlangdata::affixesWithoutPrefixes(aff), "SET UTF-8\nSFX b Y 1\nSFX b 0 s .\nREP 1\n");
 }
 
 }  // namespace

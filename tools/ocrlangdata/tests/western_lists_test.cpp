@@ -1,6 +1,6 @@
-// The generated Norwegian, Swedish, Spanish, Italian and French lists: the stems of a length that overflows
-// keep the spread of the fixed hash, whatever the build machine's std::hash, and the lists hold the forms
-// their ending rules cannot undo that a listed look-alike replaced.
+// The generated Norwegian, Swedish, Danish, Portuguese, Spanish, Italian and French lists: the stems of a
+// length that overflows keep the spread of the fixed hash, whatever the build machine's std::hash, and the
+// lists hold the forms their ending rules cannot undo that a listed look-alike replaced.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -47,6 +47,36 @@ TEST(SwedishList, HoldsTheFormsTheEndingRulesCannotUndoButNoGenitives) {
         EXPECT_FALSE(words.count(g)) << g;
     for (const char* s : {"ring", "str\xF6m", "transaktion"})
         EXPECT_TRUE(words.count(s)) << s;
+}
+
+TEST(DanishList, HoldsTheFormsOfStemsInETheEndingRulesCannotUndo) {
+    // The stems alone read pakker as paicker and områder as områdee (code page 1252: områder, påvirker).
+    const std::set<std::string> words = generatedListWords("dict_dk.dat");
+    ASSERT_GT(words.size(), 100000u) << "no generated dict_dk.dat";
+    for (const char* f : {"pakker",
+                          "omr\xE5"
+                          "der",
+                          "p\xE5virker", "lagrer", "ressourcer", "logget"})
+        EXPECT_TRUE(words.count(f)) << f;
+    for (const char* s : {"pakke",
+                          "omr\xE5"
+                          "de"})
+        EXPECT_TRUE(words.count(s)) << s;
+}
+
+TEST(PortugueseList, HoldsSuffixedFormsButNoPrefixedOnes) {
+    // The stems alone left hcheiros, conhrmação and devera unrepaired (code page 1252: confirmação, deverá,
+    // tabulações; tetraaéreizar and biaéreizar are hunspell-pt's prefixes on a verb, no words).
+    const std::set<std::string> words = generatedListWords("dict_pt.dat");
+    ASSERT_GT(words.size(), 100000u) << "no generated dict_pt.dat";
+    for (const char* f : {"ficheiros", "confirma\xE7\xE3o", "dever\xE1",
+                          "tabula\xE7\xF5"
+                          "es",
+                          "relativamente", "envia"})
+        EXPECT_TRUE(words.count(f)) << f;
+    for (const char* p : {"tetraa\xE9reizar", "bia\xE9reizar"})
+        EXPECT_FALSE(words.count(p)) << p;
+    EXPECT_TRUE(words.count("ficheiro"));
 }
 
 TEST(SpanishList, HoldsTheFormsTheEndingRulesCannotUndo) {
