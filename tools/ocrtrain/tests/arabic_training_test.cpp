@@ -1,8 +1,10 @@
 // The Arabic trainer: how a glyph cluster of a shaped word is labelled (form, lam-alef, ligatures, mirrored
-// signs), how joining is read from the word, the two sets the build matches against and the tables the
-// build generated; and classes that never meet in a candidate list left apart by the fit's report.
+// signs), how joining is read from the word, the two sets the build matches against, the faces no run draws
+// and the tables the build generated; and classes that never meet in a candidate list left apart by the
+// fit's report.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -11,6 +13,7 @@
 #include "alpha_fit.h"
 #include "alpha_source.h"
 #include "arabic_training.h"
+#include "dev_faces.h"
 #include "script_builds.h"
 
 namespace ocrtrain {
@@ -103,6 +106,21 @@ TEST(ArabicTrainingTest, TheTwoSetsAndHowTheirClassesMeet) {
     EXPECT_NE(sets[1].rivals[0] & sets[1].rivals[1], 0u);
     ASSERT_NE(ScriptBuildNamed("arabic"), nullptr);
     EXPECT_EQ(ScriptBuildNamed("thai-ish"), nullptr);
+}
+
+// No run draws a dev face of the script (two square Kufi faces and a sans one): the pages read in them to
+// choose what to mend would otherwise be print the tables have seen.
+TEST(ArabicTrainingTest, NoRunDrawsADevFace) {
+    const std::vector<ocreval::HeldOutFace> dev = ocreval::DevFaces(ocreval::FaceScript::Arabic);
+    ASSERT_GE(dev.size(), 3u);
+    for (const char* name : {"full", "reduced"}) {
+        AlphaConfig c;
+        ASSERT_TRUE(ArabicConfigNamed(name, &c));
+        ASSERT_FALSE(c.families.empty()) << name;
+        for (const ocreval::HeldOutFace& f : dev)
+            EXPECT_EQ(std::count(c.families.begin(), c.families.end(), f.family), 0)
+                << name << " draws the dev face " << f.family;
+    }
 }
 
 // The tables the build compiled in pass the check with the counts the recognizer expects.
