@@ -11,6 +11,7 @@
 #include "hwrdata/gestures.h"
 #include "hwrdata/hanzi_source.h"
 #include "hwrdata/hershey.h"
+#include "hwrdata/joined_forms.h"
 #include "hwrdata/kana_glyphs.h"
 #include "hwrdata/kanjivg_source.h"
 #include "hwrdata/latin_glyphs.h"
@@ -169,6 +170,8 @@ std::optional<SourceSet> loadSources(const SourceOptions& options, std::string* 
                     set.chars.end());
     const size_t drawn = set.chars.size();
     for (auto& c : buildDrawnForms(&set.warnings))
+        set.chars.push_back(std::move(c));
+    for (auto& c : buildJoinedForms(&set.warnings))
         set.chars.push_back(std::move(c));
     tagSource(set.chars, drawn, "drawn");
     if (!options.realInk.empty()) {

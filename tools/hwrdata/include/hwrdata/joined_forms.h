@@ -1,0 +1,17 @@
+// Letters as the cut of a joined word leaves them: the join before a letter runs on into it. A joined e is
+// the up stroke from the base line rising into its loop, which, with the size of the writing gone, the
+// fonts' and the drawn forms' letters read as a looped l, b, h or k.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "hwrdata/source_char.h"
+
+namespace hwrdata {
+
+// Every joined form, in the source box as the drawn forms lie in it. `errors` gets one line per drawing
+// that does not parse.
+std::vector<SourceChar> buildJoinedForms(std::vector<std::string>* errors);
+
+}  // namespace hwrdata

@@ -1,0 +1,45 @@
+// The joined forms, drawn on the drawn forms' grid (y 0 the capital line, 6 the middle line, 12 the base
+// line, 18 the descender line; a point given twice is a corner).
+#include "hwrdata/joined_forms.h"
+
+#include "hwrdata/drawn_forms.h"
+
+namespace hwrdata {
+
+namespace {
+
+struct JoinedForm {
+    char code;
+    const char* form;
+    const char* drawing;
+};
+
+// clang-format off
+constexpr JoinedForm kJoined[] = {
+    {'e', "from the base line, loop to the middle line", "0.5,12.2 3,11 5.8,9.2 8,7.3 8.8,6 8.2,5.3 7,5.6 5.8,7.2 5.2,9.5 5.6,11.5 7,12.4 9,12.3 10.5,11.8"},
+};
+// clang-format on
+
+}  // namespace
+
+std::vector<SourceChar> buildJoinedForms(std::vector<std::string>* errors) {
+    std::vector<SourceChar> out;
+    for (const JoinedForm& f : kJoined) {
+        std::string why;
+        auto strokes = drawnStrokes(f.drawing, &why);
+        if (!strokes) {
+            if (errors) errors->push_back(std::string(1, '\'').append(1, f.code).append("' ").append(why));
+            continue;
+        }
+        SourceChar c;
+        c.code = static_cast<unsigned char>(f.code);
+        c.script = Script::LatinLower;
+        c.strokes = std::move(*strokes);
+        c.form = std::string("joined ") + f.form;
+        c.source = "drawn";
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+}  // namespace hwrdata

@@ -1,0 +1,97 @@
+// The joined letter forms: each holds the join it comes in or goes out by, and new writers of it are read
+// as its letter by a data file that holds the joined forms, where one without them misreads some.
+#include "hwrdata/joined_forms.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "hwrdata/drawn_forms.h"
+#include "hwrdata/hershey.h"
+#include "hwrdata/latin_glyphs.h"
+#include "hwrdata/packer.h"
+#include "kernel_session.h"
+
+namespace hwrdata {
+namespace {
+
+TEST(JoinedForms, EveryFormParsesAndHoldsItsJoin) {
+    std::vector<std::string> errors;
+    const auto forms = buildJoinedForms(&errors);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    ASSERT_FALSE(forms.empty());
+    for (const auto& f : forms) {
+        EXPECT_TRUE(f.code < 0x80 && std::islower(static_cast<int>(f.code))) << f.form;
+        EXPECT_EQ(f.source, "drawn");
+        EXPECT_EQ(f.form.rfind("joined ", 0), 0u) << f.form;
+        ASSERT_EQ(f.strokes.size(), 1u) << f.form;
+        const Stroke& s = f.strokes.front();
+        ASSERT_GT(s.size(), 8u);
+        double left = s.front().x, right = s.front().x, bottom = s.front().y, top = s.front().y;
+        for (const Point& p : s) {
+            left = std::min(left, p.x), right = std::max(right, p.x);
+            top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+        }
+        const double h = bottom - top;
+        // Coming in: the ink starts at its lower left and climbs. Going out: it ends at its right, having
+        // climbed from the letter's foot.
+        const Point& second = s[s.size() / 8];
+        const Point& late = s[s.size() - 1 - s.size() / 8];
+        const bool in = s.front().x - left < 1e-6 && bottom - s.front().y < 0.1 * h && second.y < s.front().y;
+        const bool out = right - s.back().x < 1e-6 && s.back().y < late.y;
+        EXPECT_TRUE(in || out) << f.form;
+    }
+}
+
+// The fonts' and the drawn forms' letters, with or without the joined forms, packed into a data file.
+std::vector<uint8_t> lettersFile(bool joined, std::vector<SourceChar>* joinedForms) {
+    std::string error;
+    auto print = loadHersheyFont(defaultHersheyDirectory(), "futural", &error);
+    auto script = print ? loadHersheyFont(defaultHersheyDirectory(), "scripts", &error) : std::nullopt;
+    EXPECT_TRUE(script) << error;
+    if (!script) return {};
+    std::vector<std::string> errors;
+    std::vector<SourceChar> chars;
+    auto alnum = [](char32_t c) { return c < 0x80 && std::isalnum(static_cast<int>(c)); };
+    for (auto& c : buildLatin(*print, *script, &errors))
+        if (alnum(c.code)) chars.push_back(std::move(c));
+    for (auto& c : buildDrawnForms(&errors))
+        if (alnum(c.code)) chars.push_back(std::move(c));
+    *joinedForms = buildJoinedForms(&errors);
+    if (joined) chars.insert(chars.end(), joinedForms->begin(), joinedForms->end());
+    PackOptions options;
+    options.writers = 8;
+    options.projectionWriters = 8;
+    options.templatesPerForm = 2;
+    options.trainProjection = false;  // the standard projection keeps this test quick
+    options.hmm = false;
+    auto bytes = packDataFile(chars, CharMetadata::fromRecords({}), options, nullptr, &error);
+    EXPECT_TRUE(bytes) << error;
+    return bytes ? *bytes : std::vector<uint8_t>{};
+}
+
+TEST(JoinedForms, NewWritersOfAJoinedLetterAreReadAsIt) {
+    std::vector<SourceChar> forms;
+    const auto with = lettersFile(true, &forms);
+    const auto without = lettersFile(false, &forms);
+    ASSERT_FALSE(with.empty());
+    ASSERT_FALSE(without.empty());
+    Session joined(with), plain(without);
+    ASSERT_TRUE(joined.setUp());
+    ASSERT_TRUE(plain.setUp());
+    int plainRight = 0, writers = 0;
+    for (const auto& f : forms)
+        for (const IntInk& ink : augment(f, 3, 77, {}, {})) {
+            const uint16_t first = joined.first(ink);
+            EXPECT_EQ(first, static_cast<uint16_t>(f.code))
+                << f.form << " read as " << static_cast<char>(first);
+            plainRight += plain.first(ink) == static_cast<uint16_t>(f.code);
+            ++writers;
+        }
+    // Without the joined forms the letters' other forms read fewer of them.
+    EXPECT_LT(plainRight, writers);
+}
+
+}  // namespace
+}  // namespace hwrdata
