@@ -97,11 +97,12 @@ std::vector<HeldOutFace> ThaiFaces() {
 }
 
 // Arabic faces apart from the trained ones (Amiri, Scheherazade, Noto Naskh Arabic and the Kacst book, naskh,
-// office and letter faces) and the held-out ones: two Naskh faces of another design and a plain sans one.
+// office and letter faces) and the held-out ones: two square, heavy Kufi-like display faces and a plain sans
+// one.
 std::vector<HeldOutFace> ArabicFaces() {
     return {
-        {"AlArabiya", "naskh", false, false, "fonts-arabeyes", kNoTrainer},
-        {"Tarablus", "naskh", false, false, "fonts-arabeyes", kNoTrainer},
+        {"AlArabiya", "kufi", false, false, "fonts-arabeyes", kNoTrainer},
+        {"Tarablus", "kufi", false, false, "fonts-arabeyes", kNoTrainer},
         {"KacstOne", "sans", false, false, "fonts-kacst-one", kNoTrainer},
     };
 }
