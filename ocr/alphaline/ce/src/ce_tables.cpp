@@ -2,6 +2,7 @@
 // look-alike groups, the letters of each language, its word lists and its step list.
 #include "alphaline_ce/ce_build.h"
 #include "alphaline_ce/ce_classes.h"
+#include "alphaline_ce/ce_mark_shapes.h"
 #include "alphaline_ce/ce_word_check.h"
 #include "alphaline_ce/ce_word_list.h"
 #include "alphaline_ce/ce_word_passes.h"
@@ -92,6 +93,7 @@ const SecondBuildSpec& BuildSpec() {
         // The merging pass.
         s.mergePunctuation = "@#&()-_+;:',.?/";
         s.shapeLookAlike = "bhjloBIJOSZ015|\xB5\xDF";
+        s.mergeForm.leadingRules = &RecheckMarksBeforeMerging;
         s.digitLookAlike = "loIO01\xD3\xF3";
         // Letters whose diacritic stands apart from the body.
         s.stackedRecheck.detachedMarks =

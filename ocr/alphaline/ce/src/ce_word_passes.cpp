@@ -14,6 +14,12 @@ namespace {
 
 // The largest blank between the two pieces of a double quotation mark, in widths of the left piece.
 constexpr int kQuotePieceGapWidths = 3;
+// A caron read apart as an apostrophe stands at most this many twelfths of the letter's height to the right
+// of the letter (an apostrophe after a letter stands a letter's side bearings away), with its top at most
+// this many sixteenths of the letter's height below the letter's top and its bottom above the letter's
+// middle.
+constexpr int kCaronGapTwelfths = 1;
+constexpr int kCaronDropSixteenths = 1;
 
 // Confusion tables, pattern as read and the text it stands for, code page 1250.
 constexpr MisreadEntry kCode21[] = {{"AA", "M"},
@@ -289,11 +295,51 @@ void JoinDoubleQuotationMarks(ComponentRecord* group, ComponentPool* pool, std::
     }
 }
 
+std::uint8_t CaronLetterCode(std::uint8_t letter, std::uint16_t subLanguage) {
+    if (subLanguage != 6 && subLanguage != 7) return 0;
+    switch (letter) {
+        case 't':
+            return 0x9D;
+        case 'd':
+            return 0xEF;
+        case 'l':
+            return subLanguage == 7 ? 0xBE : 0;
+        case 'L':
+            return subLanguage == 7 ? 0xBC : 0;
+        default:
+            return 0;
+    }
+}
+
+void JoinCaronsReadAsApostrophes(ComponentRecord* group, ComponentPool* pool, std::uint16_t subLanguage) {
+    for (ComponentRecord* a = group->firstChild; a; a = a->next) {
+        ComponentRecord* b = a->next;
+        if (a->space || !a->candidateCount || !b || b->space || !b->candidateCount ||
+            b->candidates[0] != '\'')
+            continue;
+        // Two raised marks side by side are the pieces of a double quotation mark.
+        const ComponentRecord* c = b->next;
+        if (c && !c->space && c->candidateCount && (c->candidates[0] == '\'' || c->candidates[0] == '`'))
+            continue;
+        const std::uint8_t joined = CaronLetterCode(static_cast<std::uint8_t>(a->candidates[0]), subLanguage);
+        // Rows count upward: a top is the box's highest row.
+        const int gap = b->xMin - a->xMax - 1;
+        if (!joined || 12 * gap > kCaronGapTwelfths * a->height() ||
+            16 * (a->yMax - b->yMax) > kCaronDropSixteenths * a->height() || 2 * b->yMin <= a->yMin + a->yMax)
+            continue;
+        a->candidates[0] = joined;
+        if (b->xMax > a->xMax) a->xMax = b->xMax;
+        if (b->yMax > a->yMax) a->yMax = b->yMax;
+        DeleteComponent(pool, b);
+    }
+}
+
 void SplitWordsAfterMapping(const SecondPassArgs& a) {
     SplitWordsAtCaseChange(a.context, a.group, a.pool, a.italic);
     RunTogetherRules rules;
     rules.leadingSplit = &PolishLeadingSplit;
     SplitSecondRunTogetherWords(a.context, a.group, a.pool, a.italic, rules);
+    JoinCaronsReadAsApostrophes(a.group, a.pool, a.context->subLanguage);
     JoinDoubleQuotationMarks(a.group, a.pool, a.context->subLanguage);
 }
 

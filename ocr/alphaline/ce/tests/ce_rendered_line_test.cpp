@@ -1,7 +1,9 @@
 // Czech lines drawn in a face that the Central European trainer does not draw (TeX Gyre Termes bold), read
 // by the build's trained tables: a plain t is not read as the t with caron that the same line holds. Polish
 // and Slovak lines in FreeSerif (a face the trainer draws) read their double quotation marks as the code
-// page's marks.
+// page's marks. Lines at 24 pt, the size of 12 pt print in the page reader's line images: Czech in Gentium
+// Book Plus and TeX Gyre Cursor keep their t and l without marks, and Slovak in Open Sans reads the caron
+// of its l with caron, set apart, as part of the letter.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -82,6 +84,36 @@ TEST(CentralRenderedLine, DoubleQuotationMarksReadAsTheCodePagesMarks) {
         ASSERT_NE(low, std::string::npos) << read;
         EXPECT_NE(read.find(c.closing, low), std::string::npos) << read;
     }
+}
+
+TEST(CentralRenderedLine, LettersWithoutMarksAtPageScale) {
+    // The full tables read the t of these Gentium lines as the t with caron, and the l of "byl" in Cursor
+    // as i (the word passes then made it "lovi").
+    const std::string gentium = readLine(
+        "neaktivity po kter\xC3\xBD"
+        "ch je tato",
+        24, 6, "Gentium Book Plus", false);
+    EXPECT_EQ(gentium.find('\x9D'), std::string::npos) << gentium;
+    EXPECT_NE(gentium.find("tato"), std::string::npos) << gentium;
+    const std::string cursor = readLine(
+        "Obr\xC3\xA1zek TGA byl zkr\xC3\xA1"
+        "cen",
+        24, 6, "TeX Gyre Cursor", false);
+    // The reduced tables may read its l as 1; neither reads it with a mark.
+    EXPECT_NE(cursor.find(" by"), std::string::npos) << cursor;
+    EXPECT_EQ(cursor.find(" byi"), std::string::npos) << cursor;
+    EXPECT_EQ(cursor.find(" by\xED"), std::string::npos) << cursor;
+}
+
+TEST(CentralRenderedLine, ACaronSetApartJoinsItsLetter) {
+    // Open Sans sets the caron of l beside the stem as a piece of its own, which the classifier reads as an
+    // apostrophe; an apostrophe a letter's side bearing away stays one.
+    const std::string joined =
+        readLine("maj\xC3\xBA by\xC5\xA5 aktivovate\xC4\xBEn\xC3\xA9", 24, 7, "Open Sans", false);
+    EXPECT_NE(joined.find('\xBE'), std::string::npos) << joined;
+    EXPECT_EQ(joined.find('\''), std::string::npos) << joined;
+    const std::string apart = readLine("pomocou '--format'. bude", 24, 7, "Open Sans", false);
+    EXPECT_NE(apart.find("'--format'."), std::string::npos) << apart;
 }
 
 }  // namespace

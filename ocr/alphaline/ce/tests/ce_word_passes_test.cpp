@@ -1,5 +1,5 @@
 // The Central European word passes: suggestions from the build's confusion tables and their edits on the
-// glyphs, the letter case of listed words, and the splits after the code mapping.
+// glyphs, the letter case of listed words, and the splits and joins after the code mapping.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -198,6 +198,47 @@ TEST_F(CentralWordPasses, QuotationMarkPiecesBecomeTheCodePagesMarks) {
             add(*p == '|' ? ' ' : *p, {}, gapAfter, piece ? 3 : 8);
         }
         mapToCodes();
+        ce::JoinDoubleQuotationMarks(group_, &pool_, c.sub);
+        EXPECT_EQ(codeText(), c.after) << c.read << " in " << c.sub;
+        ce::ReleaseLineRecognizer();
+    }
+}
+
+TEST_F(CentralWordPasses, CaronsReadAsApostrophesJoinTheirLetters) {
+    // Letters 8 x 20, the mark 3 wide on the letter's top 7 rows; `:` widens the blank after a letter from
+    // 1 to 5 columns (5 > 20 / 12), `,` stands for a mark set down by the letter's middle.
+    struct Case {
+        std::uint16_t sub;
+        const char* read;
+        const char* after;
+    };
+    const Case cases[] = {
+        {7, "vel'ko", "ve\xBEko"},   // Slovak l with caron
+        {7, "L'ubo", "\xBCubo"},     // and its capital
+        {7, "byt'", "by\x9D"},       // t with caron at the word's end
+        {6, "chut'", "chu\x9D"},     // Czech t with caron
+        {6, "ked'", "ke\xEF"},       // d with caron
+        {6, "vel'ko", "vel'ko"},     // Czech has no l with caron
+        {2, "byt'", "byt'"},         // nor Polish a t with caron
+        {7, "format:'", "format'"},  // an apostrophe a side bearing away
+        {7, "byt,", "byt'"},         // a mark down by the letter's middle
+        {7, "solid''", "solid\""},   // the pieces of a double quotation mark
+    };
+    for (const Case& c : cases) {
+        resetLine();
+        central(c.sub, {});
+        for (const char* p = c.read; *p; ++p) {
+            if (*p == ':') continue;
+            const int gap = p[1] == ':' ? 5 : 1;
+            if (*p == '\'')
+                add('\'', {}, gap, 3, 13, 19);
+            else if (*p == ',')
+                add('\'', {}, gap, 3, 6, 12);
+            else
+                add(*p, {}, gap);
+        }
+        mapToCodes();
+        ce::JoinCaronsReadAsApostrophes(group_, &pool_, c.sub);
         ce::JoinDoubleQuotationMarks(group_, &pool_, c.sub);
         EXPECT_EQ(codeText(), c.after) << c.read << " in " << c.sub;
         ce::ReleaseLineRecognizer();

@@ -1,6 +1,7 @@
 // The Central European build's word passes: its confusion tables and suggestion settings, the letter case
 // of listed words with capitals beyond ASCII lowered by context, and the splits after the code mapping with
-// the Polish "i", and the code page's double quotation marks joined from their pieces.
+// the Polish "i", the carons read apart joined to their letters, and the code page's double quotation
+// marks joined from their pieces.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +27,16 @@ std::uint8_t ClosingQuoteCode(std::uint16_t subLanguage);
 // elsewhere the ASCII double quote; a double quote read whole after a low mark becomes the closing mark.
 // The pieces stand at most 3 widths of the left one apart, with no space between.
 void JoinDoubleQuotationMarks(ComponentRecord* group, ComponentPool* pool, std::uint16_t subLanguage);
-// SplitWordsAtCaseChange, then SplitRunTogetherWords with the Polish rule, then the double quotation marks.
+// The letter with caron beside the stem that a letter and a following apostrophe stand for in a
+// sub-language (t, d: Czech and Slovak; l, L: Slovak), or 0.
+std::uint8_t CaronLetterCode(std::uint8_t letter, std::uint16_t subLanguage);
+// On codes: the caron of t, d, l and L, read apart as an apostrophe, joins its letter when it stands close
+// beside it (at most a twelfth of the letter's height apart), its top no more than a sixteenth of that
+// height below the letter's and its bottom above the letter's middle, and it is not the first of two
+// raised marks (a double quotation mark's pieces).
+void JoinCaronsReadAsApostrophes(ComponentRecord* group, ComponentPool* pool, std::uint16_t subLanguage);
+// SplitWordsAtCaseChange, then SplitRunTogetherWords with the Polish rule, then the carons read as
+// apostrophes, then the double quotation marks.
 void SplitWordsAfterMapping(const SecondPassArgs& args);
 // Polish (sub-language 2): a word starting with "i" whose rest is listed splits after the "i" when the
 // line is italic or the gap after it is 2 pixels or more; the split position, or 0.

@@ -1,0 +1,144 @@
+// The Central European build's check of marks on the glyph: a t with caron or an i whose mark the glyph does
+// not show gives way to the plain letter.
+#include "alphaline_ce/ce_mark_shapes.h"
+
+#include <cstddef>
+#include <vector>
+
+#include "alphaline/classifier.h"
+#include "alphaline/glyph_splitting.h"
+
+namespace alphaline::ce {
+
+namespace {
+
+// The caron test of a t with caron: the crossbar's rows are those whose longest run of ink reaches this
+// many tenths of the widest run in the glyph's upper part (the top rows down to this many tenths of its
+// height); the rows looked at for the caron end this many sixteenths of the glyph's height above the
+// crossbar (at least one row), so that a serif rising from the bar is no caron.
+constexpr int kCrossbarRunTenths = 7;
+constexpr int kUpperPartTenths = 6;
+constexpr int kCrossbarMarginSixteenths = 1;
+// A caron is at least this many stem widths of ink to the right of the stem; a stem run wider than this
+// many halves of the stem's width (and two pixels) is taken for a caron that touches the stem.
+constexpr int kCaronInkStemWidths = 2;
+constexpr int kTouchingStemHalves = 3;
+// A glyph read as i or i with acute whose mark is not apart from its stem takes l when l's distance is
+// below this many tenths of the best one.
+constexpr int kUnmarkedStrokeTenths = 13;
+
+constexpr int kRunLimit = 16;
+
+// The runs of ink of row `row` (counted from the glyph's top) of a record's bitmap, as first and last
+// columns; at most kRunLimit.
+int inkRuns(const ComponentRecord* c, int row, int (*runs)[2]) {
+    const int w = c->width(), h = c->height();
+    const std::uint8_t* line = c->bitmap + static_cast<std::size_t>(h - 1 - row) * w;
+    int n = 0;
+    for (int x = 0; x < w;) {
+        if (line[x] != 0) {
+            ++x;
+            continue;
+        }
+        const int first = x;
+        while (x < w && line[x] == 0)
+            ++x;
+        if (n < kRunLimit) runs[n][0] = first, runs[n][1] = x - 1;
+        ++n;
+    }
+    return n < kRunLimit ? n : kRunLimit;
+}
+
+int longestRun(const ComponentRecord* c, int row) {
+    int runs[kRunLimit][2];
+    int best = 0;
+    for (int i = 0, n = inkRuns(c, row, runs); i < n; ++i)
+        if (runs[i][1] - runs[i][0] + 1 > best) best = runs[i][1] - runs[i][0] + 1;
+    return best;
+}
+
+}  // namespace
+
+bool CaronBesideStem(const ComponentRecord* c) {
+    const int w = c->width(), h = c->height();
+    if (!c->bitmap || w < 3 || h < 8) return true;
+    const int upper = h * kUpperPartTenths / 10;
+    int widest = 0;
+    for (int row = 0; row < upper; ++row)
+        if (longestRun(c, row) > widest) widest = longestRun(c, row);
+    int crossbar = -1;
+    for (int row = 0; row < upper && crossbar < 0; ++row)
+        if (10 * longestRun(c, row) >= kCrossbarRunTenths * widest) crossbar = row;
+    const int margin = h * kCrossbarMarginSixteenths / 16 > 1 ? h * kCrossbarMarginSixteenths / 16 : 1;
+    const int start = crossbar - 1 - margin;
+    if (start < 1) return true;  // no room above the bar: nothing to tell
+    // The stem: the leftmost run of the first row looked at (a caron reaching down to it stands to its
+    // right), followed upward.
+    int runs[kRunLimit][2];
+    int n = inkRuns(c, start, runs);
+    if (n == 0) return true;
+    int left = runs[0][0], right = runs[0][1];
+    const int stem = right - left + 1;
+    int caron = 0;
+    for (int row = start; row >= 0; --row) {
+        n = inkRuns(c, row, runs);
+        bool onStem = false;
+        int nextLeft = left, nextRight = right;
+        for (int i = 0; i < n; ++i) {
+            const int a = runs[i][0], b = runs[i][1];
+            if (a > right + 1) {
+                caron += b - a + 1;
+            } else if (b >= left - 1 && !onStem) {
+                if (2 * (b - a + 1) > kTouchingStemHalves * stem + 2) return true;
+                onStem = true;
+                nextLeft = a, nextRight = b;
+            }
+        }
+        left = nextLeft, right = nextRight;
+    }
+    return caron >= kCaronInkStemWidths * stem;
+}
+
+bool MarkStandsApart(const ComponentRecord* c) {
+    const int w = c->width(), h = c->height();
+    if (!c->bitmap || w < 1 || h < 3) return true;
+    std::vector<std::uint16_t> rows(static_cast<std::size_t>(h));
+    RowInkCounts(c->bitmap, w, h, rows.data());
+    int bottom = 0, top = h - 1;
+    while (bottom < h && !rows[static_cast<std::size_t>(bottom)])
+        ++bottom;
+    while (top > bottom && !rows[static_cast<std::size_t>(top)])
+        --top;
+    for (int y = bottom; y <= top; ++y)
+        if (!rows[static_cast<std::size_t>(y)]) return true;
+    return false;
+}
+
+void RecheckGlyphMarks(const Profile& p, ComponentRecord* g, int italic) {
+    if (g->space || g->candidateCount < 2) return;
+    const std::uint16_t best = g->candidates[0];
+    std::uint16_t plain = 0;
+    bool near = true;
+    if (best == ClassOfCode(p, 0x9D) && !CaronBesideStem(g)) {
+        plain = ClassOfCode(p, 't');
+    } else if ((best == ClassOfCode(p, 'i') || best == ClassOfCode(p, 0xED)) && !italic &&
+               !MarkStandsApart(g)) {
+        plain = ClassOfCode(p, 'l');
+        near = false;
+    } else {
+        return;
+    }
+    for (int k = 1; k < g->candidateCount && k < kCandidateLimit; ++k) {
+        if (g->candidates[k] != plain) continue;
+        if (near || 10u * g->distances[k] < kUnmarkedStrokeTenths * g->distances[0u])
+            PromoteCandidate(g->candidates, g->distances, k);
+        return;
+    }
+}
+
+bool RecheckMarksBeforeMerging(const MergeRuleCall& call) {
+    RecheckGlyphMarks(*call.context->profile, call.glyph, call.italic);
+    return false;
+}
+
+}  // namespace alphaline::ce
