@@ -71,6 +71,8 @@ const SecondBuildSpec& BuildSpec() {
         // The merging pass.
         s.mergePunctuation = "@#&()-_+;:',./";
         s.shapeLookAlike = "bhjloBIJOSZ015|";
+        s.mergeForm.leadingRules = &RecheckDotBeforeMerging;
+        s.mergePunctuationRule = &RecheckColonBeforeMerging;
         // The splitting passes.
         s.splitPatternLength = 21;
         SetSplitRefusals(&s, kSplitRefusals);

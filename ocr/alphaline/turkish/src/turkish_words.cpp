@@ -1,7 +1,10 @@
-// The Turkish word check and letter case.
+// The Turkish word check, letter case and the check of the dots of i and of the colon on the glyph.
 #include "alphaline_turkish/turkish_words.h"
 
+#include <vector>
+
 #include "alphaline/classifier.h"
+#include "alphaline/glyph_splitting.h"
 #include "alphaline/second_words.h"
 #include "alphaline/word_list_file.h"
 
@@ -12,6 +15,10 @@ namespace {
 constexpr std::uint16_t kOwnCapital = 94, kOwnSmall = 100;  // Ç Ğ Ö Ü İ Ş, then ç ğ ö ü ı ş
 constexpr std::uint16_t kDottedCapitalI = 98, kSmallI = 8;
 constexpr std::uint8_t kSmall = 3, kCapital = 5, kSymbol = 16;
+// A glyph read as i on an upright line whose dot is not apart from its stem takes l, and one read as a colon
+// without two parts its second candidate when that is a letter, when that distance is below this many
+// tenths of the best one.
+constexpr int kUndottedStrokeTenths = 13;
 
 std::int32_t lookup(const LineRecognitionContext*, const char* word) {
     return LookupLexiconWord(BuildWordList(), word);
@@ -116,6 +123,54 @@ const WordHooks kWordHooks = {&FoldCase1254, &isListed, &lookup};
 const char kRelaxedCorrectionCodes[] = "cgoprsuvwxzCGOPSUVWXZ09-_',.\xC7\xD6\xDC\xDE\xE7\xF6\xFC\xFE";
 const char kCaseBySizeCodes[] = "ckopsvwxzCKOPSVWXZ\xC7\xD6\xDE\xE7\xF6\xFE";
 const char kJoinableMarkCodes[] = "`~!$%^*=[{]};',?/\\\"|";
+
+bool DotStandsApart(const ComponentRecord* c) {
+    const int w = c->width(), h = c->height();
+    if (!c->bitmap || w < 1 || h < 3) return true;
+    std::vector<std::uint16_t> rows(static_cast<std::size_t>(h));
+    RowInkCounts(c->bitmap, w, h, rows.data());
+    int bottom = 0, top = h - 1;
+    while (bottom < h && !rows[static_cast<std::size_t>(bottom)])
+        ++bottom;
+    while (top > bottom && !rows[static_cast<std::size_t>(top)])
+        --top;
+    for (int y = bottom; y <= top; ++y)
+        if (!rows[static_cast<std::size_t>(y)]) return true;
+    return false;
+}
+
+void RecheckDotOfI(const Profile& p, ComponentRecord* g, int italic) {
+    // A slanted i's dot may stand beside its stem's top rows.
+    if (italic || g->space || g->candidateCount < 2 || g->candidates[0] != ClassOfCode(p, 'i') ||
+        DotStandsApart(g))
+        return;
+    const std::uint16_t l = ClassOfCode(p, 'l');
+    for (int k = 1; k < g->candidateCount && k < kCandidateLimit; ++k) {
+        if (g->candidates[k] != l) continue;
+        if (10u * g->distances[k] < kUndottedStrokeTenths * g->distances[0u])
+            PromoteCandidate(g->candidates, g->distances, k);
+        return;
+    }
+}
+
+bool RecheckColonBeforeMerging(const MergeRuleCall& call) {
+    ComponentRecord* g = call.glyph;
+    const Profile& p = *call.context->profile;
+    const std::uint8_t* types = call.context->state ? call.context->state->classType : nullptr;
+    if (!types || g->space || g->candidateCount < 2 || g->candidates[0] != ClassOfCode(p, ':') ||
+        DotStandsApart(g))
+        return false;
+    const std::uint16_t k = g->candidates[1];
+    if (k < p.classCount && (types[k] == kSmall || types[k] == kCapital) &&
+        10u * g->distances[1] < kUndottedStrokeTenths * g->distances[0u])
+        PromoteCandidate(g->candidates, g->distances, 1);
+    return false;
+}
+
+bool RecheckDotBeforeMerging(const MergeRuleCall& call) {
+    RecheckDotOfI(*call.context->profile, call.glyph, call.italic);
+    return false;
+}
 
 void NormalizeTurkishLetterCase(const SecondPassArgs& a) {
     if (!a.context->state) return;

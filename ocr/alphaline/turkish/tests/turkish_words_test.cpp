@@ -1,7 +1,11 @@
-// The Turkish word check and letter case.
+// The Turkish word check, letter case and the dot of i checked on drawn glyphs.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "alphaline_turkish/turkish_words.h"
+#include "rendered_line.h"
 #include "second_pass_fixture.h"
 
 namespace alphaline {
@@ -64,6 +68,86 @@ TEST_F(TurkishWords, SCedillaTakesTheCaseOfItsNeighbours) {
         EXPECT_EQ(static_cast<char>(context_.profile->classToCode[s->candidates[0]]), c.expect) << c.before;
         turkish::ReleaseLineRecognizer();
     }
+}
+
+TEST_F(TurkishWords, AnIWhoseGlyphShowsNoDotTakesL) {
+    // The full tables read the l of the monospace faces (a flag serif on its top) as i, l close behind; an i
+    // whose dot stands apart stays, and so does one on a slanted line.
+    struct Case {
+        const char* utf8;
+        const char* family;
+        std::vector<std::pair<char, std::uint16_t>> read;
+        int italic;
+        char after;
+    };
+    const Case cases[] = {
+        {"l", "TeX Gyre Cursor", {{'i', 1380}, {'l', 1444}, {'1', 1515}}, 0, 'l'},
+        {"l", "Noto Sans Mono", {{'i', 1380}, {'l', 1444}}, 0, 'l'},
+        {"l", "TeX Gyre Cursor", {{'i', 1000}, {'l', 1444}}, 0, 'i'},  // l too far
+        {"l", "TeX Gyre Cursor", {{'i', 1380}, {'l', 1444}}, 1, 'i'},  // a slanted line
+        {"i", "TeX Gyre Cursor", {{'i', 1005}, {'l', 1100}}, 0, 'i'},
+        {"i", "Noto Sans Mono", {{'i', 1005}, {'l', 1100}}, 0, 'i'},
+    };
+    for (const Case& c : cases) {
+        resetLine();
+        turkishBuild({});
+        ComponentRecord* g = addDrawn(c.utf8, c.family, 24, c.read);
+        ASSERT_NE(g, nullptr);
+        turkish::RecheckDotOfI(*context_.profile, g, c.italic);
+        EXPECT_EQ(static_cast<char>(context_.profile->classToCode[g->candidates[0]]), c.after)
+            << c.utf8 << " in " << c.family << (c.italic ? " slanted" : "");
+        turkish::ReleaseLineRecognizer();
+    }
+}
+
+TEST_F(TurkishWords, AColonWhoseGlyphShowsOnePartTakesTheLetter) {
+    // The full tables read the footed r of TeX Gyre Cursor at 150 dpi as a colon, r close behind.
+    struct Case {
+        const char* utf8;
+        std::vector<std::pair<char, std::uint16_t>> read;
+        char after;
+    };
+    const Case cases[] = {
+        {"r", {{':', 1676}, {'r', 1693}, {'c', 1767}}, 'r'},
+        {"r", {{':', 1200}, {'r', 1693}}, ':'},  // r too far
+        {"r", {{':', 1676}, {'=', 1693}}, ':'},  // no letter second
+        {":", {{':', 1676}, {'r', 1693}}, ':'},  // two dots apart
+    };
+    for (const Case& c : cases) {
+        resetLine();
+        turkishBuild({});
+        ComponentRecord* g = addDrawn(c.utf8, "TeX Gyre Cursor", 6, c.read);
+        ASSERT_NE(g, nullptr);
+        const MergeRuleCall call{&context_, &pool_, g, nullptr, 0, 0, 0, 0, 20, 10, 0};
+        EXPECT_FALSE(turkish::RecheckColonBeforeMerging(call));
+        EXPECT_EQ(static_cast<char>(context_.profile->classToCode[g->candidates[0]]), c.after) << c.utf8;
+        turkish::ReleaseLineRecognizer();
+    }
+}
+
+TEST_F(TurkishWords, TheLOfAMonospaceLineIsReadAsL) {
+    // TeX Gyre Cursor at 24 pt (12 pt print in the page reader's line images): the trained tables read its
+    // l as i ("caniand\xFDrmai\xFD").
+    ocrrender::RenderOptions options;
+    options.text =
+        "canland\xC4\xB1rmal\xC4\xB1 par\xC3\xA7"
+        "ac\xC4\xB1klar";
+    options.family = "TeX Gyre Cursor";
+    options.sizePoints = 24;
+    ocrrender::RenderedPage page;
+    std::string error;
+    ASSERT_TRUE(ocrrender::RenderPage(options, &page, &error)) << error;
+    LineImage image = lineOf(page);
+    turkishBuild({});
+    std::vector<std::uint8_t> result(2 + 10 * 512, 0);
+    ASSERT_EQ(turkish::RecognizeTextLine(result.data(), 7, 2, image.image()), 1);
+    turkish::ReleaseLineRecognizer();
+    std::string read;
+    for (unsigned e = 0, count = result[0] | result[1] << 8; e < count; ++e)
+        read += static_cast<char>(result[2 + 10 * e]);
+    // The line holds no dotted i; the reduced tables may still read an l as 1.
+    EXPECT_EQ(read.find('i'), std::string::npos) << read;
+    EXPECT_NE(read.find("canl"), std::string::npos) << read;
 }
 
 TEST_F(TurkishWords, ListedWordsTakeTheirMajorityCase) {

@@ -1,9 +1,11 @@
-// The Turkish build's word check (code page 1254) and its late word pass: the lookup, the fold its word
-// texts take, and the letter case of listed words and of glyphs whose two cases look alike.
+// The Turkish build's word check (code page 1254), its late word pass and its check of the dot of i: the
+// lookup, the fold its word texts take, the letter case of listed words and of glyphs whose two cases look
+// alike, and an i or a colon whose glyph shows no dot apart from the rest.
 #pragma once
 
 #include <cstdint>
 
+#include "alphaline/glyph_merging.h"
 #include "alphaline/records.h"
 #include "alphaline/second_generation.h"
 #include "langres/file_mapping.h"
@@ -27,6 +29,19 @@ extern const char kJoinableMarkCodes[];
 // The majority case of listed words of four letters or more, then Ç Ö Ü Ş İ and their small letters by
 // their neighbours.
 void NormalizeTurkishLetterCase(const SecondPassArgs& args);
+
+// Whether a glyph's bitmap has an empty row between its lowest and its highest ink (a dot apart from the
+// stem).
+bool DotStandsApart(const ComponentRecord* glyph);
+// On classes: a glyph read as i on an upright line without an empty row between dot and stem takes l when l
+// is among its candidates within 13/10 of the best distance.
+void RecheckDotOfI(const Profile& profile, ComponentRecord* glyph, int italic);
+// The build's leading merge rule: RecheckDotOfI on the glyph, then the shared rules (false).
+bool RecheckDotBeforeMerging(const MergeRuleCall& call);
+// The build's punctuation rule of the merging pass: a glyph read as a colon without an empty row between two
+// parts takes its second candidate when that is a letter within 13/10 of the best distance (a footed r of a
+// monospace face at 150 dpi reads as a colon); then the shared punctuation rules (false).
+bool RecheckColonBeforeMerging(const MergeRuleCall& call);
 
 // The build's list (process-wide, like the rest of its state).
 langres::MappedSlot& BuildWordList();
