@@ -105,6 +105,10 @@ constexpr DrawnForm kForms[] = {
     // Digits.
     {'1', "flag in one stroke", "4,3 7,0 7,0 7,6 7,12.2"},
     {'1', "flag and foot", "4,3 7,0 7,0 7,12.2 | 4,12.2 10,12.2"},
+    // The continental 1: a long lead-in from half height, turning at the top or in a loop there.
+    {'1', "long lead-in", "2.5,5.5 4.8,2.6 7.2,0 7.2,0 7,6 6.8,12.2"},
+    {'1', "long lead-in, looped top", "0.5,7 3.5,4.3 6.5,1.5 8,0.1 7.6,-0.1 6.3,0.8 4.8,3 3.8,6 3.4,9 3.4,12.2"},
+    {'1', "long lead-in, looped top, foot", "0.5,7 3.5,4.3 6.5,1.5 8,0.1 7.6,-0.1 6.3,0.8 4.8,3 3.8,6 3.4,9 3.4,12.2 3.4,12.2 0.5,11.5"},
     {'2', "looped base", "3,3 5,0.3 8,0.3 9.5,2.5 8.5,5.5 3,12 3,12 4.5,10.8 6,11.8 10,12"},
     {'4', "open, one stroke", "7,0 3,8 3,8 11,8 | 8.5,3.5 8.5,12.2"},
     {'4', "closed", "8.5,12.2 8.5,0 8.5,0 2.5,8 2.5,8 11,8"},

@@ -6,11 +6,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <map>
+#include <set>
 
 #include "hwrdata/hershey.h"
 #include "hwrdata/latin_glyphs.h"
 #include "hwrdata/packer.h"
+#include "hwrdata/real_ink.h"
 #include "kernel_session.h"
 
 namespace hwrdata {
@@ -152,6 +155,71 @@ TEST(DrawnForms, PeoplesFormsAreReadAsTheirLetters) {
             EXPECT_TRUE(right) << k.code << " " << form << " read as " << static_cast<char>(first);
         }
     }
+}
+
+// The continental 1, its lead-in rising from half height and turning in a loop at the top, as writer 9 of the
+// real ink writes it: read with the fonts, the drawn forms and the real forms of the other writers, both of
+// that writer's 1s are a 1 only while the lead-in forms are drawn (without them the looped lead-in is taken
+// for an e, f or L).
+TEST(DrawnForms, AOneWithALongLeadInIsReadAsOne) {
+    const std::string path =
+        (std::filesystem::path(__FILE__).parent_path() / "../../../data/handwriting/uji-writers-1mod4.jsonl")
+            .lexically_normal()
+            .string();
+    std::vector<RealSample> samples;
+    std::string error;
+    ASSERT_TRUE(readRealSamples(path, &samples, &error)) << error;
+    constexpr int kWriter = 9;
+    std::set<int> others;
+    for (const RealSample& s : samples)
+        if (s.writer != kWriter) others.insert(s.writer);
+    WriterFilter otherWriters;
+    otherWriters.list.assign(others.begin(), others.end());
+
+    auto print = loadHersheyFont(defaultHersheyDirectory(), "futural", &error);
+    auto script = print ? loadHersheyFont(defaultHersheyDirectory(), "scripts", &error) : std::nullopt;
+    ASSERT_TRUE(script) << error;
+    std::vector<std::string> errors;
+    auto alnum = [](char32_t c) { return c < 0x80 && std::isalnum(static_cast<int>(c)); };
+    std::vector<SourceChar> base;
+    for (auto& c : buildLatin(*print, *script, &errors))
+        if (alnum(c.code)) base.push_back(std::move(c));
+    for (auto& c : realInkForms(samples, otherWriters))
+        base.push_back(std::move(c));
+
+    int ones = 0, right[2] = {0, 0}, leadIn = 0;
+    for (const bool withLeadIn : {false, true}) {
+        std::vector<SourceChar> chars = base;
+        for (auto& c : buildDrawnForms(&errors)) {
+            const bool isLeadIn = c.code == U'1' && c.form.find("long lead-in") != std::string::npos;
+            leadIn += withLeadIn && isLeadIn;
+            if (alnum(c.code) && (withLeadIn || !isLeadIn)) chars.push_back(std::move(c));
+        }
+        PackOptions options;
+        options.writers = 8;
+        options.projectionWriters = 8;
+        options.templatesPerForm = 2;
+        options.trainProjection = false;  // the standard projection keeps this test quick
+        options.hmm = false;
+        auto bytes = packDataFile(chars, CharMetadata::fromRecords({}), options, nullptr, &error);
+        ASSERT_TRUE(bytes) << error;
+        Session session(*bytes);
+        ASSERT_TRUE(session.setUp());
+        ones = 0;
+        for (const RealSample& s : samples) {
+            if (s.writer != kWriter || s.code != U'1') continue;
+            ++ones;
+            const uint16_t first = session.first(s.ink);
+            right[withLeadIn] += first == u'1';
+            if (withLeadIn) {
+                EXPECT_EQ(first, uint16_t{'1'}) << "read as " << static_cast<char>(first);
+            }
+        }
+    }
+    EXPECT_GE(leadIn, 2);
+    ASSERT_EQ(ones, 2);
+    EXPECT_EQ(right[true], 2);
+    EXPECT_EQ(right[false], 0);
 }
 
 }  // namespace
