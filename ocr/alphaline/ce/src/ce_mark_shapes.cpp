@@ -1,5 +1,5 @@
-// The Central European build's check of marks on the glyph: a t with caron or an i whose mark the glyph does
-// not show gives way to the plain letter.
+// The Central European build's check of marks on the glyph: a t or d with caron or an i whose mark the glyph
+// does not show gives way to the plain letter.
 #include "alphaline_ce/ce_mark_shapes.h"
 
 #include <cstddef>
@@ -26,6 +26,9 @@ constexpr int kTouchingStemHalves = 3;
 // A glyph read as i or i with acute whose mark is not apart from its stem takes l when l's distance is
 // below this many tenths of the best one.
 constexpr int kUnmarkedStrokeTenths = 13;
+
+// The row of a d's bowl where its stem is found, in quarters of the glyph's height from the top.
+constexpr int kBowlRowQuarters = 3;
 
 constexpr int kRunLimit = 16;
 
@@ -57,6 +60,36 @@ int longestRun(const ComponentRecord* c, int row) {
     return best;
 }
 
+// Follows a stem upward from row `start` (its run [left, right] there) to the glyph's top row and counts the
+// ink of a caron: the runs to the right of the stem's run in each row (all runs right of the stem where no
+// run meets it), and the ink of the stem's run beyond a column's drift a row. -1 when `touching` and a run on
+// the stem grows wider than a caron touching the stem allows.
+int caronInk(const ComponentRecord* c, int start, int left, int right, bool touching) {
+    const int stem = right - left + 1;
+    int runs[kRunLimit][2];
+    int caron = 0;
+    for (int row = start; row >= 0; --row) {
+        const int n = inkRuns(c, row, runs);
+        // The stem's run: the first run that meets it, or on a d, where the bowl's top meets the stem, the
+        // last.
+        int onStem = -1;
+        for (int i = 0; i < n && (onStem < 0 || !touching); ++i)
+            if (runs[i][1] >= left - 1 && runs[i][0] <= right + 1) onStem = i;
+        for (int i = 0; i < n; ++i)
+            if ((onStem >= 0 && i > onStem) || (onStem < 0 && runs[i][0] > right))
+                caron += runs[i][1] - runs[i][0] + 1;
+        if (onStem < 0) continue;
+        const int a = runs[onStem][0], b = runs[onStem][1];
+        if (touching && 2 * (b - a + 1) > kTouchingStemHalves * stem + 2) return -1;
+        if (b > right + 1) caron += b - right - 1;
+        left = a > left - 1 ? a : left - 1;
+        // A t's stem may lean a column a row to the right; a d's ascender stands upright beside its caron.
+        const int drift = touching ? 1 : 0;
+        right = b < right + drift ? b : right + drift;
+    }
+    return caron;
+}
+
 }  // namespace
 
 bool CaronBesideStem(const ComponentRecord* c) {
@@ -77,26 +110,20 @@ bool CaronBesideStem(const ComponentRecord* c) {
     int runs[kRunLimit][2];
     int n = inkRuns(c, start, runs);
     if (n == 0) return true;
-    int left = runs[0][0], right = runs[0][1];
-    const int stem = right - left + 1;
-    int caron = 0;
-    for (int row = start; row >= 0; --row) {
-        n = inkRuns(c, row, runs);
-        bool onStem = false;
-        int nextLeft = left, nextRight = right;
-        for (int i = 0; i < n; ++i) {
-            const int a = runs[i][0], b = runs[i][1];
-            if (a > right + 1) {
-                caron += b - a + 1;
-            } else if (b >= left - 1 && !onStem) {
-                if (2 * (b - a + 1) > kTouchingStemHalves * stem + 2) return true;
-                onStem = true;
-                nextLeft = a, nextRight = b;
-            }
-        }
-        left = nextLeft, right = nextRight;
-    }
-    return caron >= kCaronInkStemWidths * stem;
+    const int caron = caronInk(c, start, runs[0][0], runs[0][1], true);
+    return caron < 0 || caron >= kCaronInkStemWidths * (runs[0][1] - runs[0][0] + 1);
+}
+
+bool CaronBesideAscender(const ComponentRecord* c) {
+    const int w = c->width(), h = c->height();
+    if (!c->bitmap || w < 3 || h < 8) return true;
+    // The stem: the rightmost run of a row through the bowl, followed upward past the bowl's top.
+    int runs[kRunLimit][2];
+    const int start = h * kBowlRowQuarters / 4;
+    const int n = inkRuns(c, start, runs);
+    if (n == 0) return true;
+    const int caron = caronInk(c, start, runs[n - 1][0], runs[n - 1][1], false);
+    return caron >= kCaronInkStemWidths * (runs[n - 1][1] - runs[n - 1][0] + 1);
 }
 
 bool MarkStandsApart(const ComponentRecord* c) {
@@ -121,6 +148,8 @@ void RecheckGlyphMarks(const Profile& p, ComponentRecord* g, int italic) {
     bool near = true;
     if (best == ClassOfCode(p, 0x9D) && !CaronBesideStem(g)) {
         plain = ClassOfCode(p, 't');
+    } else if (best == ClassOfCode(p, 0xEF) && !CaronBesideAscender(g)) {
+        plain = ClassOfCode(p, 'd');
     } else if ((best == ClassOfCode(p, 'i') || best == ClassOfCode(p, 0xED)) && !italic &&
                !MarkStandsApart(g)) {
         plain = ClassOfCode(p, 'l');

@@ -1,6 +1,6 @@
-// The Central European check of marks on drawn glyphs: a t read with a caron it does not show, and an l read
-// as i or i with acute without a mark apart from its stem, give way to the plain letter; the letters that
-// show their marks keep them.
+// The Central European check of marks on drawn glyphs: a t or d read with a caron it does not show, and an l
+// read as i or i with acute without a mark apart from its stem, give way to the plain letter; the letters
+// that show their marks keep them.
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -15,7 +15,8 @@ namespace {
 class CentralMarkShapes : public testing::SecondPassTest {};
 
 TEST_F(CentralMarkShapes, MarksTheGlyphDoesNotShowGiveWay) {
-    // The full tables read the t of Gentium and of the monospace faces as the t with caron, and the l of
+    // The full tables read the t of Gentium and of the monospace faces as the t with caron (the d of Gentium
+    // and Charis as the d with caron), and the l of
     // TeX Gyre Cursor (its flag serif sloped like an acute) as i with acute or i, the plain letter close
     // behind.
     struct Case {
@@ -33,6 +34,11 @@ TEST_F(CentralMarkShapes, MarksTheGlyphDoesNotShowGiveWay) {
         {"\xC5\xA5", "Noto Sans Mono", {{'\x9D', 1337}, {'t', 1933}}, '\x9D'},
         {"\xC5\xA5", "TeX Gyre Cursor", {{'\x9D', 1300}, {'t', 1500}}, '\x9D'},
         {"\xC5\xA5", "TeX Gyre Termes", {{'\x9D', 1300}, {'t', 1500}}, '\x9D'},
+        {"d", "Gentium Book Plus", {{'\xEF', 1332}, {'d', 1355}, {'a', 1375}}, 'd'},
+        {"d", "Charis SIL", {{'\xEF', 1332}, {'d', 1355}}, 'd'},
+        {"\xC4\x8F", "Gentium Book Plus", {{'\xEF', 1100}, {'d', 1500}}, '\xEF'},  // a d with caron keeps it
+        {"\xC4\x8F", "DejaVu Sans Mono", {{'\xEF', 1199}, {'d', 1411}}, '\xEF'},   // its caron touching
+        {"\xC4\x8F", "Open Sans", {{'\xEF', 1199}, {'d', 1411}}, '\xEF'},
         {"l", "TeX Gyre Cursor", {{'\xED', 1271}, {'i', 1288}, {'l', 1341}}, 'l'},
         {"l", "TeX Gyre Cursor", {{'i', 1240}, {'\xED', 1272}, {'l', 1348}}, 'l'},
         {"l", "TeX Gyre Cursor", {{'\xED', 1271}, {'l', 1700}}, '\xED'},  // l too far
