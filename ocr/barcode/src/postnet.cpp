@@ -77,6 +77,14 @@ constexpr auto kByteMasks = [] {
     return masks;
 }();
 
+// Step compiled also for the wider vector units where the processor has them, chosen when the program starts;
+// the same integer operations, so the same counts.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define BARCODE_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+#else
+#define BARCODE_WIDE_VECTORS
+#endif
+
 // The bar heights of every pixel, made at the first height asked: a trace from (x, y) covers one row more
 // than the trace from the pixel it moves to in the next row, so the rows covered upward come from the row
 // above in one sweep down the image, the rows covered downward from the row below in one sweep up, each
@@ -121,8 +129,9 @@ class BarHeights {
     // The rows covered from each pixel of a row, given the row it moves into (its dark masks and counts,
     // both padded by one at each end): the count of the same column when dark there, else of the right
     // neighbour, else of the left one, plus one; 0 when none is dark.
-    static void Step(const std::uint16_t* __restrict dark, const std::uint16_t* __restrict next,
-                     std::uint16_t* __restrict out, std::int32_t width) {
+    BARCODE_WIDE_VECTORS static void Step(const std::uint16_t* __restrict dark,
+                                          const std::uint16_t* __restrict next, std::uint16_t* __restrict out,
+                                          std::int32_t width) {
         for (std::int32_t x = 1; x <= width; ++x) {
             const std::uint16_t here = static_cast<std::uint16_t>(next[x] + 1);
             const std::uint16_t right = static_cast<std::uint16_t>(next[x + 1] + 1);
