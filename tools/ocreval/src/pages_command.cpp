@@ -663,37 +663,102 @@ struct DrawnPage {
 
 enum class Drawing { Drawn, LeftOut, Failed };
 
-// A held-out face that is not installed, or that draws a character of the page with another face's glyph,
-// is left out, with a line saying why.
-bool FaceDrawsRows(const PageLanguage& l, const PageFace& face, const Variant& variant,
-                   const std::vector<std::u32string>& rows) {
+// How many times a page's lines of prose a face that lacks a character of them is offered, at most.
+constexpr int kMostLinesOfferedPerPageLine = 64;
+
+// The code points of rows a face draws with no glyph of its own, in the order met; nullopt, with a line
+// saying why, when the face is not installed.
+std::optional<std::vector<char32_t>> MissingOf(const PageLanguage& l, const PageFace& face,
+                                               const Variant& variant,
+                                               const std::vector<std::u32string>& rows) {
     std::vector<std::uint32_t> asked;
     for (const std::u32string& r : rows)
         for (char32_t u : r)
-            if (u != ' ') asked.push_back(static_cast<std::uint32_t>(u));
+            if (u != ' ' &&
+                std::find(asked.begin(), asked.end(), static_cast<std::uint32_t>(u)) == asked.end())
+                asked.push_back(static_cast<std::uint32_t>(u));
     std::vector<bool> covered;
     std::string why;
     if (!ocrrender::FaceCovers(face.family, face.bold, face.italic, asked, &covered, &why)) {
         std::cout << l.id << " \"" << FaceName(face) << "\" " << face.style << " " << variant.name
                   << " left out: " << why << "\n";
-        return false;
+        return std::nullopt;
     }
-    const auto missing = std::find(covered.begin(), covered.end(), false);
-    if (missing != covered.end()) {
+    std::vector<char32_t> missing;
+    for (std::size_t i = 0; i < asked.size() && i < covered.size(); ++i)
+        if (!covered[i]) missing.push_back(static_cast<char32_t>(asked[i]));
+    return missing;
+}
+
+std::string CodePoints(const std::vector<char32_t>& points) {
+    std::ostringstream out;
+    for (std::size_t i = 0; i < points.size(); ++i)
+        out << (i ? " " : "") << "U+" << std::hex << std::uppercase << static_cast<std::uint32_t>(points[i]);
+    return out.str();
+}
+
+// The rows of a page in a held-out face, which never draws a character with another face's glyph. Rows the
+// face draws whole are kept as drawn; otherwise the page is drawn afresh from the seed's prose (`start`, the
+// seed's generator before the rows were drawn) with the lines that hold a character the face lacks passed
+// over, and a line says how many. False, with a line saying why, when the face is not installed or too few
+// lines of the prose offered are its own.
+bool RowsTheFaceDraws(const PagesRun& run, const PageLanguage& l, const std::vector<std::u32string>& prose,
+                      const PageFace& face, const Variant& variant, const std::mt19937& start,
+                      std::vector<std::u32string>* rows, std::mt19937* random) {
+    const std::optional<std::vector<char32_t>> missing = MissingOf(l, face, variant, *rows);
+    if (!missing) return false;
+    if (missing->empty()) return true;
+    const auto drawable = [](const std::u32string& row, const std::vector<char32_t>& lacking) {
+        return std::none_of(row.begin(), row.end(), [&](char32_t u) {
+            return std::find(lacking.begin(), lacking.end(), u) != lacking.end();
+        });
+    };
+    std::size_t offered = 0;
+    for (int times = 4; times <= kMostLinesOfferedPerPageLine; times *= 4) {
+        std::mt19937 generator = start;
+        const std::vector<std::u32string> candidates = PageLines(l, prose, run.lines * times, generator);
+        const std::optional<std::vector<char32_t>> lacking = MissingOf(l, face, variant, candidates);
+        if (!lacking) return false;
+        std::vector<std::u32string> kept;
+        std::vector<char32_t> lackedInPassedOver;  // the reason of the lines passed over, as met
+        std::size_t passedOver = 0;
+        for (const std::u32string& row : candidates) {
+            if (static_cast<int>(kept.size()) == run.lines) break;
+            if (drawable(row, *lacking)) {
+                kept.push_back(row);
+                continue;
+            }
+            ++passedOver;
+            for (char32_t u : row)
+                if (std::find(lacking->begin(), lacking->end(), u) != lacking->end() &&
+                    std::find(lackedInPassedOver.begin(), lackedInPassedOver.end(), u) ==
+                        lackedInPassedOver.end())
+                    lackedInPassedOver.push_back(u);
+        }
+        offered = candidates.size();
+        if (static_cast<int>(kept.size()) < run.lines) continue;
         std::cout << l.id << " \"" << FaceName(face) << "\" " << face.style << " " << variant.name
-                  << " left out: no glyph of U+" << std::hex << std::uppercase
-                  << asked[static_cast<std::size_t>(missing - covered.begin())] << std::dec
-                  << std::nouppercase << "\n";
-        return false;
+                  << " passed over " << passedOver << " lines: no glyph of " << CodePoints(lackedInPassedOver)
+                  << "\n";
+        *rows = std::move(kept);
+        *random = generator;
+        return true;
     }
-    return true;
+    std::cout << l.id << " \"" << FaceName(face) << "\" " << face.style << " " << variant.name
+              << " left out: fewer than " << run.lines << " of " << offered
+              << " lines without a character it lacks (" << CodePoints(*missing) << ")\n";
+    return false;
 }
 
 // Draws the page of variant number `v` of a language in a face, from prose picked by the seed.
 Drawing DrawPage(const PagesRun& run, const PageLanguage& l, const std::vector<std::u32string>& prose,
                  const PageFace& face, const Variant& variant, std::size_t v, DrawnPage* page) {
     std::mt19937 random(static_cast<std::uint32_t>(run.seed * 1000 + l.id * 10 + static_cast<int>(v)));
+    const std::mt19937 start = random;
     std::vector<std::u32string> rows = PageLines(l, prose, run.lines, random);
+    if (run.faces != FaceSet::Default &&
+        !RowsTheFaceDraws(run, l, prose, face, variant, start, &rows, &random))
+        return Drawing::LeftOut;
     ocrrender::RenderOptions render;
     const bool columns =
         variant.layout == ocrrender::Layout::Columns || variant.layout == ocrrender::Layout::RtlColumns;
@@ -716,7 +781,6 @@ Drawing DrawPage(const PagesRun& run, const PageLanguage& l, const std::vector<s
     // Ragged columns with a gutter of a book's or a journal's, 2 em.
     if (columns) render.gutterEm = kColumnGutterEm;
     if (variant.degraded) render.angleDegrees = 0.6;
-    if (run.faces != FaceSet::Default && !FaceDrawsRows(l, face, variant, rows)) return Drawing::LeftOut;
     std::string error;
     if (!ocrrender::RenderPage(render, &page->rendered, &error)) {
         std::cerr << "ocreval pages: " << error << "\n";
