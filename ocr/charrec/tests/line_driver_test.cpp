@@ -121,7 +121,7 @@ TEST_F(LineDriver, ThaiLinesAreCutWithRoomForStackedMarksAbove) {
         {0x20, 70, 51, 80, 6, true},  // Thai: 40 / 4 rows more
         {0x20, 95, 70, 99, 6, true},  // Thai at the page's top: up to the last row
         {5, 70, 41, 70, 0, false},    // English: the box
-        {0x1E, 70, 45, 70, 0, true},  // Vietnamese: a tenth more below only
+        {0x1E, 70, 45, 70, 0, true},  // Vietnamese: a piece high above the box goes (test below)
     };
     for (const Case& c : cases) {
         testing::InstallFakes();
@@ -147,6 +147,47 @@ TEST_F(LineDriver, ThaiLinesAreCutWithRoomForStackedMarksAbove) {
         EXPECT_EQ(mark->cand.codes[0], markCode);
         EXPECT_EQ(mark->box.top, c.markTop) << std::hex << c.mode;
         EXPECT_EQ(mark->box.bottom, c.markTop - 5) << std::hex << c.mode;
+    }
+}
+
+// A face that stacks a Vietnamese tone over a circumflex puts the tone above the line's box: the cut reaches
+// a quarter of the line's height above the box and keeps there only the line's own marks, then ends at the
+// top of what it kept. The line above's descenders (ink that goes on above the cut) and its dots below (a
+// piece high in the room) are whitened.
+TEST_F(LineDriver, VietnameseLinesKeepTheirOwnMarksAboveTheBox) {
+    struct Case {
+        const char* name;
+        std::vector<PackedRect> ink;  // painted above the box (rows 71 to 80 are the room)
+        int cutHeight;
+        std::int16_t cutTop;  // the page row of the cut's top row
+        int inkRows;          // rows of the cut that hold ink
+    };
+    const Case cases[] = {
+        {"a tone just above the box", {PackedRect{60, 78, 64, 72}}, 53, 78, 7},
+        {"a descender of the line above", {PackedRect{60, 90, 64, 72}}, 45, 70, 0},
+        {"a dot below the line above", {PackedRect{60, 80, 63, 77}}, 45, 70, 0},
+        {"a tone beside a descender", {PackedRect{60, 78, 64, 72}, PackedRect{100, 90, 104, 75}}, 53, 78, 7},
+        {"no ink above", {}, 45, 70, 0},
+    };
+    for (const Case& c : cases) {
+        testing::InstallFakes();
+        Page page(300, 100);
+        page.Add({'x', PackedRect{50, 70, 149, 30}});
+        for (const PackedRect& r : c.ink)
+            page.Paint(r);
+        Fakes().wide = true;
+        Fakes().entries = {{'e', 3, 0, 9, 10, 40}, {0x0301, 4, 10, 14, 0, 5}};
+        RecogOptions o{};
+        OcrDecodeRecogOptions(0x1E, &o);
+        OcrNode* copy = OcrCloneLine(page.list(), page.line());
+        ASSERT_NE(copy, nullptr);
+        ASSERT_EQ(OcrRecogLineAlpha(&o, page.list(), copy, o.charsetFlags, page.image()), 1) << c.name;
+        EXPECT_EQ(Fakes().imageHeight, c.cutHeight) << c.name;
+        EXPECT_EQ(Fakes().inkRows, c.inkRows) << c.name;
+        ASSERT_NE(copy->firstChild, nullptr);
+        ASSERT_NE(copy->firstChild->next, nullptr);
+        EXPECT_EQ(copy->firstChild->next->box.top, c.cutTop) << c.name;
+        EXPECT_EQ(copy->box.top, c.cutTop) << c.name;
     }
 }
 

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "langres/code_pages.h"
 #include "ocrcharrec/line_recognizers.h"
@@ -22,6 +24,75 @@ namespace {
 // of ที่) outside the box, and the Thai build drops what its line image does not hold. The build's own row
 // choice takes off what of the line above the cut reaches.
 constexpr int kThaiRoomAboveDivisor = 4;  // line heights
+
+// The cut of a horizontal Vietnamese line reaches as far above its box: a face that stacks the tone over a
+// circumflex (ể, ố in a monospace face) puts the tone above the box that line finding gives. Of the ink
+// there, only the line's own marks stay: a piece that joins ink above the cut (the line above's descenders)
+// goes, and so does a piece whose lowest row lies above the lowest part (1 / divisor) of the room (the dots
+// below the line above). The cut then ends at the top row of what stays: a line with no mark above is cut as
+// before.
+constexpr int kVietnameseRoomAboveDivisor = 4;  // line heights
+constexpr int kVietnameseOwnMarkDivisor = 3;    // rows of the room
+
+bool InkAt(const OcrImage& image, int x, int y) {
+    if (x < 0 || y < 0 || x >= image.header->biWidth || y >= image.header->biHeight) return false;
+    const std::uint8_t* row = image.bits + y * DibStride(image.header->biWidth, 1);
+    return ((row[x >> 3] >> (7 - (x & 7))) & 1) == 0;
+}
+
+// Whitens the pieces of the upright cut's top `roomRows` rows that are not marks of the line's own (see
+// above) and gives the number of room rows up to the top of what stays. `box` is the cut's box on the page.
+int KeepOwnMarksAbove(OcrImage cut, const OcrImage& page, PackedRect box, int roomRows) {
+    if (cut.header == nullptr || page.header->biBitCount != 1 || roomRows <= 0) return 0;
+    const int width = cut.header->biWidth, height = cut.header->biHeight;
+    const int lowest = std::max(0, height - roomRows);
+    const int reach = lowest + roomRows / kVietnameseOwnMarkDivisor;
+    const std::int64_t stride = DibStride(width, 1);
+    std::vector<std::uint8_t> seen(
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(height - lowest), 0);
+    auto visited = [&](int x, int y) -> std::uint8_t& {
+        return seen[static_cast<std::size_t>(y - lowest) * static_cast<std::size_t>(width) +
+                    static_cast<std::size_t>(x)];
+    };
+    std::vector<std::pair<int, int>> stack, piece;
+    int keptTop = -1;
+    for (int y0 = lowest; y0 < height; ++y0)
+        for (int x0 = 0; x0 < width; ++x0) {
+            if (visited(x0, y0) || !InkAt(cut, x0, y0)) continue;
+            piece.clear();
+            stack.assign(1, {x0, y0});
+            visited(x0, y0) = 1;
+            bool fromAbove = false;
+            int bottom = y0, top = y0;
+            while (!stack.empty()) {
+                const auto [x, y] = stack.back();
+                stack.pop_back();
+                piece.emplace_back(x, y);
+                bottom = std::min(bottom, y);
+                top = std::max(top, y);
+                if (y == height - 1) {
+                    const int px = x + box.left;
+                    for (int dx = -1; dx <= 1; ++dx)
+                        fromAbove = fromAbove || InkAt(page, px + dx, box.top + 1);
+                }
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = x + dx, ny = y + dy;
+                        if (nx < 0 || nx >= width || ny < lowest || ny >= height) continue;
+                        if (visited(nx, ny) || !InkAt(cut, nx, ny)) continue;
+                        visited(nx, ny) = 1;
+                        stack.emplace_back(nx, ny);
+                    }
+            }
+            if (!fromAbove && bottom < reach) {
+                keptTop = std::max(keptTop, top);
+                continue;
+            }
+            for (const auto& [x, y] : piece)
+                cut.bits[y * stride + (x >> 3)] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
+        }
+    return keptTop < 0 ? 0 : keptTop - lowest + 1;
+}
 
 int DriverOrientation(const OcrNode* node) {
     return static_cast<std::int16_t>(node->orient);
@@ -137,20 +208,33 @@ int OcrRecogLineAlpha(const RecogOptions* options, OcrNodeList* list, OcrNode* l
     const auto pageHeight = static_cast<std::int16_t>(page.header->biHeight & 0xFFFF);
     PackedRect box = line->box;
     if (orientation == 1) deRotationRECT(&box, 1, pageHeight, pageWidth);
+    const int lineHeight = box.top - box.bottom;
     if (options->language == kOcrVietnamese) {
         const int bottom = box.bottom - (box.top - box.bottom) / 10;
         box.bottom = static_cast<std::int16_t>(bottom > 0 ? bottom : 1);
     }
-    if (options->language == kOcrThai && rotation == 0) {
-        // The entries come back measured from the cut's top row, so the line's box grows with the cut.
-        const int top = box.top + (box.top - box.bottom) / kThaiRoomAboveDivisor;
-        box.top = static_cast<std::int16_t>(std::min(top, pageHeight - 1));
-        line->box.top = std::max(line->box.top, box.top);
+    const int roomDivisor = options->language == kOcrThai         ? kThaiRoomAboveDivisor
+                            : options->language == kOcrVietnamese ? kVietnameseRoomAboveDivisor
+                                                                  : 0;
+    int roomRows = 0;  // rows above the box that the Vietnamese cut keeps only for the line's own marks
+    if (roomDivisor > 0 && rotation == 0) {
+        const int top = std::min(box.top + lineHeight / roomDivisor, pageHeight - 1);
+        if (options->language == kOcrVietnamese) roomRows = std::max(0, top - box.top);
+        box.top = static_cast<std::int16_t>(top);
     }
     AlphaRoute route{};
     if (!RouteOfLanguage(options->language, &route)) return 0;
     OcrImage cut{};
     if (CharBitmapCut(box, rotation, &cut, &page) < 0) return 0;
+    if (roomRows > 0) {
+        const int dropped = roomRows - KeepOwnMarksAbove(cut, page, box, roomRows);
+        cut.header->biHeight -= dropped;
+        cut.header->biSizeImage =
+            static_cast<std::uint32_t>(DibStride(cut.header->biWidth, 1) * cut.header->biHeight);
+        box.top = static_cast<std::int16_t>(box.top - dropped);
+    }
+    // The entries come back measured from the cut's top row, so the line's box grows with the cut.
+    if (roomDivisor > 0 && rotation == 0) line->box.top = std::max(line->box.top, box.top);
     auto* result = static_cast<std::uint8_t*>(std::calloc(1, kLineResultBytes));
     if (result == nullptr) {
         OcrImageRelease(&cut);
