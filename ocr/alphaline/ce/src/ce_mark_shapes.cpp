@@ -3,7 +3,6 @@
 #include "alphaline_ce/ce_mark_shapes.h"
 
 #include <cstddef>
-#include <vector>
 
 #include "alphaline/classifier.h"
 #include "alphaline/glyph_splitting.h"
@@ -126,21 +125,6 @@ bool CaronBesideAscender(const ComponentRecord* c) {
     return caron >= kCaronInkStemWidths * (runs[n - 1][1] - runs[n - 1][0] + 1);
 }
 
-bool MarkStandsApart(const ComponentRecord* c) {
-    const int w = c->width(), h = c->height();
-    if (!c->bitmap || w < 1 || h < 3) return true;
-    std::vector<std::uint16_t> rows(static_cast<std::size_t>(h));
-    RowInkCounts(c->bitmap, w, h, rows.data());
-    int bottom = 0, top = h - 1;
-    while (bottom < h && !rows[static_cast<std::size_t>(bottom)])
-        ++bottom;
-    while (top > bottom && !rows[static_cast<std::size_t>(top)])
-        --top;
-    for (int y = bottom; y <= top; ++y)
-        if (!rows[static_cast<std::size_t>(y)]) return true;
-    return false;
-}
-
 void RecheckGlyphMarks(const Profile& p, ComponentRecord* g, int italic) {
     if (g->space || g->candidateCount < 2) return;
     const std::uint16_t best = g->candidates[0];
@@ -151,7 +135,7 @@ void RecheckGlyphMarks(const Profile& p, ComponentRecord* g, int italic) {
     } else if (best == ClassOfCode(p, 0xEF) && !CaronBesideAscender(g)) {
         plain = ClassOfCode(p, 'd');
     } else if ((best == ClassOfCode(p, 'i') || best == ClassOfCode(p, 0xED)) && !italic &&
-               !MarkStandsApart(g)) {
+               !BlankRowBetweenInk(g)) {
         plain = ClassOfCode(p, 'l');
         near = false;
     } else {

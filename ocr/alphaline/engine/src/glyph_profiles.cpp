@@ -50,6 +50,21 @@ void RowInkCounts(const std::uint8_t* b, int width, int height, std::uint16_t* o
             out[y] = static_cast<std::uint16_t>(out[y] + ink(b, width, x, y));
 }
 
+bool BlankRowBetweenInk(const ComponentRecord* c) {
+    const int w = c->width(), h = c->height();
+    if (!c->bitmap || w < 1 || h < 3) return true;
+    std::vector<std::uint16_t> rows(static_cast<std::size_t>(h));
+    RowInkCounts(c->bitmap, w, h, rows.data());
+    int bottom = 0, top = h - 1;
+    while (bottom < h && !rows[static_cast<std::size_t>(bottom)])
+        ++bottom;
+    while (top > bottom && !rows[static_cast<std::size_t>(top)])
+        --top;
+    for (int y = bottom; y <= top; ++y)
+        if (!rows[static_cast<std::size_t>(y)]) return true;
+    return false;
+}
+
 void ColumnInkCounts(const std::uint8_t* b, int width, int height, std::uint16_t* out) {
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)

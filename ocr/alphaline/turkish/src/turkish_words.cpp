@@ -1,8 +1,6 @@
 // The Turkish word check, letter case and the check of the dots of i and of the colon on the glyph.
 #include "alphaline_turkish/turkish_words.h"
 
-#include <vector>
-
 #include "alphaline/classifier.h"
 #include "alphaline/glyph_splitting.h"
 #include "alphaline/second_words.h"
@@ -124,25 +122,10 @@ const char kRelaxedCorrectionCodes[] = "cgoprsuvwxzCGOPSUVWXZ09-_',.\xC7\xD6\xDC
 const char kCaseBySizeCodes[] = "ckopsvwxzCKOPSVWXZ\xC7\xD6\xDE\xE7\xF6\xFE";
 const char kJoinableMarkCodes[] = "`~!$%^*=[{]};',?/\\\"|";
 
-bool DotStandsApart(const ComponentRecord* c) {
-    const int w = c->width(), h = c->height();
-    if (!c->bitmap || w < 1 || h < 3) return true;
-    std::vector<std::uint16_t> rows(static_cast<std::size_t>(h));
-    RowInkCounts(c->bitmap, w, h, rows.data());
-    int bottom = 0, top = h - 1;
-    while (bottom < h && !rows[static_cast<std::size_t>(bottom)])
-        ++bottom;
-    while (top > bottom && !rows[static_cast<std::size_t>(top)])
-        --top;
-    for (int y = bottom; y <= top; ++y)
-        if (!rows[static_cast<std::size_t>(y)]) return true;
-    return false;
-}
-
 void RecheckDotOfI(const Profile& p, ComponentRecord* g, int italic) {
     // A slanted i's dot may stand beside its stem's top rows.
     if (italic || g->space || g->candidateCount < 2 || g->candidates[0] != ClassOfCode(p, 'i') ||
-        DotStandsApart(g))
+        BlankRowBetweenInk(g))
         return;
     const std::uint16_t l = ClassOfCode(p, 'l');
     for (int k = 1; k < g->candidateCount && k < kCandidateLimit; ++k) {
@@ -158,7 +141,7 @@ bool RecheckColonBeforeMerging(const MergeRuleCall& call) {
     const Profile& p = *call.context->profile;
     const std::uint8_t* types = call.context->state ? call.context->state->classType : nullptr;
     if (!types || g->space || g->candidateCount < 2 || g->candidates[0] != ClassOfCode(p, ':') ||
-        DotStandsApart(g))
+        BlankRowBetweenInk(g))
         return false;
     const std::uint16_t k = g->candidates[1];
     if (k < p.classCount && (types[k] == kSmall || types[k] == kCapital) &&

@@ -13,9 +13,6 @@ namespace alphaline::ce {
 bool CaronBesideStem(const ComponentRecord* glyph);
 // Whether a glyph read as the d with caron shows its caron: ink to the right of its ascender above the bowl.
 bool CaronBesideAscender(const ComponentRecord* glyph);
-// Whether a glyph's bitmap has an empty row between its lowest and its highest ink (a mark apart from the
-// body).
-bool MarkStandsApart(const ComponentRecord* glyph);
 // On classes: a glyph read as the t or d with caron without a caron takes t or d; one read as i or i with
 // acute on an upright line (a slanted i's mark may stand beside its stem's top) without an empty row between
 // mark and stem takes l when l's distance is within 13/10 of the best; each only when the letter is a

@@ -24,6 +24,9 @@ void ColumnInkSpans(const std::uint8_t* bitmap, int width, int height, std::uint
 // Three arrays of `width` entries one after the other: the column spans, the lowest ink row of each column
 // (height - 1 without ink) and the highest (0 without ink). A width below 1 writes nothing.
 void ColumnInkExtents(const std::uint8_t* bitmap, int width, int height, std::uint16_t* out);
+// Whether a glyph's bitmap has an empty row between its lowest and its highest ink (a mark standing apart
+// from the body); true also where the bitmap cannot tell (none, or under 3 rows).
+bool BlankRowBetweenInk(const ComponentRecord* glyph);
 
 // One trial cut of the best-column split as a build's own rules see it: the glyph (not yet cut), its
 // column ink counts, the cut column (from the glyph's left column), the mode of the call (0 from the first

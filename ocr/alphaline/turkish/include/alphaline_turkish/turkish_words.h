@@ -30,9 +30,6 @@ extern const char kJoinableMarkCodes[];
 // their neighbours.
 void NormalizeTurkishLetterCase(const SecondPassArgs& args);
 
-// Whether a glyph's bitmap has an empty row between its lowest and its highest ink (a dot apart from the
-// stem).
-bool DotStandsApart(const ComponentRecord* glyph);
 // On classes: a glyph read as i on an upright line without an empty row between dot and stem takes l when l
 // is among its candidates within 13/10 of the best distance.
 void RecheckDotOfI(const Profile& profile, ComponentRecord* glyph, int italic);
