@@ -7,32 +7,18 @@
 #include <utility>
 #include <vector>
 
-#include "alphaline/components.h"
-#include "alphaline_vietnamese/viet_line_cutting.h"
-#include "rendered_line.h"
+#include "viet_rendered_cut.h"
 
 namespace alphaline::vietnamese {
 namespace {
 
 // The glyphs' bottom and top rows, left to right.
 std::vector<std::pair<int, int>> glyphRows(const std::string& text, const char* face, int points, int dpi) {
-    ocrrender::RenderOptions options;
-    options.text = text;
-    options.family = face;
-    options.sizePoints = points;
-    options.dpi = dpi;
-    ocrrender::RenderedPage page;
-    std::string error;
+    const RenderedCut cut(text, face, points, dpi);
     std::vector<std::pair<int, int>> rows;
-    if (!ocrrender::RenderPage(options, &page, &error)) return rows;
-    LineImage line = lineOf(page);
-    ComponentPool pool{};
-    if (!InitComponentPool(&pool, 100, 50)) return rows;
-    std::vector<std::uint16_t> labels(static_cast<std::size_t>(page.width) * page.height, 0);
-    if (CutLineIntoGlyphs(line.image(), &pool, labels.data()))
-        for (const ComponentRecord* c = LineGroup(&pool)->firstChild; c; c = c->next)
+    if (cut.ok)
+        for (const ComponentRecord* c = LineGroup(&cut.pool)->firstChild; c; c = c->next)
             rows.emplace_back(c->yMin, c->yMax);
-    FreeComponentPool(&pool);
     return rows;
 }
 
@@ -75,35 +61,20 @@ TEST(VietLineCutting, ToneBesideACircumflexStays) {
     // Tinos at 300 dpi sets the grave of U+1EA7 left of the circumflex, a piece of 15 pixels on the line's
     // top row that the stacked-pair test leaves apart; the cut once dropped it as a small piece, and
     // "c\u1EA7n" read "c\u00E2n". Every pixel of the line's ink is in some glyph.
-    ocrrender::RenderOptions options;
-    options.text = "ng\xc6\xb0\xe1\xbb\x9di c\xe1\xba\xa7n c\xe1\xba\xa7u n\xe1\xbb\x91i";
-    options.family = "Tinos";
-    options.sizePoints = 12;
-    options.dpi = 300;
-    ocrrender::RenderedPage page;
-    std::string error;
-    ASSERT_TRUE(ocrrender::RenderPage(options, &page, &error)) << error;
-    LineImage line = lineOf(page);
-    long ink = 0;
-    for (int y = 0; y < page.height; ++y)
-        for (int x = 0; x < page.width; ++x)
-            ink += line.ink(x, y);
-    ComponentPool pool{};
-    ASSERT_TRUE(InitComponentPool(&pool, 100, 50));
-    std::vector<std::uint16_t> labels(static_cast<std::size_t>(page.width) * page.height, 0);
-    ASSERT_TRUE(CutLineIntoGlyphs(line.image(), &pool, labels.data()));
+    const RenderedCut cut("ng\xc6\xb0\xe1\xbb\x9di c\xe1\xba\xa7n c\xe1\xba\xa7u n\xe1\xbb\x91i", "Tinos", 12,
+                          300);
+    ASSERT_TRUE(cut.ok);
     long kept = 0;
     int highest = 0, toned = 0;
-    for (const ComponentRecord* c = LineGroup(&pool)->firstChild; c; c = c->next) {
+    for (const ComponentRecord* c = LineGroup(&cut.pool)->firstChild; c; c = c->next) {
         kept += c->pixelCount;
         highest = std::max<int>(highest, c->yMax);
     }
     // Two letters took in their marks up to the line's top row: the first U+1EA7 with its circumflex and
     // grave (the second keeps its marks apart, as one piece) and U+1ED1 with its circumflex and acute.
-    for (const ComponentRecord* c = LineGroup(&pool)->firstChild; c; c = c->next)
+    for (const ComponentRecord* c = LineGroup(&cut.pool)->firstChild; c; c = c->next)
         toned += c->joined && c->yMax == highest;
-    FreeComponentPool(&pool);
-    EXPECT_EQ(kept, ink);
+    EXPECT_EQ(kept, cut.ink);
     EXPECT_EQ(toned, 2);
 }
 

@@ -6,10 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "alphaline_vietnamese/viet_line_cutting.h"
 #include "alphaline_vietnamese/viet_mark_rules.h"
-#include "rendered_line.h"
 #include "viet_record_line.h"
+#include "viet_rendered_cut.h"
 
 namespace alphaline::vietnamese {
 namespace {
@@ -192,20 +191,9 @@ TEST_F(VietMarkRulesTest, AnIWithItsDotBelowReadAsJ) {
     // FreeSans at 10 pt, 300 dpi: the cut gives the i of "ngh\u1ECB" with both its dots as one glyph that
     // reaches below the baseline; the full tables read it i, with no U+1ECB among their first four, and the
     // stroke rules then put j first (within 15 % of the i). It is still the i with its dot below.
-    ocrrender::RenderOptions options;
-    options.text = "ngh\xe1\xbb\x8b";
-    options.family = "FreeSans";
-    options.sizePoints = 10;
-    options.dpi = 300;
-    ocrrender::RenderedPage page;
-    std::string error;
-    ASSERT_TRUE(ocrrender::RenderPage(options, &page, &error)) << error;
-    LineImage line = lineOf(page);
-    ComponentPool pool{};
-    ASSERT_TRUE(InitComponentPool(&pool, 100, 50));
-    std::vector<std::uint16_t> labels(static_cast<std::size_t>(page.width) * page.height, 0);
-    ASSERT_TRUE(CutLineIntoGlyphs(line.image(), &pool, labels.data()));
-    ComponentRecord* group = LineGroup(&pool);
+    RenderedCut cut("ngh\xe1\xbb\x8b", "FreeSans", 10, 300);
+    ASSERT_TRUE(cut.ok);
+    ComponentRecord* group = LineGroup(&cut.pool);
     ComponentRecord* last = group->firstChild;
     int count = 1;
     for (; last->next; last = last->next)
@@ -219,10 +207,9 @@ TEST_F(VietMarkRulesTest, AnIWithItsDotBelowReadAsJ) {
         last->candidates[i] = VietCodeToClass(measured[i].first);
         last->distances[i] = measured[i].second;
     }
-    EXPECT_TRUE(ApplyVietnameseMarkRules(&context_, &pool, group, State().engine.classType, 20, 10, 0,
+    EXPECT_TRUE(ApplyVietnameseMarkRules(&context_, &cut.pool, group, State().engine.classType, 20, 10, 0,
                                          kVietClassMaskTable));
     EXPECT_EQ(first(last), 0x1ECB);
-    FreeComponentPool(&pool);
 }
 
 TEST_F(VietMarkRulesTest, LinesWithoutGlyphsPassUnchanged) {
