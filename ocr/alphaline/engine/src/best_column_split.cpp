@@ -352,7 +352,9 @@ bool ResplitPoorGlyphs(LineRecognitionContext* context, ComponentRecord* G, Comp
         const int g3 = (gapL < 100 || gapR < 100) ? 3 * std::min(gapL, gapR) : 0;
         const std::uint16_t c = P->candidates[0];
         std::uint32_t d = d0;
-        if (P->zoneState == 1) d = 12 * d0 / 10;
+        // Zone state 1 marks a reading the zone check left in conflict with the zones; a fitting class that
+        // a later pass (the merging pass's context) put in front is no such reading and is not raised.
+        if (P->zoneState == 1 && !ClassFitsZoneFlags(p, c, P->zoneFlags)) d = 12 * d0 / 10;
         if (listed && (c >= p.classCount || classType[c] != kSymbolType)) d = d * 5 / 6;
         const bool h = Reads(p, P, 'h'), b = Reads(p, P, 'b');
         const bool amp = !p.alphanumeric && Reads(p, P, '&');

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "alphaline/classifier.h"
+#include "alphaline/line_geometry.h"
 #include "alphaline/we_split_group.h"
 #include "we_codes.h"
 
@@ -148,7 +149,8 @@ int ChooseGlyphToResplit(const ResplitChoice& choice) {
         if (c->space || (c->skip && d1 <= 2300) || (!c->skip && d1 <= 1000)) return 0;
     }
     const int g = gapTo(c);
-    std::uint32_t d = c->zoneState == 1 ? d1 * 12 / 10 : d1;
+    // Raised only while the reading in front still fails the zones, not for a fitting one put in front later.
+    std::uint32_t d = c->zoneState == 1 && !ClassFitsZoneFlags(p, k, c->zoneFlags) ? d1 * 12 / 10 : d1;
     if (choice.listed && !symbol) d = choice.wordLength <= 5 ? d * 5 / 6 : d * 2 / 3;
     const std::uint32_t threshold = u == 'h' ? 1700 : c->caseFit ? 1900 : 1800;
     if (u == '"') return 0;

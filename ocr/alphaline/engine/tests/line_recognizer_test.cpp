@@ -87,6 +87,30 @@ TEST_F(LineRecognizerTest, RenderedLineReadsBackWithItsBoxes) {
     EXPECT_EQ(boxes, glyphs);
 }
 
+// EB Garamond's italic a reads closer to 4 or d than to a, so the zone check keeps its reading in conflict
+// with the zones, and the merging pass's context then puts the fitting a in front. The late split must
+// not still raise that a's distance as a misfit and cut it into z and t.
+TEST_F(LineRecognizerTest, ItalicAPutInFrontByContextStaysWhole) {
+    ocrrender::RenderOptions options;
+    options.text = "in accordance with the standard";
+    options.family = "EB Garamond";
+    options.italic = true;
+    options.sizePoints = 12;
+    options.dpi = 300;
+    ocrrender::RenderedPage page;
+    std::string error;
+    ASSERT_TRUE(ocrrender::RenderPage(options, &page, &error)) << error;
+    LineImage image = lineOf(page);
+    std::vector<std::uint8_t> result(6146, 0);
+    ASSERT_EQ(english::RecognizeTextLine(result.data(), 7, 1, image.image()), 1);
+    std::string text;
+    for (unsigned e = 0; e < u16(result, 0); ++e)
+        text += static_cast<char>(result[2 + 10 * e]);
+    EXPECT_NE(text.find("in accordance "), std::string::npos) << text;
+    EXPECT_NE(text.find(" standard"), std::string::npos) << text;
+    EXPECT_EQ(text.find("zt"), std::string::npos) << text;
+}
+
 TEST(AlnumBuild, FourteenClassSetReadsOnlyDigitsAndAToD) {
     alnum::AcquireLineRecognizer();
     ocrrender::RenderedPage page;
