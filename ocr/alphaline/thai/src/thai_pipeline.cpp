@@ -20,6 +20,7 @@
 #include "alphaline_thai/thai_line_geometry.h"
 #include "alphaline_thai/thai_line_passes.h"
 #include "alphaline_thai/thai_line_slices.h"
+#include "alphaline_thai/thai_mark_zones.h"
 #include "alphaline_thai/thai_script_passes.h"
 #include "alphaline_thai/thai_shape_rules.h"
 #include "alphaline_thai/thai_splitting.h"
@@ -93,6 +94,8 @@ bool RecognizeLinePipeline(LineRecognitionContext* context, ocr::OcrImage image,
     FixAddressPunctuation(context, G, pool, W);
     if (HasNoChildren(G)) return false;
     ResolveMixedScriptWordsThai(image, G, pool);
+    // Once the passes that read, merge and reshape marks are done: marks where the glyph has no ink go.
+    DropMarksOutsideTheirGlyphs(context, G);
     ApplyFinalThaiCorrections(G, pool, H, slanted);
     context->classMask = nullptr;
     return !HasNoChildren(G);

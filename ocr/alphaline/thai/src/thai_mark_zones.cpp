@@ -1,0 +1,90 @@
+// Clusters whose marks stand where their glyph has no ink, read without those marks. Unseen faces (a
+// hand-lettered or loopless design) make the classifier give a bare consonant the cluster class of a
+// consonant with a tone mark or a lower vowel; the zone check of the line geometry lets such a class
+// pass, as its consonant fits the body.
+#include "alphaline_thai/thai_mark_zones.h"
+
+#include <algorithm>
+
+#include "alphaline/classifier.h"
+#include "alphaline_thai/thai_classes.h"
+
+namespace alphaline::thai {
+
+namespace {
+
+// A glyph reaches the zone above (below) the body when its top (bottom) row lies more than a third of
+// that zone's height past the x-height line (the baseline).
+constexpr int kZoneReachDivisor = 3;
+// Without a zone line above (below), past a quarter of the body's height.
+constexpr int kBodyReachDivisor = 4;
+
+constexpr int kAbove = 1, kBelow = 2;
+
+int zoneOfMark(std::uint16_t code) {
+    if (code == 0x0E31 || (code >= 0x0E34 && code <= 0x0E37) || (code >= 0x0E47 && code <= 0x0E4E))
+        return kAbove;
+    if (code >= 0x0E38 && code <= 0x0E3A) return kBelow;
+    return 0;
+}
+
+// The zones beyond the body that the glyph reaches; -1 when the line has no body to measure against.
+int reachedZones(const ComponentRecord* c, const ZoneLines& lines) {
+    const int X = lines.xLine, B = lines.baseline;
+    if (X <= B) return -1;
+    const int body = X - B;
+    const int up = lines.top > X ? (lines.top - X) / kZoneReachDivisor : body / kBodyReachDivisor;
+    const int down =
+        B > lines.descender ? (B - lines.descender) / kZoneReachDivisor : body / kBodyReachDivisor;
+    int reached = 0;
+    if (c->yMax > X + std::max(1, up)) reached |= kAbove;
+    if (c->yMin < B - std::max(1, down)) reached |= kBelow;
+    return reached;
+}
+
+// The class of the cluster `k` without its marks outside `reached`; -1 when every mark stays.
+int withinReach(std::uint16_t k, int reached) {
+    if (k < kFirstCluster || k >= kClassCount) return -1;
+    std::uint16_t n = 0;
+    const std::uint16_t* codes = ExpandThaiClass(k, &n);
+    std::uint16_t kept[3] = {codes[0], 0, 0};
+    std::uint16_t m = 1;
+    for (int i = 1; i < n; ++i) {
+        const int zone = zoneOfMark(codes[i]);
+        if (zone == 0 || (zone & reached)) kept[m++] = codes[i];
+    }
+    if (m == n) return -1;
+    const std::int16_t cluster = m > 1 ? ThaiCodesToClass(kept, m) : -1;
+    return cluster >= 0 ? cluster : ThaiCodeToClass(codes[0]);
+}
+
+}  // namespace
+
+int DropMarksOutsideTheirGlyphs(const LineRecognitionContext* context, ComponentRecord* group) {
+    int changed = 0;
+    for (ComponentRecord* c = group->firstChild; c; c = c->next) {
+        if (c->space || c->candidateCount == 0) continue;
+        const int reached = reachedZones(c, context->lines);
+        if (reached < 0) return changed;
+        const int target = withinReach(c->candidates[0], reached);
+        if (target < 0) continue;
+        // Promoted from among the candidates, or taken in at the best one's distance (in the last one's place
+        // when the list is full).
+        int i = 1;
+        while (i < c->candidateCount && c->candidates[i] != target)
+            ++i;
+        if (i == c->candidateCount) {
+            if (c->candidateCount == kCandidateLimit)
+                --i;
+            else
+                ++c->candidateCount;
+            c->candidates[i] = static_cast<std::uint16_t>(target);
+            c->distances[i] = c->distances[0];
+        }
+        PromoteCandidate(c->candidates, c->distances, i);
+        ++changed;
+    }
+    return changed;
+}
+
+}  // namespace alphaline::thai

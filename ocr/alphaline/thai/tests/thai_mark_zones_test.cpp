@@ -1,0 +1,136 @@
+// Clusters read with marks where their glyph has no ink: the glyphs the build cuts from a line drawn in
+// Garuda, its zone lines measured on them, and the misreadings that an unseen face's glyphs get from the
+// classifier (a bare consonant read with a tone mark or a lower vowel) scripted.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "alphaline/components.h"
+#include "alphaline/line_geometry.h"
+#include "alphaline_thai/thai_build.h"
+#include "alphaline_thai/thai_classes.h"
+#include "alphaline_thai/thai_line_cutting.h"
+#include "alphaline_thai/thai_mark_zones.h"
+#include "rendered_line.h"
+
+namespace alphaline::thai {
+namespace {
+
+std::uint16_t zoneTestClass(const std::u16string& codes) {
+    const std::int16_t k = ThaiCodesToClass(reinterpret_cast<const std::uint16_t*>(codes.data()),
+                                            static_cast<std::uint16_t>(codes.size()));
+    EXPECT_GE(k, 0) << "no class for the codes";
+    return static_cast<std::uint16_t>(k < 0 ? 0 : k);
+}
+
+std::u16string zoneTestCodes(std::uint16_t k) {
+    std::uint16_t n = 0;
+    const std::uint16_t* codes = ExpandThaiClass(k, &n);
+    return codes ? std::u16string(codes, codes + n) : u"";
+}
+
+// "นาย ที่ สุข": a bare consonant, a consonant with a vowel and a tone above, one with a vowel below.
+const char kReachLine[] = "\u0E19\u0E32\u0E22 \u0E17\u0E35\u0E48 \u0E2A\u0E38\u0E02";
+const std::u16string kReachGlyphs[] = {u"\u0E19",       u"\u0E32", u"\u0E22", u"\u0E17\u0E35\u0E48",
+                                       u"\u0E2A\u0E38", u"\u0E02"};
+constexpr int kReachNo = 0, kReachThi = 3, kReachSu = 4;
+
+class ThaiMarkZonesTest : public ::testing::Test {
+  protected:
+    void TearDown() override { FreeComponentPool(&pool_); }
+    // A line drawn anew (a table of cases runs several in one test).
+    void restart() {
+        FreeComponentPool(&pool_);
+        pool_ = ComponentPool{};
+        glyphs_.clear();
+    }
+
+    // The line's glyphs as the build cuts them, each read as what it shows, and the zone lines measured
+    // over them; false when Garuda is not installed.
+    bool draw() {
+        ocrrender::RenderedPage page;
+        if (!render(kReachLine, &page, "Garuda", 24)) return false;
+        LineImage image = lineOf(page);
+        std::vector<std::uint16_t> labels(static_cast<std::size_t>(page.width) * page.height, 0);
+        EXPECT_TRUE(CutLineIntoClusterGlyphs(image.image(), &pool_, labels.data()));
+        group_ = LineGroup(&pool_);
+        for (ComponentRecord* c = group_->firstChild; c; c = c->next)
+            glyphs_.push_back(c);
+        EXPECT_EQ(glyphs_.size(), std::size(kReachGlyphs)) << "one glyph a cluster";
+        if (glyphs_.size() != std::size(kReachGlyphs)) return false;
+        for (std::size_t i = 0; i < glyphs_.size(); ++i)
+            read(static_cast<int>(i), {kReachGlyphs[i]});
+        InitClassTables();
+        context_.profile = &ThaiProfile();
+        context_.state = &State().engine;
+        EXPECT_EQ(EstimateLineGeometry(&context_, group_, 0, 1, 0), 1);
+        return true;
+    }
+    // Glyph i read as `readings`, best first, at distances 1000, 1100, ...
+    void read(int i, const std::vector<std::u16string>& readings) {
+        ComponentRecord* c = glyphs_[static_cast<std::size_t>(i)];
+        c->candidateCount = static_cast<std::uint16_t>(readings.size());
+        for (std::size_t r = 0; r < readings.size(); ++r) {
+            c->candidates[r] = zoneTestClass(readings[r]);
+            c->distances[r] = static_cast<std::uint16_t>(1000 + 100 * r);
+        }
+    }
+    std::u16string best(int i) const {
+        return zoneTestCodes(glyphs_[static_cast<std::size_t>(i)]->candidates[0]);
+    }
+
+    ComponentPool pool_{};
+    ComponentRecord* group_ = nullptr;
+    std::vector<ComponentRecord*> glyphs_;
+    LineRecognitionContext context_;
+};
+
+TEST_F(ThaiMarkZonesTest, MarksInZonesTheGlyphDoesNotReachAreDropped) {
+    struct Case {
+        int glyph;
+        std::vector<std::u16string> readings;
+        std::u16string read;
+    };
+    const Case cases[] = {
+        {kReachNo, {u"\u0E19\u0E48", u"\u0E19"}, u"\u0E19"},  // a tone mark on the bare no nu
+        {kReachNo, {u"\u0E19\u0E38"}, u"\u0E19"},             // a sara u under it, the letter taken in
+        {kReachNo, {u"\u0E19\u0E39\u0E48"}, u"\u0E19"},       // both
+        {kReachThi,
+         {u"\u0E17\u0E35\u0E48"},
+         u"\u0E17\u0E35\u0E48"},                                // marks above a glyph that reaches there
+        {kReachThi, {u"\u0E17\u0E38\u0E48"}, u"\u0E17\u0E48"},  // the sara u goes, the tone stays
+        {kReachSu, {u"\u0E2A\u0E38"}, u"\u0E2A\u0E38"},         // a mark below a glyph that reaches there
+        {kReachSu, {u"\u0E2A\u0E38\u0E49", u"\u0E2A"}, u"\u0E2A\u0E38"},
+    };
+    for (const Case& c : cases) {
+        restart();
+        if (!draw()) GTEST_SKIP() << "no Garuda";
+        read(c.glyph, c.readings);
+        const int changed = DropMarksOutsideTheirGlyphs(&context_, group_);
+        EXPECT_EQ(best(c.glyph), c.read)
+            << "glyph " << c.glyph << " first read " << c.readings[0].size() << " codes";
+        EXPECT_EQ(changed, c.read == c.readings[0] ? 0 : 1);
+        for (int i = 0; i < static_cast<int>(std::size(kReachGlyphs)); ++i) {
+            if (i == c.glyph) continue;
+            EXPECT_EQ(best(i), kReachGlyphs[i]) << "glyph " << i << " untouched";
+        }
+    }
+}
+
+TEST_F(ThaiMarkZonesTest, WithoutZoneLinesBeyondTheBodyAQuarterOfTheBodyServes) {
+    if (!draw()) GTEST_SKIP() << "no Garuda";
+    // No line found above or below the body.
+    context_.lines.top = context_.lines.xLine;
+    context_.lines.descender = context_.lines.baseline;
+    read(kReachNo, {u"\u0E19\u0E48"});
+    read(kReachThi, {u"\u0E17\u0E35\u0E48"});
+    read(kReachSu, {u"\u0E2A\u0E38\u0E49"});
+    EXPECT_EQ(DropMarksOutsideTheirGlyphs(&context_, group_), 2);
+    EXPECT_EQ(best(kReachNo), u"\u0E19");
+    EXPECT_EQ(best(kReachThi), u"\u0E17\u0E35\u0E48");
+    EXPECT_EQ(best(kReachSu), u"\u0E2A\u0E38");
+}
+
+}  // namespace
+}  // namespace alphaline::thai
