@@ -174,11 +174,16 @@ bool CjkConfigNamed(const std::string& name, ocr::CjkDataFile file, CjkSampleCon
         // 20-64 px as well (DamageOf; before, the bands under 20 px were drawn at 20, 3 of 8 cells); Hanja
         // drawn alone in UnShinmun at 48 px: 0.82 top-1 before, 0.65 so.
         config->nearFirstBlock = true;
-        // kocr has no fixed step that outweighs its distances at 550: its own search reads its training
-        // cells alike at 550 and 1200 (0.783 and 0.787 top-1, full file), and on the reduced file's few
-        // hundred Hangul classes 1200 sends the untrained syllables past the reject, where the Korean
-        // build reads them as letters.
-        config->medianTarget = 550;
+        // The full kocr takes the other files' 1200: the Korean line's fixed steps are sized for distances
+        // of that order. At 550 a cell's score, doubled only above 1851, never grew for a poor match, so
+        // the consonant and the bar of an untrained face's 지 read X (956) and 1 (3) cost less than 지
+        // (567, counted twice) and the syllable split; and the phrase pass's 30 k^2 off a k-syllable
+        // phrase outweighed the classifier's choices more often (합 -> 할 24 times, 17 at 1200). Dev pages
+        // in Baekmuk Dotum and UnShinmun (neither trained nor held out): 10.77 % of their characters
+        // wrong at 550, 6.34 % at 1200; with a second training seed 11.18 % and 7.04 %. The reduced file
+        // keeps 550: on its few hundred Hangul classes 1200 sends the untrained syllables past the
+        // reject, where the Korean build reads them as letters.
+        config->medianTarget = reduced ? 550 : 1200;
     }
     return true;
 }

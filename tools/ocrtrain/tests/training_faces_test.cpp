@@ -237,5 +237,22 @@ TEST(TrainingFacesTest, FullSecondGenerationTablesThatLearnTheScanVariants) {
     }
 }
 
+// The full Korean file's distances take the scale of the other CJK files, for which the Korean line's fixed
+// steps are sized (a score doubled above 1851, 30 k^2 off a k-syllable phrase): at 550 an untrained face's
+// 지 split into X and 1 on the dev pages. The reduced file keeps 550, where 1200 sends its untrained
+// syllables past the reject.
+TEST(TrainingFacesTest, FullKoreanFileTakesTheOtherCjkFilesDistanceScale) {
+    CjkSampleConfig korean, reducedKorean;
+    ASSERT_TRUE(CjkConfigNamed("full", ocr::CJK_KSC, &korean));
+    ASSERT_TRUE(CjkConfigNamed("reduced", ocr::CJK_KSC, &reducedKorean));
+    for (ocr::CjkDataFile f : {ocr::CJK_TRAD, ocr::CJK_SIMP, ocr::CJK_JIS}) {
+        CjkSampleConfig other;
+        ASSERT_TRUE(CjkConfigNamed("full", f, &other));
+        EXPECT_EQ(korean.medianTarget, other.medianTarget) << f;
+    }
+    EXPECT_EQ(korean.medianTarget, 1200.0);
+    EXPECT_EQ(reducedKorean.medianTarget, 550.0);
+}
+
 }  // namespace
 }  // namespace ocrtrain
