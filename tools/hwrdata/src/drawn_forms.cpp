@@ -204,23 +204,28 @@ std::optional<Strokes> drawnStrokes(const std::string& drawing, std::string* err
     return hersheyToSource(paths);
 }
 
+std::optional<SourceChar> drawnChar(char code, std::string form, const std::string& drawing,
+                                    std::vector<std::string>* errors) {
+    std::string why;
+    auto strokes = drawnStrokes(drawing, &why);
+    if (!strokes) {
+        if (errors) errors->push_back(std::string(1, '\'').append(1, code).append("' ").append(why));
+        return std::nullopt;
+    }
+    SourceChar c;
+    c.code = static_cast<unsigned char>(code);
+    c.script = scriptOf(code);
+    c.strokes = std::move(*strokes);
+    c.form = std::move(form);
+    c.source = "drawn";
+    return c;
+}
+
 std::vector<SourceChar> buildDrawnForms(std::vector<std::string>* errors) {
     std::vector<SourceChar> out;
-    for (const DrawnForm& f : kForms) {
-        std::string why;
-        auto strokes = drawnStrokes(f.drawing, &why);
-        if (!strokes) {
-            if (errors) errors->push_back(std::string(1, '\'').append(1, f.code).append("' ").append(why));
-            continue;
-        }
-        SourceChar c;
-        c.code = static_cast<unsigned char>(f.code);
-        c.script = scriptOf(f.code);
-        c.strokes = std::move(*strokes);
-        c.form = std::string("drawn ") + f.form;
-        c.source = "drawn";
-        out.push_back(std::move(c));
-    }
+    for (const DrawnForm& f : kForms)
+        if (auto c = drawnChar(f.code, std::string("drawn ") + f.form, f.drawing, errors))
+            out.push_back(std::move(*c));
     return out;
 }
 

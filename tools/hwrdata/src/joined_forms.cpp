@@ -24,21 +24,9 @@ constexpr JoinedForm kJoined[] = {
 
 std::vector<SourceChar> buildJoinedForms(std::vector<std::string>* errors) {
     std::vector<SourceChar> out;
-    for (const JoinedForm& f : kJoined) {
-        std::string why;
-        auto strokes = drawnStrokes(f.drawing, &why);
-        if (!strokes) {
-            if (errors) errors->push_back(std::string(1, '\'').append(1, f.code).append("' ").append(why));
-            continue;
-        }
-        SourceChar c;
-        c.code = static_cast<unsigned char>(f.code);
-        c.script = Script::LatinLower;
-        c.strokes = std::move(*strokes);
-        c.form = std::string("joined ") + f.form;
-        c.source = "drawn";
-        out.push_back(std::move(c));
-    }
+    for (const JoinedForm& f : kJoined)
+        if (auto c = drawnChar(f.code, std::string("joined ") + f.form, f.drawing, errors))
+            out.push_back(std::move(*c));
     return out;
 }
 

@@ -6,15 +6,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <set>
 
-#include "hwrdata/hershey.h"
-#include "hwrdata/latin_glyphs.h"
-#include "hwrdata/packer.h"
 #include "hwrdata/real_ink.h"
 #include "kernel_session.h"
+#include "letter_data_file.h"
 
 namespace hwrdata {
 namespace {
@@ -115,27 +112,15 @@ TEST(DrawnForms, PeoplesFormsAreReadAsTheirLetters) {
         {'R', "one stroke, stem up"},
         {'R', "stem, then bowl and leg"},
     };
-    std::string error;
-    auto print = loadHersheyFont(defaultHersheyDirectory(), "futural", &error);
-    auto script = print ? loadHersheyFont(defaultHersheyDirectory(), "scripts", &error) : std::nullopt;
-    ASSERT_TRUE(script) << error;
-    std::vector<std::string> errors;
-    std::vector<SourceChar> chars;
-    auto alnum = [](char32_t c) { return c < 0x80 && std::isalnum(static_cast<int>(c)); };
-    for (auto& c : buildLatin(*print, *script, &errors))
-        if (alnum(c.code)) chars.push_back(std::move(c));
+    std::vector<SourceChar> chars = fontLetters(false);
+    ASSERT_FALSE(chars.empty());
     const size_t drawn = chars.size();
+    std::vector<std::string> errors;
     for (auto& c : buildDrawnForms(&errors))
-        if (alnum(c.code)) chars.push_back(std::move(c));
-    PackOptions options;
-    options.writers = 8;
-    options.projectionWriters = 8;
-    options.templatesPerForm = 2;
-    options.trainProjection = false;  // the standard projection keeps this test quick
-    options.hmm = false;
-    auto bytes = packDataFile(chars, CharMetadata::fromRecords({}), options, nullptr, &error);
-    ASSERT_TRUE(bytes) << error;
-    Session session(*bytes);
+        if (isAsciiLetterOrDigit(c.code)) chars.push_back(std::move(c));
+    const std::vector<uint8_t> bytes = quickLetterFile(chars);
+    ASSERT_FALSE(bytes.empty());
+    Session session(bytes);
     ASSERT_TRUE(session.setUp());
     for (const auto& k : kCases) {
         const std::string form = std::string("drawn ") + k.form;
@@ -162,13 +147,9 @@ TEST(DrawnForms, PeoplesFormsAreReadAsTheirLetters) {
 // that writer's 1s are a 1 only while the lead-in forms are drawn (without them the looped lead-in is taken
 // for an e, f or L).
 TEST(DrawnForms, AOneWithALongLeadInIsReadAsOne) {
-    const std::string path =
-        (std::filesystem::path(__FILE__).parent_path() / "../../../data/handwriting/uji-writers-1mod4.jsonl")
-            .lexically_normal()
-            .string();
     std::vector<RealSample> samples;
     std::string error;
-    ASSERT_TRUE(readRealSamples(path, &samples, &error)) << error;
+    ASSERT_TRUE(readRealSamples(realLettersPath(), &samples, &error)) << error;
     constexpr int kWriter = 9;
     std::set<int> others;
     for (const RealSample& s : samples)
@@ -176,14 +157,9 @@ TEST(DrawnForms, AOneWithALongLeadInIsReadAsOne) {
     WriterFilter otherWriters;
     otherWriters.list.assign(others.begin(), others.end());
 
-    auto print = loadHersheyFont(defaultHersheyDirectory(), "futural", &error);
-    auto script = print ? loadHersheyFont(defaultHersheyDirectory(), "scripts", &error) : std::nullopt;
-    ASSERT_TRUE(script) << error;
+    std::vector<SourceChar> base = fontLetters(false);
+    ASSERT_FALSE(base.empty());
     std::vector<std::string> errors;
-    auto alnum = [](char32_t c) { return c < 0x80 && std::isalnum(static_cast<int>(c)); };
-    std::vector<SourceChar> base;
-    for (auto& c : buildLatin(*print, *script, &errors))
-        if (alnum(c.code)) base.push_back(std::move(c));
     for (auto& c : realInkForms(samples, otherWriters))
         base.push_back(std::move(c));
 
@@ -193,17 +169,11 @@ TEST(DrawnForms, AOneWithALongLeadInIsReadAsOne) {
         for (auto& c : buildDrawnForms(&errors)) {
             const bool isLeadIn = c.code == U'1' && c.form.find("long lead-in") != std::string::npos;
             leadIn += withLeadIn && isLeadIn;
-            if (alnum(c.code) && (withLeadIn || !isLeadIn)) chars.push_back(std::move(c));
+            if (isAsciiLetterOrDigit(c.code) && (withLeadIn || !isLeadIn)) chars.push_back(std::move(c));
         }
-        PackOptions options;
-        options.writers = 8;
-        options.projectionWriters = 8;
-        options.templatesPerForm = 2;
-        options.trainProjection = false;  // the standard projection keeps this test quick
-        options.hmm = false;
-        auto bytes = packDataFile(chars, CharMetadata::fromRecords({}), options, nullptr, &error);
-        ASSERT_TRUE(bytes) << error;
-        Session session(*bytes);
+        const std::vector<uint8_t> bytes = quickLetterFile(chars);
+        ASSERT_FALSE(bytes.empty());
+        Session session(bytes);
         ASSERT_TRUE(session.setUp());
         ones = 0;
         for (const RealSample& s : samples) {

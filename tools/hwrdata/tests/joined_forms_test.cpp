@@ -7,11 +7,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "hwrdata/drawn_forms.h"
-#include "hwrdata/hershey.h"
-#include "hwrdata/latin_glyphs.h"
-#include "hwrdata/packer.h"
 #include "kernel_session.h"
+#include "letter_data_file.h"
 
 namespace hwrdata {
 namespace {
@@ -46,29 +43,12 @@ TEST(JoinedForms, EveryFormParsesAndHoldsItsJoin) {
 
 // The fonts' and the drawn forms' letters, with or without the joined forms, packed into a data file.
 std::vector<uint8_t> lettersFile(bool joined, std::vector<SourceChar>* joinedForms) {
-    std::string error;
-    auto print = loadHersheyFont(defaultHersheyDirectory(), "futural", &error);
-    auto script = print ? loadHersheyFont(defaultHersheyDirectory(), "scripts", &error) : std::nullopt;
-    EXPECT_TRUE(script) << error;
-    if (!script) return {};
+    std::vector<SourceChar> chars = fontLetters(true);
+    if (chars.empty()) return {};
     std::vector<std::string> errors;
-    std::vector<SourceChar> chars;
-    auto alnum = [](char32_t c) { return c < 0x80 && std::isalnum(static_cast<int>(c)); };
-    for (auto& c : buildLatin(*print, *script, &errors))
-        if (alnum(c.code)) chars.push_back(std::move(c));
-    for (auto& c : buildDrawnForms(&errors))
-        if (alnum(c.code)) chars.push_back(std::move(c));
     *joinedForms = buildJoinedForms(&errors);
     if (joined) chars.insert(chars.end(), joinedForms->begin(), joinedForms->end());
-    PackOptions options;
-    options.writers = 8;
-    options.projectionWriters = 8;
-    options.templatesPerForm = 2;
-    options.trainProjection = false;  // the standard projection keeps this test quick
-    options.hmm = false;
-    auto bytes = packDataFile(chars, CharMetadata::fromRecords({}), options, nullptr, &error);
-    EXPECT_TRUE(bytes) << error;
-    return bytes ? *bytes : std::vector<uint8_t>{};
+    return quickLetterFile(chars);
 }
 
 TEST(JoinedForms, NewWritersOfAJoinedLetterAreReadAsIt) {

@@ -3,16 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <set>
 
-#include "hwrdata/drawn_forms.h"
-#include "hwrdata/hershey.h"
-#include "hwrdata/latin_glyphs.h"
-#include "hwrdata/packer.h"
 #include "kernel_session.h"
+#include "letter_data_file.h"
 
 namespace hwrdata {
 namespace {
@@ -90,13 +86,9 @@ TEST(RealInk, LeavesOutOnlyTheNamedForms) {
 // other writers: with the left-out forms kept, more of their digits are read as those forms' letters, and
 // fewer right, than with them left out.
 TEST(RealInk, LeftOutFormsAreTheOnesThatTookOtherWritersDigits) {
-    const std::string path =
-        (std::filesystem::path(__FILE__).parent_path() / "../../../data/handwriting/uji-writers-1mod4.jsonl")
-            .lexically_normal()
-            .string();
     std::vector<RealSample> samples;
     std::string error;
-    ASSERT_TRUE(readRealSamples(path, &samples, &error)) << error;
+    ASSERT_TRUE(readRealSamples(realLettersPath(), &samples, &error)) << error;
     std::set<int> others;
     std::set<char32_t> leftOutCodes;
     for (const RealSample& s : samples) {
@@ -107,31 +99,17 @@ TEST(RealInk, LeftOutFormsAreTheOnesThatTookOtherWritersDigits) {
     WriterFilter otherWriters;
     otherWriters.list.assign(others.begin(), others.end());
 
-    auto print = loadHersheyFont(defaultHersheyDirectory(), "futural", &error);
-    auto script = print ? loadHersheyFont(defaultHersheyDirectory(), "scripts", &error) : std::nullopt;
-    ASSERT_TRUE(script) << error;
-    std::vector<std::string> errors;
-    std::vector<SourceChar> fonts;
-    auto alnum = [](char32_t c) { return c < 0x80 && std::isalnum(static_cast<int>(c)); };
-    for (auto& c : buildLatin(*print, *script, &errors))
-        if (alnum(c.code)) fonts.push_back(std::move(c));
-    for (auto& c : buildDrawnForms(&errors))
-        if (alnum(c.code)) fonts.push_back(std::move(c));
+    const std::vector<SourceChar> fonts = fontLetters(true);
+    ASSERT_FALSE(fonts.empty());
 
     int right[2] = {0, 0}, asLeftOut[2] = {0, 0}, digits = 0;
     for (const bool keep : {true, false}) {
         std::vector<SourceChar> chars = fonts;
         for (auto& c : realInkForms(samples, otherWriters, keep))
             chars.push_back(std::move(c));
-        PackOptions options;
-        options.writers = 8;
-        options.projectionWriters = 8;
-        options.templatesPerForm = 2;
-        options.trainProjection = false;  // the standard projection keeps this test quick
-        options.hmm = false;
-        auto bytes = packDataFile(chars, CharMetadata::fromRecords({}), options, nullptr, &error);
-        ASSERT_TRUE(bytes) << error;
-        Session session(*bytes);
+        const std::vector<uint8_t> bytes = quickLetterFile(chars);
+        ASSERT_FALSE(bytes.empty());
+        Session session(bytes);
         ASSERT_TRUE(session.setUp());
         digits = 0;
         for (const RealSample& s : samples) {
