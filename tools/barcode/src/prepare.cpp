@@ -47,6 +47,13 @@ constexpr double kWideSharpenAmount = 1.0;
 // read 9 more of them (2 and 3: 3 and 5 more; 1.5 read one wrong), and 5 more read so at twice the size,
 // without a false read there or on the drawn symbols.
 constexpr double kDarkeningGamma = 2.5;
+// A faint symbol beside dark print (gray bars on a bright can, print and a logo around) is read last with
+// each pixel placed between the darkest and the brightest levels of the blocks around it (kPaperBlock pixels
+// a side, kPaperReach blocks on each side). Where those lie less than this many gray levels apart the area
+// holds no ink, and its darkest is taken this far below its brightest, so paper grain stays light. Chosen
+// across the development photographs: 8 to 32 read the same there and on the drawn symbols (5 more
+// photographs, 11 more drawn symbols, no false read); 64 reads 2 photographs fewer.
+constexpr int kLeastStretchRange = 16;
 
 // Whether a text may be an EAN/UPC symbol read without its add-on: 8, 12 or 13 digits.
 bool MayLackAddOn(const std::string& text) {
@@ -158,6 +165,84 @@ GrayPicture EvenLighting(const GrayPicture& gray) {
         for (int x = 0; x < width; ++x) {
             const float p = top[x] + (bottom[x] - top[x]) * wy;
             o[x] = static_cast<std::uint8_t>(std::min(255.0f, 255.0f * in[x] / p + 0.5f));
+        }
+    }
+    return out;
+}
+
+GrayPicture StretchedLocally(const GrayPicture& gray) {
+    const int bw = (gray.width + kPaperBlock - 1) / kPaperBlock,
+              bh = (gray.height + kPaperBlock - 1) / kPaperBlock;
+    std::vector<int> brightest(static_cast<size_t>(bw) * bh, 0), darkest(brightest.size(), 255);
+    for (int y = 0; y < gray.height; ++y) {
+        const std::uint8_t* row = gray.gray.data() + static_cast<size_t>(y) * gray.width;
+        const size_t line = static_cast<size_t>(y / kPaperBlock) * bw;
+        for (int bx = 0; bx < bw; ++bx) {
+            const int end = std::min(gray.width, (bx + 1) * kPaperBlock);
+            std::uint8_t most = 0, least = 255;
+            for (int x = bx * kPaperBlock; x < end; ++x) {
+                most = std::max(most, row[x]);
+                least = std::min(least, row[x]);
+            }
+            brightest[line + bx] = std::max<int>(brightest[line + bx], most);
+            darkest[line + bx] = std::min<int>(darkest[line + bx], least);
+        }
+    }
+    // The levels of the blocks around each block; where they lie less than kLeastStretchRange apart, the
+    // darkest is taken that far below the brightest.
+    std::vector<float> high(brightest.size()), low(brightest.size());
+    for (int y = 0; y < bh; ++y)
+        for (int x = 0; x < bw; ++x) {
+            int b = 0, d = 255;
+            for (int dy = -kPaperReach; dy <= kPaperReach; ++dy)
+                for (int dx = -kPaperReach; dx <= kPaperReach; ++dx) {
+                    const int yy = y + dy, xx = x + dx;
+                    if (yy < 0 || xx < 0 || yy >= bh || xx >= bw) continue;
+                    b = std::max(b, brightest[static_cast<size_t>(yy) * bw + xx]);
+                    d = std::min(d, darkest[static_cast<size_t>(yy) * bw + xx]);
+                }
+            d = std::min(d, b - kLeastStretchRange);
+            high[static_cast<size_t>(y) * bw + x] = static_cast<float>(b);
+            low[static_cast<size_t>(y) * bw + x] = static_cast<float>(d);
+        }
+    // Both levels at each pixel, interpolated between block centres: first along each block row for every
+    // column, then between two such rows.
+    const int width = gray.width;
+    std::vector<int> x0(static_cast<size_t>(width)), x1(x0.size());
+    std::vector<float> wx(x0.size());
+    for (int x = 0; x < width; ++x) {
+        const float fx = std::clamp((x + 0.5f) / kPaperBlock - 0.5f, 0.0f, bw - 1.0f);
+        x0[static_cast<size_t>(x)] = static_cast<int>(fx);
+        x1[static_cast<size_t>(x)] = std::min(x0[static_cast<size_t>(x)] + 1, bw - 1);
+        wx[static_cast<size_t>(x)] = fx - x0[static_cast<size_t>(x)];
+    }
+    std::vector<float> highAcross(static_cast<size_t>(bh) * width), lowAcross(highAcross.size());
+    for (int by = 0; by < bh; ++by) {
+        const float* h = high.data() + static_cast<size_t>(by) * bw;
+        const float* l = low.data() + static_cast<size_t>(by) * bw;
+        float* ha = highAcross.data() + static_cast<size_t>(by) * width;
+        float* la = lowAcross.data() + static_cast<size_t>(by) * width;
+        for (size_t x = 0; x < x0.size(); ++x) {
+            ha[x] = h[x0[x]] + (h[x1[x]] - h[x0[x]]) * wx[x];
+            la[x] = l[x0[x]] + (l[x1[x]] - l[x0[x]]) * wx[x];
+        }
+    }
+    GrayPicture out = gray;
+    for (int y = 0; y < gray.height; ++y) {
+        const float fy = std::clamp((y + 0.5f) / kPaperBlock - 0.5f, 0.0f, bh - 1.0f);
+        const int y0 = static_cast<int>(fy), y1 = std::min(y0 + 1, bh - 1);
+        const float wy = fy - y0;
+        const float* highTop = highAcross.data() + static_cast<size_t>(y0) * width;
+        const float* highBottom = highAcross.data() + static_cast<size_t>(y1) * width;
+        const float* lowTop = lowAcross.data() + static_cast<size_t>(y0) * width;
+        const float* lowBottom = lowAcross.data() + static_cast<size_t>(y1) * width;
+        const std::uint8_t* in = gray.gray.data() + static_cast<size_t>(y) * width;
+        std::uint8_t* o = out.gray.data() + static_cast<size_t>(y) * width;
+        for (int x = 0; x < width; ++x) {
+            const float h = highTop[x] + (highBottom[x] - highTop[x]) * wy;
+            const float l = lowTop[x] + (lowBottom[x] - lowTop[x]) * wy;
+            const float v = 255.0f * (in[x] - l) / std::max(1.0f, h - l) + 0.5f;
+            o[x] = static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f));
         }
     }
     return out;
@@ -293,21 +378,41 @@ std::optional<std::string> ReadPicture(const Picture& picture, InputDepth depth,
             ++unread.count;
         }
     }
-    // Made once, for this attempt and the darkened one last.
-    GrayPicture twiceEvened;
+    // Made once, for this attempt and the darkened and stretched ones last.
+    GrayPicture twice, twiceEvened;
     if (barsAnywhere && picture.width < kTwiceBelowWidth) {
         // Thin bars binarise more truly from a picture enlarged first (its gray levels between pixels).
-        twiceEvened = EvenLighting(Scaled(gray, 2.0));
+        twice = Scaled(gray, 2.0);
+        twiceEvened = EvenLighting(twice);
         if (auto text =
                 attempt("picture at twice its size, its lighting evened out", Binarised(twiceEvened, depth)))
             return text;
     }
     // The reader reads rows only; a picture taller than wide most likely holds its symbol standing on end.
-    if (picture.height > picture.width)
-        if (auto text =
-                attempt("picture turned a quarter, being taller than wide", Binarised(Turned90(gray), depth)))
+    const bool tall = picture.height > picture.width;
+    GrayPicture turned;
+    if (tall) {
+        turned = Turned90(gray);
+        if (auto text = attempt("picture turned a quarter, being taller than wide", Binarised(turned, depth)))
             return text;
-    if (!barsAnywhere) return std::nullopt;
+    }
+    // And the areas of upright bars of the turned picture on their own, read after every attempt on the
+    // picture as it stands (a mark beside the symbol along its rows hides it from the row scan as print
+    // does beside an upright one).
+    auto turnedAreas = [&]() -> std::optional<std::string> {
+        if (!tall) return std::nullopt;
+        const std::vector<Region> turnedRegions = SymbolRegions(turned, kMostRegions);
+        for (const Region& r : turnedRegions) {
+            const std::string what = "area " + std::to_string(r.width) + " x " + std::to_string(r.height) +
+                                     " at " + std::to_string(r.left) + ", " + std::to_string(r.top) +
+                                     " of the picture turned a quarter, its lighting evened out";
+            if (auto text =
+                    attempt(what, Binarised(MarkCutSides(EvenLighting(Crop(turned, r)), r, turned), depth)))
+                return text;
+        }
+        return std::nullopt;
+    };
+    if (!barsAnywhere) return turnedAreas();
     // Edges that blur or a lens softened: the picture sharpened, as it is and, when narrow, at twice its
     // size, read last so that no picture read before changes its text; the wide sharpening is read only to
     // confirm what the narrow one read.
@@ -355,7 +460,19 @@ std::optional<std::string> ReadPicture(const Picture& picture, InputDepth depth,
         if (auto text = attempt("picture at twice its size, its lighting evened out, darkened",
                                 Binarised(Darkened(twiceEvened), depth)))
             return text;
-    return std::nullopt;
+    // A faint symbol beside dark print, which pulls the binariser's one threshold below its bars: the levels
+    // stretched locally, and a narrow picture so at twice its size (not for a gray picture handed over
+    // unbinarised).
+    if (depth == InputDepth::Engine) {
+        if (auto text = attempt("picture with its levels stretched locally",
+                                Binarised(StretchedLocally(gray), depth)))
+            return text;
+        if (picture.width < kTwiceBelowWidth)
+            if (auto text = attempt("picture at twice its size, its levels stretched locally",
+                                    Binarised(StretchedLocally(twice), depth)))
+                return text;
+    }
+    return turnedAreas();
 }
 
 }  // namespace barcodetool

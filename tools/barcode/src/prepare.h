@@ -2,9 +2,11 @@
 // takes it; then the gray picture with its lighting evened out; then each area of upright bars on its own;
 // then, for a narrow picture, the whole at twice its size; and a picture taller than wide turned by a
 // quarter; then the picture sharpened along its rows, taken when two sharpenings read alike; last a narrow
-// picture at three times its size and the picture darkened. Each is binarised by the kernel's binariser and
-// read; the first text read is the answer. A picture where no bars stand up across the rows, upright or
-// leaning, gets none of the attempts after the first but the quarter turn.
+// picture at three times its size and the picture darkened, then its levels stretched locally; and last,
+// for a picture taller than wide, the areas of upright bars of the turned picture. Each is binarised by the
+// kernel's binariser and read; the first text read is the answer. A picture where no bars stand up across
+// the rows, upright or leaning, gets none of the attempts after the first but the quarter turn and its
+// areas.
 #pragma once
 
 #include <optional>
@@ -25,6 +27,9 @@ GrayPicture EvenLighting(const GrayPicture& gray);
 // The picture plus `amount` times its difference from itself blurred along each row by a Gaussian of
 // `sigma` pixels (the row's end pixels repeated beyond it), rounded and held to 0..255: a soft edge steepens.
 GrayPicture Sharpened(const GrayPicture& gray, double sigma, double amount);
+
+// The gray picture with each pixel placed between the darkest and the brightest levels near it, 0 to 255.
+GrayPicture StretchedLocally(const GrayPicture& gray);
 
 // The picture with its gray levels darkened (the paper's white stays white, the mid-grays move toward ink).
 GrayPicture Darkened(const GrayPicture& gray);
