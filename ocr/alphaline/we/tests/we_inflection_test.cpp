@@ -104,6 +104,32 @@ TEST_F(WesternLists, RulesAcceptAWordWhoseDerivedFormIsListed) {
     }
 }
 
+// A Spanish plural in -es drops the acute accent its singular has before the -n or -s (versión: versiones),
+// so the form that keeps it is no plural of the listed singular; an i or u in hiatus keeps its accent.
+TEST_F(WesternLists, SpanishPluralKeepingItsSingularsAccentIsRefused) {
+    struct Case {
+        const char* singular;
+        const char* word;
+        int accepted;
+    } cases[] = {
+        {"versi\xC3\xB3n", "versi\xC3\xB3nes", 0},  // versiónes
+        {"jard\xC3\xADn", "jard\xC3\xADnes", 0},    // jardínes
+        {"ingl\xC3\xA9s", "ingl\xC3\xA9ses", 0},    // ingléses
+        {"VERSI\xC3\x93N", "VERSI\xC3\x93NES", 0},  // capitals fold
+        {"versi\xC3\xB3n", "versiones", 0},         // the plural's own spelling is no form of versión
+        {"pa\xC3\xADs", "pa\xC3\xADses", 1},        // países: hiatus
+        {"ba\xC3\xBAl", "ba\xC3\xBAles", 1},        // baúles
+        {"mes", "meses", 1},
+        {"versiones", "versiones", 1},
+    };
+    for (const Case& c : cases) {
+        use(6, {c.singular});
+        int accepted = -1;
+        traceOf(6, c.word, &accepted);
+        EXPECT_EQ(accepted, c.accepted) << c.word;
+    }
+}
+
 // The Dutch stem step, one shape of stem a case.
 TEST_F(WesternLists, DutchStemStepReshapesTheStem) {
     struct Case {
