@@ -71,6 +71,11 @@ TEST_F(KoreanWords, PhraseStatusAndSplits) {
     EXPECT_EQ(KoGrammarSplit(3, U(u"학교는").data(), out), -1);
     EXPECT_EQ(KoGrammarSplit(4, U(u"학교").data(), out), -1);
     EXPECT_EQ(KoGrammarSplit(4, U(u"학교밥").data(), out), -1);
+    // 니다 ends a word only after a syllable ending in ㅂ: a listed phrase ending in another syllable
+    // does not take it (시작할 + 니다 read 시작합니다 as 시작할니다), 합니다 after a phrase does.
+    EXPECT_EQ(KoGrammarSplit(4, U(u"학교니다").data(), out), -1);
+    EXPECT_EQ(KoGrammarSplit(4, U(u"한국어합니다").data(), out), 0);
+    EXPECT_EQ(std::u16string(reinterpret_cast<char16_t*>(out)), u"한국어");
     EXPECT_EQ(KoRootSplit(4, U(u"한국학교").data(), out), 0);
     EXPECT_EQ(std::u16string(reinterpret_cast<char16_t*>(out)), u"한국학교");
     EXPECT_EQ(KoRootSplit(4, U(u"사람한국학교").data(), out), 0);  // two phrases and a root
