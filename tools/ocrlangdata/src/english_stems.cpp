@@ -1,6 +1,7 @@
 // Listed English words that are inflections of another listed stem.
 #include "english_stems.h"
 
+#include <filesystem>
 #include <map>
 #include <set>
 #include <sstream>
@@ -8,6 +9,7 @@
 #include "langres/base_form.h"
 #include "langres/data_directory.h"
 #include "langres/language_resources.h"
+#include "sources.h"
 
 namespace ocrlangdata {
 
@@ -74,6 +76,32 @@ bool doublesFinalConsonant(const std::string& s) {
 }
 
 }  // namespace
+
+std::uint16_t englishListFlags(std::uint16_t classMask, bool abbreviation) {
+    constexpr std::uint16_t kEndings = dicteng::kNoun | dicteng::kAdjective | dicteng::kVerb;
+    if (classMask & kEndings) return classMask;
+    return abbreviation ? dicteng::kPlain : kEndings;
+}
+
+std::set<std::string> scowlAbbreviations(const std::string& scowl) {
+    std::set<std::string> abbreviations, words;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(scowl, error)) {
+        const std::string name = entry.path().filename().string();
+        std::set<std::string>* into = nullptr;
+        for (const char* variety : {"english-", "american-"}) {
+            if (name.rfind(std::string(variety) + "abbreviations.", 0) == 0) into = &abbreviations;
+            if (name.rfind(std::string(variety) + "words.", 0) == 0) into = &words;
+        }
+        if (!into) continue;
+        std::istringstream lines(readWholeFile(entry.path().string()));
+        for (std::string line; std::getline(lines, line);)
+            if (!line.empty()) into->insert(line);
+    }
+    for (const std::string& w : words)
+        abbreviations.erase(w);
+    return abbreviations;
+}
 
 std::vector<InflectedStem> inflectedStems(const std::string& list, const std::vector<ByteWord>& words,
                                           const std::vector<dicteng::HunspellWord>& dictionary,

@@ -4,6 +4,8 @@
 // reduce instead.
 #pragma once
 
+#include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,16 @@ namespace ocrlangdata {
 struct InflectedStem {
     std::string word, stem;
 };
+
+// The flags the English list gives a stem of the dictionary's word classes (`classMask`, dicteng's kNoun,
+// kAdjective, kVerb and kPlain): its ending classes; for a stem the dictionary gives none, every ending (7),
+// or kPlain, which no ending rule takes, when it is an abbreviation written without its period (specif,
+// which would otherwise let specifed pass as specif + ed).
+std::uint16_t englishListFlags(std::uint16_t classMask, bool abbreviation);
+
+// The words that the scowl lists in the directory `scowl` hold as abbreviations only: in an
+// english-abbreviations or american-abbreviations file and in no english-words or american-words file.
+std::set<std::string> scowlAbbreviations(const std::string& scowl);
 
 // The lower-case -ed and -ing words of `words` that the base-form rules reduce to another listed stem of
 // which the dictionary makes them an inflection: one of the stem's -ed or -ing suffix rules makes the

@@ -426,9 +426,10 @@ struct Builder {
                 ok = false;
                 return;
             }
+            const std::set<std::string> abbreviations = scowlAbbreviations(opt.scowl);
             for (const auto& w : dicteng::classifyWords(*dicWords, *rules))
                 if (auto b = toCodePage(5, utf8ToUtf32(w.word), 2, 25))
-                    words.push_back({*b, static_cast<std::uint16_t>((w.classMask & 7) ? w.classMask : 7)});
+                    words.push_back({*b, englishListFlags(w.classMask, abbreviations.count(w.word) > 0)});
             // en_US lists "as", "us" and "its" only as capitalised abbreviations (or not at all): scowl's
             // commonest short words come in, so that the line recognizer's word check does not rewrite them.
             std::set<std::string> listed;
