@@ -1,6 +1,7 @@
 // Making the reader's input from a picture.
 #include "barcodetool/reader_input.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -14,11 +15,25 @@ size_t Stride(int width, int bits) {
     return static_cast<size_t>((static_cast<std::int64_t>(width) * bits + 31) / 32) * 4;
 }
 
-ReaderImage Block(int width, int height, int bits) {
+void Point(ReaderImage* r, int bits) {
+    r->image.header = reinterpret_cast<foundation::tagBITMAPINFOHEADER*>(r->block.data());
+    r->image.palette = reinterpret_cast<foundation::tagRGBQUAD*>(r->block.data() + 40);
+    r->image.bits = r->block.data() + 40 + (4u << bits);
+}
+
+// The header and palette, and the rows all light (every bit 1); without `lightRows`, room for the rows,
+// which the caller appends bottom row first and then points the image at (Point).
+ReaderImage Block(int width, int height, int bits, bool lightRows = true) {
     ReaderImage r;
     const size_t palette = 4u << bits;
-    r.block.assign(40 + palette + Stride(width, bits) * static_cast<size_t>(height), 0xFF);
-    std::memset(r.block.data(), 0, 40 + palette);
+    const size_t rows = Stride(width, bits) * static_cast<size_t>(height);
+    if (lightRows) {
+        r.block.assign(40 + palette + rows, 0xFF);
+        std::memset(r.block.data(), 0, 40 + palette);
+    } else {
+        r.block.reserve(40 + palette + rows);
+        r.block.assign(40 + palette, 0);
+    }
     const std::uint32_t size = 40, colours = 1u << bits;
     const std::uint16_t planes = 1, depth = static_cast<std::uint16_t>(bits);
     const std::uint32_t imageSize =
@@ -35,9 +50,7 @@ ReaderImage Block(int width, int height, int bits) {
         std::uint8_t* entry = r.block.data() + 40 + 4 * i;
         entry[0] = entry[1] = entry[2] = v;
     }
-    r.image.header = reinterpret_cast<foundation::tagBITMAPINFOHEADER*>(r.block.data());
-    r.image.palette = reinterpret_cast<foundation::tagRGBQUAD*>(r.block.data() + 40);
-    r.image.bits = r.block.data() + 40 + palette;
+    if (lightRows) Point(&r, bits);
     return r;
 }
 
@@ -56,11 +69,15 @@ ReaderImage OneBitReaderImage(int width, int height, const std::vector<bool>& da
 }
 
 ReaderImage GrayReaderImage(const GrayPicture& gray) {
-    ReaderImage r = Block(gray.width, gray.height, 8);
-    const size_t stride = Stride(gray.width, 8);
-    for (int y = 0; y < gray.height; ++y)
-        std::memcpy(r.image.bits + stride * static_cast<size_t>(gray.height - 1 - y),
-                    gray.gray.data() + static_cast<size_t>(y) * gray.width, static_cast<size_t>(gray.width));
+    ReaderImage r = Block(gray.width, gray.height, 8, false);
+    const size_t width = static_cast<size_t>(std::max(gray.width, 0));
+    const size_t padding = Stride(gray.width, 8) - width;
+    for (int y = gray.height - 1; y >= 0; --y) {
+        const std::uint8_t* row = gray.gray.data() + static_cast<size_t>(y) * width;
+        r.block.insert(r.block.end(), row, row + width);
+        r.block.insert(r.block.end(), padding, 0xFF);
+    }
+    Point(&r, 8);
     return r;
 }
 
