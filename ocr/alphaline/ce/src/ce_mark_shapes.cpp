@@ -1,5 +1,6 @@
 // The Central European build's check of marks on the glyph: a t or d with caron or an i whose mark the glyph
-// does not show gives way to the plain letter.
+// does not show gives way to the plain letter, an o or u with double acute whose marks are dots to the letter
+// with diaeresis.
 #include "alphaline_ce/ce_mark_shapes.h"
 
 #include <cstddef>
@@ -22,9 +23,15 @@ constexpr int kCrossbarMarginSixteenths = 1;
 // many halves of the stem's width (and two pixels) is taken for a caron that touches the stem.
 constexpr int kCaronInkStemWidths = 2;
 constexpr int kTouchingStemHalves = 3;
-// A glyph read as i or i with acute whose mark is not apart from its stem takes l when l's distance is
-// below this many tenths of the best one.
+// A glyph read as i or i with acute whose mark is not apart from its stem takes l, and one read as o or u
+// with double acute whose marks are dots the letter with diaeresis, when that letter's distance is below this
+// many tenths of the best one.
 constexpr int kUnmarkedStrokeTenths = 13;
+
+// A double acute's strokes stand taller than they are wide, the dots of a diaeresis about as tall as wide:
+// the marks of a glyph read as o or u with double acute (the rows from its top down to the first empty
+// one) are dots when their height is at most this many tenths of the widest run of ink among those rows.
+constexpr int kDotHeightTenths = 14;
 
 // The row of a d's bowl where its stem is found, in quarters of the glyph's height from the top.
 constexpr int kBowlRowQuarters = 3;
@@ -89,6 +96,22 @@ int caronInk(const ComponentRecord* c, int start, int left, int right, bool touc
     return caron;
 }
 
+// The letter with diaeresis of an o or u with double acute, code page 1250; 0 for another code.
+std::uint8_t diaeresisLetter(std::uint16_t code) {
+    switch (code) {
+        case 0xF5:  // o with double acute
+            return 0xF6;
+        case 0xFB:  // u with double acute
+            return 0xFC;
+        case 0xD5:  // O with double acute
+            return 0xD6;
+        case 0xDB:  // U with double acute
+            return 0xDC;
+        default:
+            return 0;
+    }
+}
+
 }  // namespace
 
 bool CaronBesideStem(const ComponentRecord* c) {
@@ -125,15 +148,32 @@ bool CaronBesideAscender(const ComponentRecord* c) {
     return caron >= kCaronInkStemWidths * (runs[n - 1][1] - runs[n - 1][0] + 1);
 }
 
+bool DoubleAcuteShown(const ComponentRecord* c) {
+    const int w = c->width(), h = c->height();
+    if (!c->bitmap || w < 3 || h < 8) return true;
+    int marks = 0, widest = 0;
+    for (; marks < h; ++marks) {
+        const int run = longestRun(c, marks);
+        if (run == 0) break;
+        if (run > widest) widest = run;
+    }
+    if (marks == 0 || marks == h) return true;  // no marks apart from the letter: nothing to tell
+    return 10 * marks > kDotHeightTenths * widest;
+}
+
 void RecheckGlyphMarks(const Profile& p, ComponentRecord* g, int italic) {
     if (g->space || g->candidateCount < 2) return;
     const std::uint16_t best = g->candidates[0];
     std::uint16_t plain = 0;
     bool near = true;
+    const std::uint8_t diaeresis = best < p.classCount ? diaeresisLetter(p.classToCode[best]) : 0;
     if (best == ClassOfCode(p, 0x9D) && !CaronBesideStem(g)) {
         plain = ClassOfCode(p, 't');
     } else if (best == ClassOfCode(p, 0xEF) && !CaronBesideAscender(g)) {
         plain = ClassOfCode(p, 'd');
+    } else if (diaeresis && !DoubleAcuteShown(g)) {
+        plain = ClassOfCode(p, diaeresis);
+        near = false;
     } else if ((best == ClassOfCode(p, 'i') || best == ClassOfCode(p, 0xED)) && !italic &&
                !BlankRowBetweenInk(g)) {
         plain = ClassOfCode(p, 'l');

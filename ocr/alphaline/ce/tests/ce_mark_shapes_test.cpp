@@ -1,6 +1,6 @@
 // The Central European check of marks on drawn glyphs: a t or d read with a caron it does not show, and an l
-// read as i or i with acute without a mark apart from its stem, give way to the plain letter; the letters
-// that show their marks keep them.
+// read as i or i with acute without a mark apart from its stem, give way to the plain letter; an o or u with
+// diaeresis read with double acute takes its dots back; the letters that show their marks keep them.
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -18,7 +18,7 @@ TEST_F(CentralMarkShapes, MarksTheGlyphDoesNotShowGiveWay) {
     // The full tables read the t of Gentium and of the monospace faces as the t with caron (the d of Gentium
     // and Charis as the d with caron), and the l of
     // TeX Gyre Cursor (its flag serif sloped like an acute) as i with acute or i, the plain letter close
-    // behind.
+    // behind; they read the Hungarian o and u with diaeresis of Gentium and Termes as with double acute.
     struct Case {
         const char* utf8;
         const char* family;
@@ -48,6 +48,18 @@ TEST_F(CentralMarkShapes, MarksTheGlyphDoesNotShowGiveWay) {
          '\xED'},  // an i with acute
         {"i", "TeX Gyre Cursor", {{'i', 1005}, {'l', 1100}}, 'i'},
         {"i", "Gentium Book Plus", {{'i', 930}, {'l', 1000}}, 'i'},
+        {"\xC3\xB6", "Gentium Book Plus", {{'\xF5', 1237}, {'\xF6', 1298}, {'\xD6', 1365}}, '\xF6'},
+        {"\xC3\xB6", "Gentium Book Plus", {{'\xF5', 1237}, {'\xF6', 1700}}, '\xF5'},  // too far
+        {"\xC3\xB6", "TeX Gyre Termes", {{'\xF5', 1237}, {'\xF6', 1298}}, '\xF6'},
+        {"\xC3\xB6", "Open Sans", {{'\xF5', 1237}, {'\xF6', 1298}}, '\xF6'},
+        {"\xC3\xBC", "Gentium Book Plus", {{'\xFB', 1237}, {'\xFC', 1298}}, '\xFC'},
+        {"\xC3\x96", "Gentium Book Plus", {{'\xD5', 1237}, {'\xD6', 1298}}, '\xD6'},
+        {"\xC5\x91", "Gentium Book Plus", {{'\xF5', 1188}, {'\xF6', 1200}}, '\xF5'},  // a double acute
+        {"\xC5\x91", "TeX Gyre Termes", {{'\xF5', 1188}, {'\xF6', 1200}}, '\xF5'},
+        {"\xC5\x91", "Open Sans", {{'\xF5', 1188}, {'\xF6', 1200}}, '\xF5'},
+        {"\xC5\x91", "DejaVu Sans Mono", {{'\xF5', 1188}, {'\xF6', 1200}}, '\xF5'},
+        {"\xC5\xB1", "Gentium Book Plus", {{'\xFB', 1188}, {'\xFC', 1200}}, '\xFB'},
+        {"\xC5\x90", "Gentium Book Plus", {{'\xD5', 1188}, {'\xD6', 1200}}, '\xD5'},
     };
     for (const Case& c : cases) {
         resetLine();
