@@ -24,6 +24,7 @@
 #include "alphaline_thai/thai_script_passes.h"
 #include "alphaline_thai/thai_shape_rules.h"
 #include "alphaline_thai/thai_splitting.h"
+#include "alphaline_thai/thai_word_digits.h"
 #include "alphaline_thai/thai_word_spaces.h"
 
 namespace alphaline::thai {
@@ -94,6 +95,7 @@ bool RecognizeLinePipeline(LineRecognitionContext* context, ocr::OcrImage image,
     FixAddressPunctuation(context, G, pool, W);
     if (HasNoChildren(G)) return false;
     ResolveMixedScriptWordsThai(image, G, pool);
+    ReadThaiLettersForSignsInWords(G);
     // Once the passes that read, merge and reshape marks are done: marks where the glyph has no ink go.
     DropMarksOutsideTheirGlyphs(context, G);
     ApplyFinalThaiCorrections(G, pool, H, slanted);
