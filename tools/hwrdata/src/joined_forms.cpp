@@ -2,6 +2,8 @@
 // line, 18 the descender line; a point given twice is a corner).
 #include "hwrdata/joined_forms.h"
 
+#include <hwrkernel/writing_codes.h>
+
 #include "hwrdata/drawn_forms.h"
 
 namespace hwrdata {
@@ -24,9 +26,12 @@ constexpr JoinedForm kJoined[] = {
 
 std::vector<SourceChar> buildJoinedForms(std::vector<std::string>* errors) {
     std::vector<SourceChar> out;
-    for (const JoinedForm& f : kJoined)
-        if (auto c = drawnChar(f.code, std::string("joined ") + f.form, f.drawing, errors))
+    for (const JoinedForm& f : kJoined) {
+        if (auto c = drawnChar(f.code, std::string("joined ") + f.form, f.drawing, errors)) {
+            c->writingCode = hwr::layout::kJoinedFormWritingCode;
             out.push_back(std::move(*c));
+        }
+    }
     return out;
 }
 

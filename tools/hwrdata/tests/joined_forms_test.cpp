@@ -1,11 +1,14 @@
 // The joined letter forms: each holds the join it comes in or goes out by, and new writers of it are read
-// as its letter by a data file that holds the joined forms, where one without them misreads some.
+// as its letter in a word by a data file that holds the joined forms, where one without them misreads some;
+// a letter written alone is read as if the joined forms were not there.
 #include "hwrdata/joined_forms.h"
 
 #include <gtest/gtest.h>
+#include <hwrkernel/writing_codes.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 #include "kernel_session.h"
 #include "letter_data_file.h"
@@ -22,6 +25,7 @@ TEST(JoinedForms, EveryFormParsesAndHoldsItsJoin) {
         EXPECT_TRUE(f.code < 0x80 && std::islower(static_cast<int>(f.code))) << f.form;
         EXPECT_EQ(f.source, "drawn");
         EXPECT_EQ(f.form.rfind("joined ", 0), 0u) << f.form;
+        EXPECT_EQ(f.writingCode, hwr::layout::kJoinedFormWritingCode) << f.form;
         ASSERT_EQ(f.strokes.size(), 1u) << f.form;
         const Stroke& s = f.strokes.front();
         ASSERT_GT(s.size(), 8u);
@@ -51,7 +55,18 @@ std::vector<uint8_t> lettersFile(bool joined, std::vector<SourceChar>* joinedFor
     return quickLetterFile(chars);
 }
 
-TEST(JoinedForms, NewWritersOfAJoinedLetterAreReadAsIt) {
+// The first reading of an ink in the recognition mode a word recogniser reads the letters of a word in
+// (mode bit 0x40, that of the multi-character records), 0 when the kernel fails.
+uint16_t firstInAWord(Session& s, const IntInk& ink) {
+    if (QZHWRSetShapeMode(&s.h, 0x41) != 0) return 0;
+    const uint16_t first = s.first(ink);
+    QZHWRSetShapeMode(&s.h, 0x1);  // the mode a set-up kernel starts in
+    return first;
+}
+
+// New writers of each joined form, read as letters of a word and as letters written alone, through a data
+// file with the joined forms and one without them.
+TEST(JoinedForms, AreReadInAWordAndNeverAsALetterWrittenAlone) {
     std::vector<SourceChar> forms;
     const auto with = lettersFile(true, &forms);
     const auto without = lettersFile(false, &forms);
@@ -60,17 +75,28 @@ TEST(JoinedForms, NewWritersOfAJoinedLetterAreReadAsIt) {
     Session joined(with), plain(without);
     ASSERT_TRUE(joined.setUp());
     ASSERT_TRUE(plain.setUp());
-    int plainRight = 0, writers = 0;
+    // Letters whose capital is written alike count either way (a word settles the case).
+    const auto right = [](uint16_t read, char code) {
+        const bool caseAlike = std::strchr("ckopsuvwxz", code) != nullptr;
+        return read == static_cast<uint16_t>(code) ||
+               (caseAlike && read < 0x80 && std::tolower(read) == static_cast<int>(code));
+    };
+    int plainRight = 0, aloneRight = 0, writers = 0;
     for (const auto& f : forms)
         for (const IntInk& ink : augment(f, 3, 77, {}, {})) {
-            const uint16_t first = joined.first(ink);
-            EXPECT_EQ(first, static_cast<uint16_t>(f.code))
-                << f.form << " read as " << static_cast<char>(first);
-            plainRight += plain.first(ink) == static_cast<uint16_t>(f.code);
+            const char code = static_cast<char>(f.code);
+            const uint16_t inWord = firstInAWord(joined, ink);
+            EXPECT_TRUE(right(inWord, code)) << f.form << " read in a word as " << static_cast<char>(inWord);
+            plainRight += right(firstInAWord(plain, ink), code);
+            // Alone, the joined forms take no part: the ink reads as it does without them.
+            const uint16_t alone = joined.first(ink);
+            EXPECT_EQ(alone, plain.first(ink)) << f.form;
+            aloneRight += right(alone, code);
             ++writers;
         }
-    // Without the joined forms the letters' other forms read fewer of them.
+    // Without the joined forms, and alone, the letters' other forms read fewer of them.
     EXPECT_LT(plainRight, writers);
+    EXPECT_LT(aloneRight, writers);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Off-line feature recognition: the coarse-to-fine L1 search over the packed 4-bit template features of
 // every enabled template group, giving the template candidates of the matcher.
 #include <hwrfeature/features.h>
+#include <hwrkernel/writing_codes.h>
 
 #include <algorithm>
 #include <cstring>
@@ -249,6 +250,11 @@ int16_t recog(EngineState& st, int minStrokes, int maxStrokes, int strokeCount) 
         compute_cost(rows[j], st.f.packedFeatures[j]);
 
     const bool myinkCheck = kEnglishBuild && st.f.langId == 1 && type >= 0x80;
+    // The joined forms take part only where a word recogniser reads the letters of a word. The character
+    // set's letters begin after its Chinese tiers, whose numbers the alphanumeric set's templates share in
+    // the writing-code table.
+    const bool joinedFormsOut = !(st.recogMode & 0x40);
+    const uint32_t joinedFrom = type <= 0x7F ? 0 : numbering(st, hwr::layout::kSeqMainCodeFrom);
     const uint32_t myinkBase = numbering(st, hwr::layout::kMyinkBase);
     const uint32_t chunks = (N + kChunk - 1) / kChunk;
     const int keepTarget = static_cast<int>(kMaxOfflineCandidates / chunks);
@@ -287,6 +293,9 @@ int16_t recog(EngineState& st, int minStrokes, int maxStrokes, int strokeCount) 
             }
             if (st.chunkDist[i] > T || C >= kMaxOfflineCandidates) continue;
             if (myinkCheck && index >= myinkBase && st.myinkCheckCodes.u8(index - myinkBase) == 0) continue;
+            if (joinedFormsOut && index >= joinedFrom && st.seqAltCode.has(2 * index, 2) &&
+                st.seqAltCode.word(index) == hwr::layout::kJoinedFormWritingCode)
+                continue;
             int penalty = 0;
             // Templates of characters outside the writing area's code set, and those of the penalised range,
             // start a little behind.

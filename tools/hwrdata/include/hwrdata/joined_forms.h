@@ -10,8 +10,9 @@
 
 namespace hwrdata {
 
-// Every joined form, in the source box as the drawn forms lie in it. `errors` gets one line per drawing
-// that does not parse.
+// Every joined form, in the source box as the drawn forms lie in it, marked with the joined forms' writing
+// code (hwrkernel/writing_codes.h): only a word recogniser reading the letters of a word matches them, so a
+// letter written alone is never read as one. `errors` gets one line per drawing that does not parse.
 std::vector<SourceChar> buildJoinedForms(std::vector<std::string>* errors);
 
 }  // namespace hwrdata
