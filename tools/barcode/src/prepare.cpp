@@ -238,7 +238,28 @@ GrayPicture StretchedLocally(const GrayPicture& gray) {
         const float* lowBottom = lowAcross.data() + static_cast<size_t>(y1) * width;
         const std::uint8_t* in = gray.gray.data() + static_cast<size_t>(y) * width;
         std::uint8_t* o = out.gray.data() + static_cast<size_t>(y) * width;
-        for (int x = 0; x < width; ++x) {
+        int x = 0;
+#if defined(__SSE2__)
+        // Four at a time, each with the same operations in the same order as one at a time below.
+        const __m128 wyv = _mm_set1_ps(wy), one = _mm_set1_ps(1.0f), full = _mm_set1_ps(255.0f),
+                     half = _mm_set1_ps(0.5f), none = _mm_setzero_ps();
+        const __m128i zero = _mm_setzero_si128();
+        for (; x + 4 <= width; x += 4) {
+            const __m128 ht = _mm_loadu_ps(highTop + x), lt = _mm_loadu_ps(lowTop + x);
+            const __m128 h = _mm_add_ps(ht, _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(highBottom + x), ht), wyv));
+            const __m128 l = _mm_add_ps(lt, _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(lowBottom + x), lt), wyv));
+            std::int32_t four;
+            std::memcpy(&four, in + x, 4);
+            const __m128i levels = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(four), zero), zero);
+            const __m128 v = _mm_add_ps(_mm_div_ps(_mm_mul_ps(full, _mm_sub_ps(_mm_cvtepi32_ps(levels), l)),
+                                                   _mm_max_ps(one, _mm_sub_ps(h, l))),
+                                        half);
+            const __m128i t = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(v, none), full));
+            four = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(t, zero), zero));
+            std::memcpy(o + x, &four, 4);
+        }
+#endif
+        for (; x < width; ++x) {
             const float h = highTop[x] + (highBottom[x] - highTop[x]) * wy;
             const float l = lowTop[x] + (lowBottom[x] - lowTop[x]) * wy;
             const float v = 255.0f * (in[x] - l) / std::max(1.0f, h - l) + 0.5f;
