@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "ocrlayout/doc_analysis.h"
 #include "ocrlayout/layout_nodes.h"
@@ -17,17 +18,30 @@ int GroupingHeight(const OcrNode* n) {
 }
 
 // Lines set solid, their descenders reaching into the next line's box, overlap it by at most this share of
-// the shorter line's height (percent); lines that overlap more are skewed or laid over each other.
+// the shorter line's height (percent), and by as many rows more as the taller of the two stands above the
+// group's typical line (the median of their heights): the marks over capitals and tall letters (carons,
+// rings, double acutes) that make a line taller reach up into the descenders of the line above. Lines that
+// overlap more are skewed or laid over each other.
 constexpr int kSolidOverlapPercent = 15;
 
-// Whether every two lines of the group that share columns overlap by rows only as lines set solid do.
+// Whether every two lines of the group that stand one over the other overlap by rows only as lines set solid
+// do. Two pieces of one row cut apart at a gap share no more columns than a slanted stroke reaches (less
+// than the shorter one's height): they stand side by side, not one over the other.
 bool LinesSetSolid(const OcrNode* group) {
+    std::vector<int> heights;
+    for (const OcrNode* a = group->firstChild; a != nullptr; a = a->next)
+        heights.push_back(GroupingHeight(a));
+    if (heights.empty()) return true;
+    std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
+    const int typical = heights[heights.size() / 2];
     for (const OcrNode* a = group->firstChild; a != nullptr; a = a->next)
         for (const OcrNode* b = a->next; b != nullptr; b = b->next) {
-            if (a->box.left > b->box.right || b->box.left > a->box.right) continue;
+            const int shorter = std::min(GroupingHeight(a), GroupingHeight(b));
+            const int columns = std::min(a->box.right, b->box.right) + 1 - std::max(a->box.left, b->box.left);
+            if (columns < shorter) continue;
             const int rows = std::min(a->box.top, b->box.top) + 1 - std::max(a->box.bottom, b->box.bottom);
-            if (100 * rows > kSolidOverlapPercent * std::min(GroupingHeight(a), GroupingHeight(b)))
-                return false;
+            const int marks = std::max(GroupingHeight(a), GroupingHeight(b)) - typical;
+            if (100 * rows > kSolidOverlapPercent * shorter + 100 * std::max(marks, 0)) return false;
         }
     return true;
 }

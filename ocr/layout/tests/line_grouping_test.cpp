@@ -89,21 +89,25 @@ TEST(ProfileRuns, RunsGapsAndAbsorbedThinRuns) {
 // Eleven lines of twenty characters 30 rows tall: 40-row lines at a pitch of 50 leave gaps between them;
 // 52-row lines (set solid, with descenders) overlap their neighbours by two rows and make one band, or two
 // bands when the fourth line has no descender and stops 12 rows short of the next. At a pitch of 40 the
-// lines lie over each other by 12 rows (skewed, say) and keep the bands' mean height.
+// lines lie over each other by 12 rows (skewed, say) and keep the bands' mean height. In two bands, a seventh
+// line 14 rows taller than the others at its top (carons over its capitals) overlaps the line above by 16
+// rows and is still set solid.
 TEST(GroupLineMetrics, LinesSetSolidMeasureTheirCharacters) {
     struct Case {
         const char* name;
-        int pitch, lineRows, shortLine, charSize, lineGap;
+        int pitch, lineRows, shortLine, markedLine, charSize, lineGap;
     };
-    const Case cases[] = {{"apart", 50, 40, -1, 40, 10},
-                          {"one band", 50, 52, -1, 30, 0},
-                          {"two bands", 50, 52, 3, 30, 12},
-                          {"laid over", 40, 52, 3, 225, 2}};
+    const Case cases[] = {{"apart", 50, 40, -1, -1, 40, 10},
+                          {"one band", 50, 52, -1, -1, 30, 0},
+                          {"two bands", 50, 52, 3, -1, 30, 12},
+                          {"laid over", 40, 52, 3, -1, 225, 2},
+                          {"marked", 50, 52, 3, 6, 30, 12}};
     for (const Case& k : cases) {
         Tree t;
         for (int i = 0; i < 11; ++i) {
             const int top = 1000 - k.pitch * i, rows = i == k.shortLine ? 38 : k.lineRows;
-            OcrNode* line = t.Line(100, top, 1100, top - rows + 1);
+            const int marks = i == k.markedLine ? 14 : 0;
+            OcrNode* line = t.Line(100, top + marks, 1100, top - rows + 1);
             OcrNode* c = line->firstChild;
             c->box =
                 PackedRect{100, static_cast<std::int16_t>(top - 2), 140, static_cast<std::int16_t>(top - 31)};
