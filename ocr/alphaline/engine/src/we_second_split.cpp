@@ -204,6 +204,10 @@ int RepeatPeriodCut(const ColumnCut& cut, int* end) {
 
 bool RepeatCutReadsAsLetters(const ColumnCut& cut) {
     const Profile& p = *cut.context->profile;
+    // Pieces that both read worse than the glyph read whole are no touching pair it was mistaken for.
+    const std::uint32_t d = cut.glyph->distances[0];
+    if (cut.left->count && cut.right->count && cut.left->distances[0] >= d && cut.right->distances[0] >= d)
+        return false;
     for (int i = 0; i < std::min<int>(3, cut.right->count); ++i)
         if (OneOf(CodeOf(p, cut.right->classes[i]), "tr")) return true;
     return false;

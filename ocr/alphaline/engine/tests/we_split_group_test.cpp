@@ -396,6 +396,31 @@ TEST_F(WesternSplitGroup, LatePassCutsAnNAtItsRepeatPeriod) {
     }
 }
 
+// An n is not cut at its repeat period into pieces that both read worse than it reads whole (a bold n read
+// "xr" in a listed sein); pieces of which one reads better still take the cut.
+TEST_F(WesternSplitGroup, LatePassKeepsAnNWhosePeriodPiecesReadWorse) {
+    struct Case {
+        std::uint16_t left, right;  // the two periods' distances; the n reads 1900 whole
+        const char* result;
+    } cases[] = {
+        {2000, 1950, "n"},
+        {2000, 1850, "nr"},
+        {1850, 2000, "nr"},
+    };
+    for (const Case& c : cases) {
+        resetLine();
+        script([c](const std::uint8_t* b, int w, int h) -> std::vector<std::pair<char, std::uint16_t>> {
+            if (w == 10 && b[4] == 0) return {{'r', c.right}};
+            if (w == 11 && h == 20) return {{'n', c.left}};
+            return {{'x', 3000}};
+        });
+        ComponentRecord* r = add('n', {{'n', 1900}, {'h', 2800}}, 2, 20);
+        paint(r, {{0, 0, 3, 19}, {4, 17, 9, 19}, {10, 0, 13, 19}, {14, 17, 19, 19}, {14, 0, 15, 0}});
+        resplit();
+        EXPECT_EQ(text(), c.result) << c.left << " " << c.right;
+    }
+}
+
 TEST_F(WesternSplitGroup, BitmapTests) {
     resetLine();
     ComponentRecord* d = add('d', {}, 2, 16);
