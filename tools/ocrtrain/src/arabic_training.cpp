@@ -29,6 +29,8 @@ constexpr int kLetterClasses = ar::kClassCount;
 constexpr int kLigatureClasses = ar::kLigatureClassCount;
 // A class with fewer cut pieces than this is topped up with whole glyph boxes.
 constexpr int kWholeGlyphsAClass = 40;
+// Glyphs a class keeps from the Kufi and sans display faces, beside the text faces' own.
+constexpr int kDisplayGlyphsAClass = 150;
 // The letter model's candidate subsets, by their bits.
 constexpr std::uint32_t kSubsetBits[] = {1, 2, 4, 8, 16, 32, 64, 128, 4096, 16384};
 
@@ -528,15 +530,19 @@ std::vector<ScriptSet> ArabicSets() {
     return {letters, ligatures};
 }
 
+std::vector<std::string> ArabicDisplayFaces(const std::string& configName) {
+    if (configName != "full") return {};
+    return {"KacstTitle", "KacstPoster", "KacstScreen", "Lemonada", "AlBattar",
+            "Hani",       "Salem",       "Jet",         "Graph",    "Electron"};
+}
+
 bool ArabicConfigNamed(const std::string& name, AlphaConfig* config) {
     AlphaConfig c;
     c.name = name;
     c.strictSet = false;
     if (name == "full") {
-        // Noto Sans Arabic, Noto Kufi Arabic and Lateef are held out. With the Kufi and sans faces KacstOne,
-        // Lemonada, KacstTitle and Sharjah, Harmattan and Furat, every other size a face and the scan
-        // variants, the held-out pages read worse (7.7 % to 9.5 % characters wrong), so the build keeps
-        // these.
+        // Noto Sans Arabic, Noto Kufi Arabic and Lateef are held out. Kufi and sans faces drawn among these
+        // text faces take prototypes from the Naskh forms; they are drawn apart (ArabicDisplayFaces).
         c.families = {"Amiri",      "Scheherazade", "Noto Naskh Arabic", "KacstBook",
                       "KacstNaskh", "KacstOffice",  "KacstLetter"};
         c.capHeights = {12, 14, 17, 20, 24, 29, 35, 42, 50};
@@ -590,6 +596,28 @@ bool CollectArabicSamples(const AlphaConfig& config, int threads, ScriptSamples*
             [&](LineWorker& w) { static_cast<ArabicWorker&>(w).mergeInto(total); }, &faces, error))
         return false;
     total.takeSets(samples, faces);
+    // The Kufi and sans display faces of the full configuration: drawn apart, every other size with the
+    // scan variants, each class keeping its own few of their glyphs beside the text faces' (which they
+    // never push out of the reservoir).
+    const std::vector<std::string> display = ArabicDisplayFaces(config.name);
+    if (display.empty()) return true;
+    AlphaConfig second = config;
+    second.families = display;
+    second.sizeStride = 2;
+    second.scanDamage = true;
+    second.samplesPerClass = kDisplayGlyphsAClass;
+    ArabicWorker displayTotal(second);
+    int displayFaces = 0;
+    if (!DrawTrainingLines(
+            second, source, threads, [&] { return std::make_unique<ArabicWorker>(second); },
+            [&](LineWorker& w) { static_cast<ArabicWorker&>(w).mergeInto(displayTotal); }, &displayFaces,
+            error))
+        return false;
+    ScriptSamples drawn;
+    displayTotal.takeSets(&drawn, displayFaces);
+    for (std::size_t k = 0; k < samples->sets.size(); ++k)
+        samples->sets[k].insert(samples->sets[k].end(), drawn.sets[k].begin(), drawn.sets[k].end());
+    samples->summary += "; display faces: " + drawn.summary;
     return true;
 }
 

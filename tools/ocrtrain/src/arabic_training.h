@@ -18,6 +18,9 @@ std::vector<ScriptSet> ArabicSets();
 // Amiri and Noto Naskh Arabic (the reduced one). Noto Sans Arabic, Noto Kufi Arabic and Lateef are never
 // drawn.
 bool ArabicConfigNamed(const std::string& name, AlphaConfig* config);
+// The Kufi and sans display faces the full run draws besides its text faces, every other size with the scan
+// variants, each class keeping a few of their glyphs beside the text faces' own (none for another run).
+std::vector<std::string> ArabicDisplayFaces(const std::string& configName);
 bool CollectArabicSamples(const AlphaConfig& config, int threads, ScriptSamples* samples, std::string* error);
 
 // What a piece of a word stands for: the letter set's class (set 0) or the ligature set's (set 1).

@@ -108,8 +108,8 @@ TEST(ArabicTrainingTest, TheTwoSetsAndHowTheirClassesMeet) {
     EXPECT_EQ(ScriptBuildNamed("thai-ish"), nullptr);
 }
 
-// No run draws a dev face of the script (two square Kufi faces and a sans one): the pages read in them to
-// choose what to mend would otherwise be print the tables have seen.
+// No run draws a dev face of the script (two square Kufi faces and a sans one), among its text faces or its
+// display faces: the pages read in them to choose what to mend would otherwise be print the tables have seen.
 TEST(ArabicTrainingTest, NoRunDrawsADevFace) {
     const std::vector<ocreval::HeldOutFace> dev = ocreval::DevFaces(ocreval::FaceScript::Arabic);
     ASSERT_GE(dev.size(), 3u);
@@ -117,9 +117,13 @@ TEST(ArabicTrainingTest, NoRunDrawsADevFace) {
         AlphaConfig c;
         ASSERT_TRUE(ArabicConfigNamed(name, &c));
         ASSERT_FALSE(c.families.empty()) << name;
-        for (const ocreval::HeldOutFace& f : dev)
+        const std::vector<std::string> display = ArabicDisplayFaces(name);
+        for (const ocreval::HeldOutFace& f : dev) {
             EXPECT_EQ(std::count(c.families.begin(), c.families.end(), f.family), 0)
                 << name << " draws the dev face " << f.family;
+            EXPECT_EQ(std::count(display.begin(), display.end(), f.family), 0)
+                << name << " draws the dev face " << f.family << " among its display faces";
+        }
     }
 }
 
