@@ -1,7 +1,8 @@
 // Letters as the cut of a joined word leaves them: the join before a letter runs on into it. A joined e is
 // the up stroke from the base line rising into its loop, which, with the size of the writing gone, the
 // fonts' and the drawn forms' letters read as a looped l, b, h or k. A joined s leaves a loop at its foot
-// and its exit climbs back through it, which a cut that leaves the exit on makes a g or an 8 of.
+// and its exit climbs back through it, which a cut that leaves the exit on makes a g or an 8 of. A joined
+// r climbs from the base line to its shoulder.
 #pragma once
 
 #include <string>
