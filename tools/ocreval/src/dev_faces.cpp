@@ -86,12 +86,11 @@ std::vector<HeldOutFace> KoreanFaces() {
 
 constexpr const char* kTlwgTypo = "Tlwg Typo's design, which the Thai trainer draws";
 
-// Thai faces apart from the trained ones (Loma, Garuda, Kinnari, Waree, Umpush, Tlwg Typo) and the held-out
-// ones: a looped hand-lettered face, a loopless display face and a looped monospace face.
+// Thai faces apart from the trained ones (Loma, Garuda, Kinnari, Waree, Umpush, Tlwg Typo and the loopless
+// Sawasdee) and the held-out ones: a looped hand-lettered face and a looped monospace face.
 std::vector<HeldOutFace> ThaiFaces() {
     return {
         {"Purisa", "looped", false, false, "fonts-tlwg-purisa-ttf", kNoTrainer},
-        {"Sawasdee", "loopless", false, false, "fonts-tlwg-sawasdee-ttf", kNoTrainer},
         {"Tlwg Typist", "monospace", false, false, "fonts-tlwg-typist-ttf", kTlwgTypo},
     };
 }

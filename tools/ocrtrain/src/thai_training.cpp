@@ -141,8 +141,10 @@ bool ThaiConfigNamed(const std::string& name, AlphaConfig* config) {
         // Norasi, Laksaman and the Noto Thai faces are held out. With Tlwg Typist and Mono, Arundina Sans and
         // Serif and the loopless Sawasdee, every other size a face and the scan variants, the loopless Noto
         // Sans Thai read better (72 % to 60 % of its characters wrong, lines of list words) but the looped
-        // held-out pages worse (4.8 % to 6.2 %, at 10 pt 2.5 % to 6.4 %), so the build keeps these.
-        c.families = {"Loma", "Garuda", "Kinnari", "Waree", "Umpush", "Tlwg Typo", kBracketFace};
+        // held-out pages worse (4.8 % to 6.2 %, at 10 pt 2.5 % to 6.4 %), so the build keeps these. Sawasdee
+        // alone, Debian's one loopless Thai face that is not held out, reads the loopless Noto Sans Thai
+        // pages better (52 % to 30 % of characters wrong) and the looped ones no worse (5.4 % to 5.2 %).
+        c.families = {"Loma", "Garuda", "Kinnari", "Waree", "Umpush", "Tlwg Typo", "Sawasdee", kBracketFace};
         c.capHeights = {12, 14, 17, 20, 24, 29, 35, 42};
         c.linesPerPage = 30;
         c.samplesPerClass = 150;
