@@ -82,6 +82,29 @@ TEST(DrawnForms, EveryFormParsesAndNamesItsKind) {
     EXPECT_FALSE(drawnReplaces(U'a'));
 }
 
+// A file of letters and digits alone holds no symbol template, and numbers the one that joins a one-stroke
+// letter's search past its templates: read at the letter and digit types, its one-stroke letters are still
+// read as themselves (the search once read the missing template's place, past the end of its tables).
+TEST(DrawnForms, ALettersOnlyFileReadsOneStrokeLettersAtTheLetterType) {
+    const std::vector<SourceChar> chars = fontLetters(false);
+    ASSERT_FALSE(chars.empty());
+    const std::vector<uint8_t> bytes = quickLetterFile(chars);
+    ASSERT_FALSE(bytes.empty());
+    Session session(bytes);
+    ASSERT_TRUE(session.setUp(0x7));
+    int written = 0, right = 0;
+    for (const SourceChar& c : chars) {
+        if (c.strokes.size() != 1 || c.code > 0x7F || !std::isalpha(static_cast<int>(c.code))) continue;
+        for (const IntInk& ink : augment(c, 1, 77, {}, {})) {
+            const uint16_t first = session.first(ink);
+            ++written;
+            right += first < 0x80 && std::tolower(first) == std::tolower(static_cast<int>(c.code));
+        }
+    }
+    ASSERT_GE(written, 20);
+    EXPECT_GE(4 * right, 3 * written) << right << " of " << written;
+}
+
 // The forms people write of the letters the real writers the data is built from never wrote, and the forms
 // redrawn because another letter's writing matched them: each is among the drawn forms, and new writers of
 // it are read as its letter by a data file of every font and drawn letter and digit.

@@ -219,10 +219,12 @@ int16_t recog(EngineState& st, int minStrokes, int maxStrokes, int strokeCount) 
     for (uint32_t g = 0; g < tmpl::kGroupCount; ++g) {
         const uint32_t mask = t.u32(tmpl::kGroupTypeMask + 4 * g);
         // A one-stroke letter may be an apostrophe-like mark even where symbols were not asked for: one
-        // symbol template joins every symbol group's search.
+        // symbol template joins every symbol group's search, where the file holds one (a file of letters
+        // alone numbers it past its templates).
+        const uint32_t symbol = numbering(st, hwr::layout::kSeqLetterSymbol);
         if (!(type & HWR_TYPE_SYMBOL) && type < 0x100 && (type & 3) && (mask & HWR_TYPE_SYMBOL) &&
-            range.strokeCount == 1)
-            add_range(ranges, nr, numbering(st, hwr::layout::kSeqLetterSymbol), 1);
+            range.strokeCount == 1 && st.active.subTables[0].has(symbol, 1))
+            add_range(ranges, nr, symbol, 1);
         InitializeStrokeBoundByType(st, static_cast<int>(g), mask, range, mn, mx);
         const int limit = t.i8(tmpl::kGroupStrokeLimit + g);
         if ((st.requestedType & mask) == 0 || mn >= limit) continue;
@@ -235,10 +237,11 @@ int16_t recog(EngineState& st, int minStrokes, int maxStrokes, int strokeCount) 
         if (first >= 0 && last > first)
             add_range(ranges, nr, static_cast<uint32_t>(first), static_cast<uint32_t>(last - first));
     }
-    uint32_t N = 0, top = 0;
+    uint32_t N = 0;
+    uint64_t top = 0;
     for (int r = 0; r < nr; ++r) {
         N += ranges[r].count;
-        top = std::max(top, ranges[r].first + ranges[r].count);
+        top = std::max<uint64_t>(top, static_cast<uint64_t>(ranges[r].first) + ranges[r].count);
     }
     if (N == 0) return 0;
     // Every sub-table must hold a byte for each template searched; a short table gives no candidates.
