@@ -105,36 +105,58 @@ ReaderImage Binarised(const GrayPicture& gray, InputDepth depth) {
     return KernelOneBitReaderImage(gray);
 }
 
-}  // namespace
+// The brightest (and with `withDarkest` the darkest) level of the blocks of kPaperBlock pixels a side within
+// kPaperReach blocks of each block, bw x bh blocks row by row.
+struct BlockLevels {
+    int bw = 0, bh = 0;
+    std::vector<int> brightest, darkest;
+};
 
-GrayPicture EvenLighting(const GrayPicture& gray) {
+template <bool withDarkest>
+BlockLevels LevelsAround(const GrayPicture& gray) {
     const int bw = (gray.width + kPaperBlock - 1) / kPaperBlock,
               bh = (gray.height + kPaperBlock - 1) / kPaperBlock;
-    std::vector<int> brightest(static_cast<size_t>(bw) * bh, 0);
+    const size_t blocks = static_cast<size_t>(bw) * bh;
+    std::vector<int> brightest(blocks, 0), darkest(withDarkest ? blocks : 0, 255);
     for (int y = 0; y < gray.height; ++y) {
         const std::uint8_t* row = gray.gray.data() + static_cast<size_t>(y) * gray.width;
-        int* blocks = brightest.data() + static_cast<size_t>(y / kPaperBlock) * bw;
+        const size_t line = static_cast<size_t>(y / kPaperBlock) * bw;
         for (int bx = 0; bx < bw; ++bx) {
             const int end = std::min(gray.width, (bx + 1) * kPaperBlock);
-            std::uint8_t most = 0;
-            for (int x = bx * kPaperBlock; x < end; ++x)
+            std::uint8_t most = 0, least = 255;
+            for (int x = bx * kPaperBlock; x < end; ++x) {
                 most = std::max(most, row[x]);
-            blocks[bx] = std::max<int>(blocks[bx], most);
+                if constexpr (withDarkest) least = std::min(least, row[x]);
+            }
+            brightest[line + bx] = std::max<int>(brightest[line + bx], most);
+            if constexpr (withDarkest) darkest[line + bx] = std::min<int>(darkest[line + bx], least);
         }
     }
-    // The brightest of the blocks around, so that a wide bar's block takes the paper beside it.
-    std::vector<int> paper(brightest.size(), 0);
+    BlockLevels around{bw, bh, std::vector<int>(blocks, 0), std::vector<int>(darkest.size(), 255)};
     for (int y = 0; y < bh; ++y)
         for (int x = 0; x < bw; ++x) {
-            int b = 0;
+            const size_t k = static_cast<size_t>(y) * bw + x;
             for (int dy = -kPaperReach; dy <= kPaperReach; ++dy)
                 for (int dx = -kPaperReach; dx <= kPaperReach; ++dx) {
                     const int yy = y + dy, xx = x + dx;
-                    if (yy >= 0 && xx >= 0 && yy < bh && xx < bw)
-                        b = std::max(b, brightest[static_cast<size_t>(yy) * bw + xx]);
+                    if (yy < 0 || xx < 0 || yy >= bh || xx >= bw) continue;
+                    const size_t n = static_cast<size_t>(yy) * bw + xx;
+                    around.brightest[k] = std::max(around.brightest[k], brightest[n]);
+                    if constexpr (withDarkest) around.darkest[k] = std::min(around.darkest[k], darkest[n]);
                 }
-            paper[static_cast<size_t>(y) * bw + x] = std::max(b, 1);
         }
+    return around;
+}
+
+}  // namespace
+
+GrayPicture EvenLighting(const GrayPicture& gray) {
+    // The brightest of the blocks around, so that a wide bar's block takes the paper beside it.
+    const BlockLevels levels = LevelsAround<false>(gray);
+    const int bw = levels.bw, bh = levels.bh;
+    std::vector<int> paper(levels.brightest.size(), 0);
+    for (size_t k = 0; k < paper.size(); ++k)
+        paper[k] = std::max(levels.brightest[k], 1);
     // The paper's level at each pixel, interpolated between block centres: first along each block row for
     // every column, then between two such rows.
     std::vector<int> x0(static_cast<size_t>(gray.width)), x1(x0.size());
@@ -171,40 +193,15 @@ GrayPicture EvenLighting(const GrayPicture& gray) {
 }
 
 GrayPicture StretchedLocally(const GrayPicture& gray) {
-    const int bw = (gray.width + kPaperBlock - 1) / kPaperBlock,
-              bh = (gray.height + kPaperBlock - 1) / kPaperBlock;
-    std::vector<int> brightest(static_cast<size_t>(bw) * bh, 0), darkest(brightest.size(), 255);
-    for (int y = 0; y < gray.height; ++y) {
-        const std::uint8_t* row = gray.gray.data() + static_cast<size_t>(y) * gray.width;
-        const size_t line = static_cast<size_t>(y / kPaperBlock) * bw;
-        for (int bx = 0; bx < bw; ++bx) {
-            const int end = std::min(gray.width, (bx + 1) * kPaperBlock);
-            std::uint8_t most = 0, least = 255;
-            for (int x = bx * kPaperBlock; x < end; ++x) {
-                most = std::max(most, row[x]);
-                least = std::min(least, row[x]);
-            }
-            brightest[line + bx] = std::max<int>(brightest[line + bx], most);
-            darkest[line + bx] = std::min<int>(darkest[line + bx], least);
-        }
-    }
     // The levels of the blocks around each block; where they lie less than kLeastStretchRange apart, the
     // darkest is taken that far below the brightest.
-    std::vector<float> high(brightest.size()), low(brightest.size());
-    for (int y = 0; y < bh; ++y)
-        for (int x = 0; x < bw; ++x) {
-            int b = 0, d = 255;
-            for (int dy = -kPaperReach; dy <= kPaperReach; ++dy)
-                for (int dx = -kPaperReach; dx <= kPaperReach; ++dx) {
-                    const int yy = y + dy, xx = x + dx;
-                    if (yy < 0 || xx < 0 || yy >= bh || xx >= bw) continue;
-                    b = std::max(b, brightest[static_cast<size_t>(yy) * bw + xx]);
-                    d = std::min(d, darkest[static_cast<size_t>(yy) * bw + xx]);
-                }
-            d = std::min(d, b - kLeastStretchRange);
-            high[static_cast<size_t>(y) * bw + x] = static_cast<float>(b);
-            low[static_cast<size_t>(y) * bw + x] = static_cast<float>(d);
-        }
+    const BlockLevels levels = LevelsAround<true>(gray);
+    const int bw = levels.bw, bh = levels.bh;
+    std::vector<float> high(levels.brightest.size()), low(levels.brightest.size());
+    for (size_t k = 0; k < high.size(); ++k) {
+        high[k] = static_cast<float>(levels.brightest[k]);
+        low[k] = static_cast<float>(std::min(levels.darkest[k], levels.brightest[k] - kLeastStretchRange));
+    }
     // Both levels at each pixel, interpolated between block centres: first along each block row for every
     // column, then between two such rows.
     const int width = gray.width;
