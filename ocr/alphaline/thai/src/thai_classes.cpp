@@ -332,6 +332,12 @@ std::int16_t ThaiCodesToClass(const std::uint16_t* codes, std::uint16_t length) 
     return -1;
 }
 
+std::uint16_t ThaiMarkZoneFlag(std::uint16_t c) {
+    if (c == 0x0E31 || (c >= 0x0E34 && c <= 0x0E37) || (c >= 0x0E47 && c <= 0x0E4E)) return 4;
+    if (c >= 0x0E38 && c <= 0x0E3A) return 8;
+    return 0;
+}
+
 std::uint16_t ThaiClassShapeFlags(int k) {
     if (k < 0 || k >= kClassCount) return 0;
     if (k < kSingleClassCount) return kShapes.flags[k];
@@ -340,10 +346,8 @@ std::uint16_t ThaiClassShapeFlags(int k) {
     std::uint16_t flags = 0;
     for (int i = 0; i < length; ++i) {
         const std::uint16_t c = codes[i];
-        if (c == 0x0E31 || (c >= 0x0E34 && c <= 0x0E37) || (c >= 0x0E47 && c <= 0x0E4E)) {
-            flags |= 4;  // a mark above
-        } else if (c >= 0x0E38 && c <= 0x0E3A) {
-            flags |= 8;  // a mark below
+        if (const std::uint16_t zone = ThaiMarkZoneFlag(c)) {
+            flags |= zone;
         } else {
             const std::uint16_t single = classOfCode(c);
             const std::uint16_t v = single < kSingleClassCount ? kShapes.flags[single] : 0;

@@ -19,14 +19,8 @@ constexpr int kZoneReachDivisor = 3;
 // Without a zone line above (below), past a quarter of the body's height.
 constexpr int kBodyReachDivisor = 4;
 
-constexpr int kAbove = 1, kBelow = 2;
-
-int zoneOfMark(std::uint16_t code) {
-    if (code == 0x0E31 || (code >= 0x0E34 && code <= 0x0E37) || (code >= 0x0E47 && code <= 0x0E4E))
-        return kAbove;
-    if (code >= 0x0E38 && code <= 0x0E3A) return kBelow;
-    return 0;
-}
+// The zone bits are the shape flags' (`ThaiMarkZoneFlag`).
+constexpr int kAbove = 4, kBelow = 8;
 
 // The zones beyond the body that the glyph reaches; -1 when the line has no body to measure against.
 int reachedZones(const ComponentRecord* c, const ZoneLines& lines) {
@@ -50,7 +44,7 @@ int withinReach(std::uint16_t k, int reached) {
     std::uint16_t kept[3] = {codes[0], 0, 0};
     std::uint16_t m = 1;
     for (int i = 1; i < n; ++i) {
-        const int zone = zoneOfMark(codes[i]);
+        const int zone = ThaiMarkZoneFlag(codes[i]);
         if (zone == 0 || (zone & reached)) kept[m++] = codes[i];
     }
     if (m == n) return -1;

@@ -48,6 +48,8 @@ std::uint16_t ThaiCodeToClass(std::uint16_t code);
 std::int16_t ThaiCodesToClass(const std::uint16_t* codes, std::uint16_t length);
 // The shape flags of any class (a cluster's from its codes); 0 outside 0..1108.
 std::uint16_t ThaiClassShapeFlags(int classNumber);
+// The shape flag of the zone a combining mark stands in: 4 above the body, 8 below it, 0 for any other code.
+std::uint16_t ThaiMarkZoneFlag(std::uint16_t code);
 
 // 3 Latin lower case, 5 upper case, 8 ASCII and Thai digits, 16 punctuation and brackets, 1 the rest.
 std::uint8_t ThaiClassType(int classNumber);
