@@ -108,11 +108,15 @@ TEST(ArabicTrainingTest, TheTwoSetsAndHowTheirClassesMeet) {
     EXPECT_EQ(ScriptBuildNamed("thai-ish"), nullptr);
 }
 
-// No run draws a dev face of the script (two square Kufi faces and a sans one), among its text faces or its
-// display faces: the pages read in them to choose what to mend would otherwise be print the tables have seen.
+// No run draws a dev face of the script (two square Kufi faces, a sans one and a Naskh text face), among its
+// text faces or its display faces: the pages read in them to choose what to mend would otherwise be print the
+// tables have seen.
 TEST(ArabicTrainingTest, NoRunDrawsADevFace) {
     const std::vector<ocreval::HeldOutFace> dev = ocreval::DevFaces(ocreval::FaceScript::Arabic);
-    ASSERT_GE(dev.size(), 3u);
+    ASSERT_GE(dev.size(), 4u);
+    EXPECT_EQ(std::count_if(dev.begin(), dev.end(),
+                            [](const ocreval::HeldOutFace& f) { return std::string(f.style) == "naskh"; }),
+              1);
     for (const char* name : {"full", "reduced"}) {
         AlphaConfig c;
         ASSERT_TRUE(ArabicConfigNamed(name, &c));
