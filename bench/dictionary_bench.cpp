@@ -91,20 +91,23 @@ void BM_StarDictImportCzech(benchmark::State& state) {
 }
 BENCHMARK(BM_StarDictImportCzech)->Unit(benchmark::kMillisecond);
 
-// Arg 0: the archive whose .dict.dz inflates to 900 MB; 1: the one that unpacks to 1.5 GB.
+// Arg 0: the archive whose .dict.dz inflates to 900 MB, imported with the 9150 bytes its index reaches;
+// 1: the one whose member claims 1.5 GB, refused at that member's header.
 void BM_StarDictBombRefused(benchmark::State& state) {
     const char* names[] = {"dz-bomb-900m.tar.bz2", "bz-bomb-1500m.tar.bz2"};
     const std::string archive = std::string(HWR_BENCH_HOSTILE_DIR) + "/" + names[state.range(0)];
     const fs::path target = fs::temp_directory_path() / ("bench-dictionary-bomb-" + std::to_string(getpid()));
     for (auto _ : state) {
         dictionary::StarDictDataParsingController parser;
-        bool refused = false;
+        bool expected = false;
         parser.phraseModelImportFromTarballBZ2File(
             archive, target.string(), nullptr,
             [&](unsigned status, const std::optional<dictionary::StarDictImportResult>& r, auto) {
-                refused = status != 0 || !r || r->dictionaries.empty();
+                const bool imported = status == 6 && r && r->dictionaries.size() == 1;
+                expected = state.range(0) == 0 ? imported : status == 1 && !r;
             });
-        if (!refused) return state.SkipWithError("the archive was imported");
+        if (!expected) return state.SkipWithError("the archive was not handled as expected");
+        if (parser.bytesUnpacked() > (2u << 20)) return state.SkipWithError("more than 2 MB was unpacked");
         state.PauseTiming();
         std::error_code ec;
         fs::remove_all(target, ec);

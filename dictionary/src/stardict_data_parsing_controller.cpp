@@ -1,8 +1,10 @@
 // The StarDict import: the bzip2 tar streamed through libarchive into a work folder beside the imported
 // dictionaries (plain files and folders under relative names only), the complete dictionaries found, each
-// ".dict.dz" inflated with zlib as a stream, each ".idx" converted into the sorted word index, and each
-// dictionary put in place as a whole folder named by a GUID. Everything an import unpacks counts against
-// one bound relative to the archive's size, so a small archive cannot fill the disk or the memory.
+// ".dict.dz" inflated with zlib as a stream only as far as the entries of its ".idx" reach (an ".idx" of
+// the length its ".ifo" declares), each ".idx" converted into the sorted word index, and each dictionary
+// put in place as a whole folder named by a GUID. Everything an import unpacks counts against one bound
+// relative to the archive's size, and a member whose header claims more than is left of it is refused
+// before its data, so a small archive cannot fill the disk or the memory.
 #include <archive.h>
 #include <archive_entry.h>
 #include <bzlib.h>
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstring>
 
@@ -21,6 +24,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <sstream>
 #include <utility>
 
 #include "dictionary/stardict.h"
@@ -164,10 +168,11 @@ class WorkFolder {
     int fd_ = -1;
 };
 
-// The entries of a StarDict .idx (word, 0 byte, big-endian offset and size), read as the sorted index reads
-// them, and how many of them give text that does not lie inside `dataSize` bytes.
-std::pair<std::size_t, std::size_t> entriesOutsideData(const std::string& idx, std::uint64_t dataSize) {
-    std::size_t total = 0, outside = 0, at = 0;
+// Calls `entry` with the offset and size of each entry of a StarDict .idx (word, 0 byte, big-endian offset
+// and size) that lies wholly inside the file, as the sorted index reads them.
+template <typename Entry>
+void forEachIndexEntry(const std::string& idx, Entry entry) {
+    std::size_t at = 0;
     while (at < idx.size()) {
         std::size_t end = idx.find('\0', at);
         if (end == std::string::npos || idx.size() - end - 1 < 8) break;
@@ -179,11 +184,61 @@ std::pair<std::size_t, std::size_t> entriesOutsideData(const std::string& idx, s
             return (std::uint64_t(p[0]) << 24) | (std::uint64_t(p[1]) << 16) | (std::uint64_t(p[2]) << 8) |
                    p[3];
         };
-        const std::uint64_t offset = be32(n), size = be32(n + 4);
-        ++total;
-        if (offset > 0x7FFFFFFFu || size > 0x7FFFFFFFu || offset + size > dataSize) ++outside;
+        entry(be32(n), be32(n + 4));
     }
+}
+
+// An entry whose offset or size does not fit the sorted index's signed 32 bits reads as empty.
+bool readableEntry(std::uint64_t offset, std::uint64_t size) {
+    return offset <= 0x7FFFFFFFu && size <= 0x7FFFFFFFu;
+}
+
+// How many entries of a .idx give text that does not lie inside `dataSize` bytes, and how many there are.
+std::pair<std::size_t, std::size_t> entriesOutsideData(const std::string& idx, std::uint64_t dataSize) {
+    std::size_t total = 0, outside = 0;
+    forEachIndexEntry(idx, [&](std::uint64_t offset, std::uint64_t size) {
+        ++total;
+        if (!readableEntry(offset, size) || offset + size > dataSize) ++outside;
+    });
     return {outside, total};
+}
+
+// The value of a key of an .ifo ("key=value" lines), when it is there.
+std::optional<std::string> ifoValue(const std::string& ifo, const std::string& key) {
+    std::istringstream lines(ifo);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() > key.size() && line.compare(0, key.size(), key) == 0 && line[key.size()] == '=')
+            return line.substr(key.size() + 1);
+    }
+    return std::nullopt;
+}
+
+// How far into the data file the entries of a dictionary's .idx reach (the largest offset + size of the
+// entries that can be read), or why the .idx is refused: a length other than the idxfilesize its .ifo
+// declares, when it declares one.
+std::optional<std::uint64_t> indexReach(const std::string& ifoPath, const std::string& idxPath,
+                                        std::string* why) {
+    const std::optional<std::string> idx = readWhole(idxPath);
+    if (!idx) {
+        *why = "cannot read " + lastComponent(idxPath);
+        return std::nullopt;
+    }
+    if (const auto declared = ifoValue(readWhole(ifoPath).value_or(""), "idxfilesize")) {
+        std::uint64_t size = 0;
+        const char* end = declared->data() + declared->size();
+        const auto [stop, failed] = std::from_chars(declared->data(), end, size);
+        if (failed != std::errc() || stop != end || size != idx->size()) {
+            *why = lastComponent(idxPath) + " holds " + std::to_string(idx->size()) +
+                   " bytes, not the idxfilesize=" + *declared + " of " + lastComponent(ifoPath);
+            return std::nullopt;
+        }
+    }
+    std::uint64_t reach = 0;
+    forEachIndexEntry(*idx, [&](std::uint64_t offset, std::uint64_t size) {
+        if (readableEntry(offset, size)) reach = std::max(reach, offset + size);
+    });
+    return reach;
 }
 
 }  // namespace
@@ -322,6 +377,14 @@ bool StarDictDataParsingController::unpackArchive(const std::string& path, const
             (type != AE_IFREG && type != AE_IFDIR)) {
             ok = false;  // a link, a device or a name that leaves the folder
             why = "UnTar Failed";
+            break;
+        }
+        // A member whose header claims more than the import may still unpack is refused before its data.
+        const la_int64_t claimed = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : 0;
+        if (claimed > 0 && static_cast<std::uint64_t>(claimed) > budget_ - bytesUnpacked_) {
+            why = budgetExceeded(budget_, archiveBytes) + ": " + name + " would unpack to " +
+                  std::to_string(claimed) + " bytes";
+            ok = false;
             break;
         }
         fs::path target = fs::path(destination) / name;
@@ -471,7 +534,9 @@ bool StarDictDataParsingController::extractDZipFilePath(const OptString& dzPath,
     std::vector<char> input(kStreamBlockBytes), output(kStreamBlockBytes);
     int r = Z_OK;
     bool inputEnded = false;
-    while (why.empty() && r != Z_STREAM_END) {
+    // In an import the data is inflated only as far as its index's entries reach.
+    std::uint64_t written = 0;
+    while (why.empty() && r != Z_STREAM_END && written < dataReach_) {
         if (stream.avail_in == 0 && !inputEnded) {
             ssize_t n = ::read(in, input.data(), input.size());
             if (n < 0 && errno == EINTR) continue;
@@ -496,7 +561,10 @@ bool StarDictDataParsingController::extractDZipFilePath(const OptString& dzPath,
             why = "it inflates to more than the import's bound of " + std::to_string(budget) + " bytes";
             break;
         }
-        if (!writeAll(out, output.data(), produced)) why = "cannot write " + temp + ": " + lastError();
+        const std::size_t kept =
+            static_cast<std::size_t>(std::min<std::uint64_t>(produced, dataReach_ - written));
+        if (!writeAll(out, output.data(), kept)) why = "cannot write " + temp + ": " + lastError();
+        written += kept;
     }
     inflateEnd(&stream);
     ::close(in);
@@ -519,6 +587,7 @@ void StarDictDataParsingController::phraseModelImportFromTarballBZ2File(const Op
                                                                         const CompletionHandler& completion) {
     auto finish = [&](unsigned status, const std::optional<StarDictImportResult>& result, NSErrorPtr error) {
         budget_ = 0;
+        dataReach_ = UINT64_MAX;
         if (completion) completion(status, result, error);
     };
     bytesUnpacked_ = 0;
@@ -597,8 +666,19 @@ void StarDictDataParsingController::phraseModelImportFromTarballBZ2File(const Op
             continue;
         }
         stage = 5;
+        std::string refusedIndex;
+        const std::optional<std::uint64_t> reach = indexReach(base + ".ifo", base + ".idx", &refusedIndex);
+        if (!reach) {
+            p += step;
+            report(5);
+            failed(base + ".idx", nullptr, refusedIndex);
+            p += step;
+            continue;
+        }
         std::string dictPath = base + ".dict.dz.dict";
+        dataReach_ = *reach;
         bool inflated = extractDZipFilePath(base + ".dict.dz", dictPath, 5, &itemError);
+        dataReach_ = UINT64_MAX;
         p += step;
         report(5);
         if (!inflated) {

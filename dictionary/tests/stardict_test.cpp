@@ -190,42 +190,58 @@ TEST_F(StarDictTest, ABzip2BombPastTheCapFailsInStageOne) {
     Outcome o = import(dir_ / "bomb.tar.bz2");
     platform::UserDefaults::standardUserDefaults().removeObjectForKey("DictionaryImport.maxBytes");
     EXPECT_EQ(o.status, 1u);
-    EXPECT_EQ(errorDetail(o.error), "decompressed data exceeds 1048576 bytes");
+    EXPECT_EQ(errorDetail(o.error),
+              "decompressed data exceeds 1048576 bytes: d/zeros would unpack to 8388608 bytes");
     EXPECT_TRUE(homeFiles().empty());
 }
 
-// Archives of a kilobyte or two that unpack to gigabytes: refused with the reason once the import has
-// unpacked its bound (the floor of 16 MB for so small an archive), not after holding the whole; nothing
-// is stored and no work folder is left.
-TEST_F(StarDictTest, SmallArchivesThatUnpackToGigabytesAreRefusedEarly) {
-    struct Case {
-        const char* file;
-        unsigned status;
-        std::string detail;
-        const char* failedFile;  // a dictionary that failed, when the import got so far
-    } cases[] = {
-        {"bz-bomb-1500m.tar.bz2", 1,
-         "decompressed data exceeds 16777216 bytes, the bound for an archive of 1208 bytes", nullptr},
-        {"dz-bomb-900m.tar.bz2", 5, "", "s.dict.dz"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.file);
-        Outcome o = import(fs::path(__FILE__).parent_path() / "data" / c.file);
-        EXPECT_EQ(o.status, c.status);
-        EXPECT_LE(controller_.bytesUnpacked(), kStarDictMinBudgetBytes + (1u << 16));
-        EXPECT_GE(controller_.bytesUnpacked(), kStarDictMinBudgetBytes);
-        if (c.failedFile) {
-            ASSERT_TRUE(o.result);
-            EXPECT_TRUE(o.result->dictionaries.empty());
-            EXPECT_EQ(o.result->errorFileNames, StringList{c.failedFile});
-            EXPECT_EQ(o.result->errorReasons[c.failedFile],
-                      "unzipData failed: it inflates to more than the import's bound of 16777216 bytes");
-        } else {
-            EXPECT_FALSE(o.result);
-            EXPECT_EQ(errorDetail(o.error), c.detail);
-        }
-        EXPECT_TRUE(homeFiles().empty());
-    }
+// Archives of a kilobyte or two that unpack to gigabytes cost what their dictionaries hold. A tar member
+// whose header claims 1.5 GB is refused at that header, before any of its data is unpacked; a data file of
+// 900 MB of zeros is inflated only as far as its index's 305 entries reach (9150 bytes), and stored so.
+// Nothing is left of the refused one, not even a work folder.
+TEST_F(StarDictTest, SmallArchivesThatUnpackToGigabytesCostWhatTheirDictionariesHold) {
+    const fs::path data = fs::path(__FILE__).parent_path() / "data";
+    Outcome o = import(data / "bz-bomb-1500m.tar.bz2");
+    EXPECT_EQ(o.status, 1u);
+    EXPECT_FALSE(o.result);
+    EXPECT_EQ(errorDetail(o.error),
+              "decompressed data exceeds 16777216 bytes, the bound for an archive of 1208 bytes: "
+              "probe/big.bin would unpack to 1572864000 bytes");
+    EXPECT_LT(controller_.bytesUnpacked(), 1u << 20);  // the members before it, under a megabyte
+    EXPECT_TRUE(homeFiles().empty());
+
+    o = import(data / "dz-bomb-900m.tar.bz2");
+    EXPECT_EQ(o.status, 6u);
+    ASSERT_TRUE(o.result);
+    EXPECT_TRUE(o.result->errorFileNames.empty());
+    EXPECT_TRUE(o.result->entriesOutsideData.empty());
+    ASSERT_EQ(o.result->dictionaries.size(), 1u);
+    EXPECT_EQ(o.result->dictionaries[0]->displayName, "probe dictionary");
+    const fs::path folder = fs::path(root_) / o.result->dictionaries[0]->dictionaryID.value_or("");
+    EXPECT_EQ(fs::file_size(folder / "dict.dict"), 9150u);
+    // The tar stream (0.9 MB) and one block of the data file's inflation.
+    EXPECT_LT(controller_.bytesUnpacked(), 2u << 20);
+}
+
+// A data file is inflated only as far as its index's entries reach, and an index is trusted only when its
+// length is the idxfilesize its .ifo declares; the other dictionaries of the archive still land.
+TEST_F(StarDictTest, DataIsInflatedAsFarAsAnIndexOfTheDeclaredSizeReaches) {
+    auto padded = dictionaryFiles("d/padded", "Padded", {{"apple", "a fruit"}, {"pear", "a pear"}});
+    padded[2].data = gzipped("a fruita pear" + std::string(4 << 20, 'z'));
+    auto lying = dictionaryFiles("d/lying", "Lying", {{"w", "t"}});
+    lying[0].data = "StarDict's dict ifo file\nversion=2.4.2\nwordcount=1\nidxfilesize=11\nbookname=Lying\n";
+    padded.insert(padded.end(), lying.begin(), lying.end());
+    writeArchive(dir_ / "reach.tar.bz2", padded);
+    Outcome o = import(dir_ / "reach.tar.bz2");
+    ASSERT_TRUE(o.result);
+    EXPECT_EQ(o.result->errorFileNames, StringList{"lying.idx"});
+    EXPECT_EQ(o.result->errorReasons["lying.idx"],
+              "lying.idx holds 10 bytes, not the idxfilesize=11 of lying.ifo");
+    ASSERT_EQ(o.result->dictionaries.size(), 1u);
+    const fs::path folder = fs::path(root_) / o.result->dictionaries[0]->dictionaryID.value_or("");
+    std::ifstream in(folder / "dict.dict", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "a fruita pear");
+    EXPECT_LT(controller_.bytesUnpacked(), 1u << 20);
 }
 
 // A killed import's work folder lies beside the dictionaries, never in the user's own folders, and the next

@@ -5,6 +5,7 @@
 // default), and only plain files and folders under relative names are unpacked.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -95,6 +96,9 @@ class StarDictDataParsingController {
 
     std::uint64_t budget_ = 0;  // of the running import; 0: a data file inflated alone is bounded by its size
     std::uint64_t bytesUnpacked_ = 0;
+    // Of the dictionary being imported: how far its index's entries reach into its data, the most of the
+    // data that is inflated; UINT64_MAX for a data file inflated alone.
+    std::uint64_t dataReach_ = UINT64_MAX;
 };
 
 // The most bytes an import of an archive of `archiveBytes` may unpack: kStarDictMaxExpansion times its size,
