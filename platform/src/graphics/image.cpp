@@ -11,7 +11,7 @@
 #include "cairo_access.h"
 #include "platform/bundle.h"
 #include "platform/image_cairo.h"
-#include "png_check.h"
+#include "platform/png_check.h"
 
 namespace platform {
 

@@ -17,6 +17,7 @@
 #include "foundation/ns_image_additions.h"
 #include "ocrcore/jpeg_io.h"
 #include "platform/image.h"
+#include "platform/png_check.h"
 
 namespace barcodetool {
 
@@ -245,12 +246,12 @@ bool DecodePngRows(const std::string& bytes, Picture* p, std::string* reason) {
 
 std::optional<Picture> DecodePng(const std::string& bytes, std::string* error) {
     Picture p;
-    std::string reason;
-    if (!DecodePngRows(bytes, &p, &reason)) {
-        *error = "not a readable PNG image" + (reason.empty() ? std::string() : ": " + reason);
-        return std::nullopt;
-    }
-    return p;
+    // A size or a length that the bytes cannot hold is refused before the rows are allocated for it.
+    std::string reason =
+        platform::png::check(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    if (reason.empty() && DecodePngRows(bytes, &p, &reason)) return p;
+    *error = "not a readable PNG image" + (reason.empty() ? std::string() : ": " + reason);
+    return std::nullopt;
 }
 
 // BMP through the platform's image type, whose pixels come as red, green, blue and alpha

@@ -156,6 +156,24 @@ TEST(BarcodeRead, PicturesThatCannotBeReadAreNamedAndTheRunGoesOn) {
     EXPECT_EQ(Barcode({"read", "--mode", "zz", notes}).status, 2);
 }
 
+// 69 bytes of PNG whose header claims 10000 x 10000 grey pixels over 12 bytes of image data: refused with
+// the reason by the walk over its chunks, before 300 MB of rows are allocated for it.
+TEST(BarcodeRead, APngClaimingMoreThanItsDataHoldsIsRefusedWithTheReason) {
+    const std::string shortData = {
+        '\x89', 'P', 'N',    'G', '\r', '\n',   '\x1a', '\n',   0,      0,      0,      13,
+        'I',    'H', 'D',    'R', 0,    0,      '\x27', '\x10', 0,      0,      '\x27', '\x10',
+        8,      0,   0,      0,   0,    '\x9f', '\x25', '\x3d', '\xfb', 0,      0,      0,
+        12,     'I', 'D',    'A', 'T',  '\x78', '\x9c', '\x63', '\x60', '\xa0', '\x3d', 0,
+        0,      0,   '\x64', 0,   1,    '\x86', '\x64', '\x3c', '\x35', 0,      0,      0,
+        0,      'I', 'E',    'N', 'D',  '\xae', '\x42', '\x60', '\x82'};
+    ASSERT_EQ(shortData.size(), 69u);
+    std::string error;
+    EXPECT_FALSE(barcodetool::DecodePicture(shortData, &error));
+    EXPECT_EQ(error,
+              "not a readable PNG image: the PNG image data holds 12 bytes, too few for the 100010000 bytes "
+              "of its rows");
+}
+
 // The trace names the rows tried, what each decoder read there and the vote.
 TEST(BarcodeRead, ExplainTracesTheRowsTheDecodersAndTheVote) {
     testsupport::TempDir dir("barcode-read");

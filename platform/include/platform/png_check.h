@@ -1,4 +1,4 @@
-// Private: a walk over a PNG file's chunks before the decoder sees it, so that a length or an image size the
+// A walk over a PNG file's chunks before a decoder sees it, so that a length or an image size the
 // file claims is checked against the bytes it holds before anything is allocated for it. Chunks are a
 // 4-byte big-endian length, a 4-byte type, the data and a CRC, after the 8-byte signature.
 #pragma once
