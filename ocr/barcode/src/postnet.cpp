@@ -301,9 +301,23 @@ bool ReadRow(const RowImage& image, BarHeights& heights, std::int32_t y, int pas
     int bars = 0;
     // The bars' left columns first, then the heights of a row with bars enough.
     if (image.bitsPerPixel == 1) {
-        // A byte at a time: a bar starts at a dark pixel whose left neighbour (or the row's start) is light.
+        // A bar starts at a dark pixel whose left neighbour (or the row's start) is light: eight whole bytes
+        // at a time as one number, first pixel highest, then a byte at a time.
         unsigned lightBefore = 1;
-        for (std::int32_t j = 0; j * 8 < image.width && bars < kMaxBars; ++j) {
+        std::int32_t j = 0;
+        for (; (j + 8) * 8 <= image.width && bars < kMaxBars; j += 8) {
+            std::uint64_t word = 0;
+            for (int k = 0; k < 8; ++k)
+                word = (word << 8) | pixels[j + k];
+            std::uint64_t starts = ~word & ((word >> 1) | (static_cast<std::uint64_t>(lightBefore) << 63));
+            lightBefore = static_cast<unsigned>(word & 1u);
+            while (starts && bars < kMaxBars) {
+                const int bit = std::countl_zero(starts);
+                left[bars++] = j * 8 + bit;
+                starts &= ~(std::uint64_t{1} << (63 - bit));
+            }
+        }
+        for (; j * 8 < image.width && bars < kMaxBars; ++j) {
             const unsigned b = pixels[j];
             unsigned starts = ((b >> 1) | (lightBefore << 7)) & ~b & 0xFFu;
             if ((j + 1) * 8 > image.width) starts &= (0xFFu << (8 - (image.width - j * 8))) & 0xFFu;

@@ -118,18 +118,28 @@ BlockLevels LevelsAround(const GrayPicture& gray) {
               bh = (gray.height + kPaperBlock - 1) / kPaperBlock;
     const size_t blocks = static_cast<size_t>(bw) * bh;
     std::vector<int> brightest(blocks, 0), darkest(withDarkest ? blocks : 0, 255);
-    for (int y = 0; y < gray.height; ++y) {
-        const std::uint8_t* row = gray.gray.data() + static_cast<size_t>(y) * gray.width;
-        const size_t line = static_cast<size_t>(y / kPaperBlock) * bw;
-        for (int bx = 0; bx < bw; ++bx) {
-            const int end = std::min(gray.width, (bx + 1) * kPaperBlock);
-            std::uint8_t most = 0, least = 255;
-            for (int x = bx * kPaperBlock; x < end; ++x) {
-                most = std::max(most, row[x]);
-                if constexpr (withDarkest) least = std::min(least, row[x]);
+    // Each column's levels down the rows of a row of blocks first, then those of each block's columns.
+    const size_t width = static_cast<size_t>(gray.width);
+    std::vector<std::uint8_t> most(width), least(withDarkest ? width : 0);
+    for (int by = 0; by < bh; ++by) {
+        const int top = by * kPaperBlock, end = std::min(gray.height, top + kPaperBlock);
+        const std::uint8_t* first = gray.gray.data() + static_cast<size_t>(top) * width;
+        std::copy_n(first, width, most.begin());
+        if constexpr (withDarkest) std::copy_n(first, width, least.begin());
+        for (int y = top + 1; y < end; ++y) {
+            const std::uint8_t* row = gray.gray.data() + static_cast<size_t>(y) * width;
+            for (size_t x = 0; x < width; ++x) {
+                most[x] = std::max(most[x], row[x]);
+                if constexpr (withDarkest) least[x] = std::min(least[x], row[x]);
             }
-            brightest[line + bx] = std::max<int>(brightest[line + bx], most);
-            if constexpr (withDarkest) darkest[line + bx] = std::min<int>(darkest[line + bx], least);
+        }
+        const size_t line = static_cast<size_t>(by) * bw;
+        for (int bx = 0; bx < bw; ++bx) {
+            const size_t from = static_cast<size_t>(bx) * kPaperBlock,
+                         to = std::min(width, from + kPaperBlock);
+            brightest[line + bx] = *std::max_element(most.begin() + from, most.begin() + to);
+            if constexpr (withDarkest)
+                darkest[line + bx] = *std::min_element(least.begin() + from, least.begin() + to);
         }
     }
     BlockLevels around{bw, bh, std::vector<int>(blocks, 0), std::vector<int>(darkest.size(), 255)};
@@ -146,6 +156,25 @@ BlockLevels LevelsAround(const GrayPicture& gray) {
                 }
         }
     return around;
+}
+
+// A row compiled also for the wider vector units where the processor has them, chosen when the program
+// starts: the same single-precision operations on each pixel, so the same levels.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define BARCODE_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+#else
+#define BARCODE_WIDE_VECTORS
+#endif
+
+// One row of the evened picture: each pixel over the paper's level, interpolated by `wy` between the levels
+// `top` and `bottom` of two block rows.
+BARCODE_WIDE_VECTORS void EvenRow(const float* __restrict top, const float* __restrict bottom, float wy,
+                                  const std::uint8_t* __restrict in, std::uint8_t* __restrict out,
+                                  int width) {
+    for (int x = 0; x < width; ++x) {
+        const float p = top[x] + (bottom[x] - top[x]) * wy;
+        out[x] = static_cast<std::uint8_t>(std::min(255.0f, 255.0f * in[x] / p + 0.5f));
+    }
 }
 
 }  // namespace
@@ -175,19 +204,14 @@ GrayPicture EvenLighting(const GrayPicture& gray) {
             line[x] = blocks[x0[x]] + (blocks[x1[x]] - blocks[x0[x]]) * wx[x];
     }
     GrayPicture out = gray;
-    const int width = gray.width;  // a local: the writes below could alias the picture's fields
     for (int y = 0; y < gray.height; ++y) {
         const double fy = std::clamp((y + 0.5) / kPaperBlock - 0.5, 0.0, bh - 1.0);
         const int y0 = static_cast<int>(fy), y1 = std::min(y0 + 1, bh - 1);
-        const float wy = static_cast<float>(fy - y0);
         const float* top = across.data() + static_cast<size_t>(y0) * gray.width;
         const float* bottom = across.data() + static_cast<size_t>(y1) * gray.width;
-        const std::uint8_t* in = gray.gray.data() + static_cast<size_t>(y) * gray.width;
-        std::uint8_t* o = out.gray.data() + static_cast<size_t>(y) * gray.width;
-        for (int x = 0; x < width; ++x) {
-            const float p = top[x] + (bottom[x] - top[x]) * wy;
-            o[x] = static_cast<std::uint8_t>(std::min(255.0f, 255.0f * in[x] / p + 0.5f));
-        }
+        EvenRow(top, bottom, static_cast<float>(fy - y0),
+                gray.gray.data() + static_cast<size_t>(y) * gray.width,
+                out.gray.data() + static_cast<size_t>(y) * gray.width, gray.width);
     }
     return out;
 }
@@ -294,8 +318,10 @@ GrayPicture Sharpened(const GrayPicture& gray, double sigma, double amount) {
     for (int y = 0; y < h; ++y) {
         const std::uint8_t* in = gray.gray.data() + static_cast<size_t>(y) * w;
         std::uint8_t* o = out.gray.data() + static_cast<size_t>(y) * w;
-        for (int x = -radius; x < w + radius; ++x)
-            padded[static_cast<size_t>(x + radius)] = in[std::clamp(x, 0, w - 1)];
+        // The row's end pixels repeated beyond it.
+        std::fill_n(padded.begin(), radius, static_cast<float>(in[0]));
+        std::copy_n(in, w, padded.begin() + radius);
+        std::fill_n(padded.begin() + radius + w, radius, static_cast<float>(in[w - 1]));
         // Each pixel adds its terms in the kernel's order, from 0: sixteen pixels at a time with their sums
         // held in registers, then one at a time.
         float* blur = blurred.data();

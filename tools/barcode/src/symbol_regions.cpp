@@ -22,6 +22,12 @@ constexpr int kMinAreaCells = 4;       // smaller areas are not read
 // noise and paper lower it, so bars leaning up to some 35 degrees, or as sparse as POSTNET's), at least
 // kMinAreaCells of them together.
 constexpr double kLeaningBarShare = 0.2;
+// Rows whose gradients a column sums in 16 bits before they go into its cell: 257 x 255 stays below 65,536.
+constexpr int kColumnRows = 257;
+
+std::uint8_t AbsoluteDifference(std::uint8_t a, std::uint8_t b) {
+    return static_cast<std::uint8_t>(std::max(a, b) - std::min(a, b));
+}
 
 }  // namespace
 
@@ -36,22 +42,39 @@ std::vector<Region> SymbolRegions(const GrayPicture& gray, int most, bool* barsA
     // Per cell the horizontal and vertical gradients summed: bars change across, not along. The sums are
     // of whole numbers, counted exactly in integers and then taken as doubles.
     std::vector<std::int64_t> acrossSum(static_cast<size_t>(cw) * ch, 0), alongSum(acrossSum.size(), 0);
-    for (int y = 1; y + 1 < h; ++y) {
-        const std::uint8_t* up = gray.gray.data() + static_cast<size_t>(y - 1) * w;
-        const std::uint8_t* row = up + w;
-        const std::uint8_t* down = row + w;
-        std::int64_t* a = acrossSum.data() + static_cast<size_t>(y / cell) * cw;
-        std::int64_t* b = alongSum.data() + static_cast<size_t>(y / cell) * cw;
+    // Each column's gradients summed down the rows of a row of cells (in 16 bits, so for at most
+    // kColumnRows rows at a time), then the columns summed into their cells.
+    std::vector<std::uint16_t> acrossColumn(static_cast<size_t>(w), 0), alongColumn(acrossColumn.size(), 0);
+    int rowsHeld = 0;
+    auto intoCells = [&](int cellRow) {
+        std::int64_t* a = acrossSum.data() + static_cast<size_t>(cellRow) * cw;
+        std::int64_t* b = alongSum.data() + static_cast<size_t>(cellRow) * cw;
         for (int cx = 0; cx < cw; ++cx) {
             const int first = std::max(1, cx * cell), end = std::min(w - 1, (cx + 1) * cell);
-            int sa = 0, sb = 0;
+            std::int64_t sa = 0, sb = 0;
             for (int x = first; x < end; ++x) {
-                sa += std::abs(row[x + 1] - row[x - 1]);
-                sb += std::abs(down[x] - up[x]);
+                sa += acrossColumn[static_cast<size_t>(x)];
+                sb += alongColumn[static_cast<size_t>(x)];
             }
             a[cx] += sa;
             b[cx] += sb;
         }
+        std::fill(acrossColumn.begin(), acrossColumn.end(), 0);
+        std::fill(alongColumn.begin(), alongColumn.end(), 0);
+        rowsHeld = 0;
+    };
+    for (int y = 1; y + 1 < h; ++y) {
+        const std::uint8_t* up = gray.gray.data() + static_cast<size_t>(y - 1) * w;
+        const std::uint8_t* row = up + w;
+        const std::uint8_t* down = row + w;
+        std::uint16_t* across = acrossColumn.data();
+        std::uint16_t* along = alongColumn.data();
+        for (int x = 1; x + 1 < w; ++x) {
+            across[x] = static_cast<std::uint16_t>(across[x] + AbsoluteDifference(row[x + 1], row[x - 1]));
+            along[x] = static_cast<std::uint16_t>(along[x] + AbsoluteDifference(down[x], up[x]));
+        }
+        ++rowsHeld;
+        if (y + 2 == h || (y + 1) % cell == 0 || rowsHeld == kColumnRows) intoCells(y / cell);
     }
     std::vector<double> across(acrossSum.begin(), acrossSum.end()), along(alongSum.begin(), alongSum.end());
     // The share of the gradient that runs across, over the 3 x 3 cells around, with flat paper counted as
