@@ -24,6 +24,15 @@ void SetCands(OcrNode* node, std::initializer_list<EngineCharCode> codes) {
     }
 }
 
+// Runs the node repair over the page's line with a wide size of 30 x 30.
+void RepairLine(LinePage& page, int charSize) {
+    Lattice l(page, false, 0, 0, true);
+    l->charSize = static_cast<float>(charSize);
+    l->hanziWidth = 30;
+    l->hanziHeight = 30;
+    kocr::KocrNodeRepair(l.get());
+}
+
 TEST(KoWriteBack, OneNodePerEntryAndUnreadCellsReadQuestionMark) {
     ScriptedReader reader;
     LinePage page;
@@ -106,11 +115,7 @@ TEST(KoRepair, StrokeRightOfASyllableJoinsIt) {
         LinePage page;
         SetCands(page.Add(Box(10, 40, 39, 11)), {Ks("가"), Ks("기")});
         SetCands(page.Add(Box(r.strokeLeft, 40, r.strokeLeft + 2, 11)), {'|'});
-        Lattice l(page, false, 0, 0, true);
-        l->charSize = 40;
-        l->hanziWidth = 30;
-        l->hanziHeight = 30;
-        kocr::KocrNodeRepair(l.get());
+        RepairLine(page, 40);
         const std::vector<OcrNode*> nodes = page.Chars();
         ASSERT_EQ(nodes.size(), r.joined ? 1u : 2u) << r.strokeLeft;
         if (!r.joined) continue;
@@ -222,11 +227,7 @@ TEST(KoRepair, BadlyReadNodeIsReadAgainOverItsPieces) {
     Script::Get().Set(10, 21, {{Ks("가"), 800}});
     Script::Get().Set(22, 37, {{Ks("나"), 800}});
     Script::Get().Set(10, 37, {{'x', 1900}});
-    Lattice l(page, false, 0, 0, true);
-    l->charSize = 30;
-    l->hanziWidth = 30;
-    l->hanziHeight = 30;
-    kocr::KocrNodeRepair(l.get());
+    RepairLine(page, 30);
     const std::vector<OcrNode*> nodes = page.Chars();
     ASSERT_EQ(nodes.size(), 2u);
     EXPECT_EQ(nodes[0]->cand.codes[0], Ks("가"));
@@ -240,12 +241,40 @@ TEST(KoRepair, BadlyReadNodeIsReadAgainOverItsPieces) {
     good.Paint(Box(22, 26, 25, 25));
     good.Paint(Box(26, 40, 37, 11));
     SetCands(good.Add(Box(10, 40, 37, 11)), {Ks("다")});
-    Lattice g(good, false, 0, 0, true);
-    g->charSize = 30;
-    g->hanziWidth = 30;
-    g->hanziHeight = 30;
-    kocr::KocrNodeRepair(g.get());
+    RepairLine(good, 30);
     EXPECT_EQ(good.Chars().size(), 1u);
+}
+
+// A pen hand's 드: the bar of ㅡ reaches past ㄷ on the left, the cut of the pieces leaves it apart, and it
+// reads as a dash, the rest as 로. The syllable reads badly as a whole (1900) but is not cut into a mark
+// and a syllable; a bad reading of a letter over the same ink is.
+TEST(KoRepair, WideCharacterIsNotCutIntoAMarkAndAWideCharacter) {
+    for (const EngineCharCode whole : {Ks("드"), EngineCharCode{'x'}}) {
+        ScriptedReader reader;
+        LinePage page;
+        page.Paint(Box(18, 40, 38, 38));  // ㄷ
+        page.Paint(Box(18, 40, 20, 24));
+        page.Paint(Box(18, 26, 38, 24));
+        page.Paint(Box(10, 15, 40, 13));  // ㅡ, longer on the left
+        SetCands(page.Add(Box(10, 40, 40, 13)), {whole});
+        page.Chars()[0]->cand.distances[0] = 1900;
+        Script::Get().Set(10, 17, {{'-', 400}});
+        Script::Get().Set(18, 40, {{Ks("로"), 1000}});
+        Script::Get().Set(10, 40, {{whole, 1900}});
+        RepairLine(page, 30);
+        const std::vector<OcrNode*> nodes = page.Chars();
+        if (whole == 'x') {
+            ASSERT_EQ(nodes.size(), 2u);
+            EXPECT_EQ(nodes[0]->cand.codes[0], '-');
+            EXPECT_EQ(nodes[0]->box.right, 17);
+            EXPECT_EQ(nodes[1]->cand.codes[0], Ks("로"));
+            continue;
+        }
+        ASSERT_EQ(nodes.size(), 1u);
+        EXPECT_EQ(nodes[0]->cand.codes[0], Ks("드"));
+        EXPECT_EQ(nodes[0]->box.left, 10);
+        EXPECT_EQ(nodes[0]->box.right, 40);
+    }
 }
 
 }  // namespace

@@ -460,6 +460,21 @@ bool EntryHasPart(const std::uint8_t* e, std::initializer_list<int> parts) {
     return false;
 }
 
+// Whether a cell of the new reading is a letter, digit or mark cut out of a node that read as a wide
+// character; the run is then left as it is. A syllable of a face never trained (a pen or brush hand) reads
+// above 1850 while it reads right, and its strokes reach past its body: the bar of 드 or 보 stands out
+// left of ㄷ and ㅂ, and the range split, which counts a cell once a piece, prefers a dash and 로 (a piece
+// each) to 드 over both. Letters and marks that read as a syllable together (7 and [ as 기) are still
+// joined. Pages in the pen faces UnPen and UnPilgia, which no trainer draws (10 pages): 74.2 % of their
+// characters wrong before, 55.2 % so; Baekmuk Dotum 8.25 % and 8.12 %, UnShinmun 4.06 % and 4.02 %.
+bool SplitsWideCharacter(const std::vector<OcrNode*>& run, const SegmentCell& cell) {
+    if (cell.cand.count > 0 && cell.cand.codes[0] >= 256) return false;
+    const int mid = (cell.box.left + cell.box.right) / 2;
+    for (const OcrNode* x : run)
+        if (x->box.left <= mid && mid <= x->box.right && Top(x) >= 256) return true;
+    return false;
+}
+
 // Phase 1: runs of badly read nodes read again over their ink pieces. Returns the node the walk goes on
 // with.
 OcrNode* RepairRun(KocrLineState* c, OcrNode* N) {
@@ -562,6 +577,8 @@ OcrNode* RepairRun(KocrLineState* c, OcrNode* N) {
         same = b.left == run[k]->box.left && b.right == run[k]->box.right;
     }
     if (same) return next;
+    for (int k = 0; k < count; ++k)
+        if (SplitsWideCharacter(run, local.cells[cells[k]])) return next;
     OcrNode* following = last->next;
     OcrNode* written = nullptr;
     std::size_t used = 0;
