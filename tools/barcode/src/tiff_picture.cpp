@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "barcodetool/picture.h"
 
@@ -68,6 +69,35 @@ int DropWarning(TIFF*, void*, const char*, const char*, va_list) {
     return 1;
 }
 
+// Why the strips (or tiles) cannot hold the image, or empty: each must lie inside the file, and without
+// compression they must hold every byte of the raw image, so that a header claiming a large image over a few
+// bytes is refused before its pixels are allocated.
+std::string StripFault(TIFF* tiff, std::uint64_t fileBytes, std::uint32_t height) {
+    const bool tiled = TIFFIsTiled(tiff) != 0;
+    const std::uint32_t count = tiled ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
+    if (count == 0) return "the TIFF image has no strips";
+    std::uint64_t held = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint64_t at = TIFFGetStrileOffset(tiff, i), bytes = TIFFGetStrileByteCount(tiff, i);
+        if (at > fileBytes || bytes > fileBytes - at)
+            return "strip " + std::to_string(i) + " would end at byte " + std::to_string(at + bytes) +
+                   ", past the end of the file's " + std::to_string(fileBytes);
+        held += bytes;
+    }
+    std::uint16_t compression = COMPRESSION_NONE, planes = PLANARCONFIG_CONTIG, channels = 1;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planes);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &channels);
+    if (compression != COMPRESSION_NONE) return "";
+    const std::uint64_t raw = tiled ? static_cast<std::uint64_t>(TIFFTileSize64(tiff)) * count
+                                    : static_cast<std::uint64_t>(TIFFScanlineSize64(tiff)) * height *
+                                          (planes == PLANARCONFIG_SEPARATE ? channels : 1u);
+    if (held < raw)
+        return "the strips hold " + std::to_string(held) + " bytes, too few for the " + std::to_string(raw) +
+               " bytes of the image";
+    return "";
+}
+
 }  // namespace
 
 std::optional<Picture> DecodeTiff(const std::string& bytes, std::string* error) {
@@ -91,6 +121,10 @@ std::optional<Picture> DecodeTiff(const std::string& bytes, std::string* error) 
     if (width < 1 || height < 1 || width > 65535 || height > 65535 ||
         static_cast<std::uint64_t>(width) * height > kMaxPicturePixels)
         return fail("the TIFF image's size is not one the reader takes");
+    if (const std::string fault = StripFault(tiff, bytes.size(), height); !fault.empty()) {
+        reason = fault;
+        return fail("not a readable TIFF image");
+    }
     std::vector<std::uint32_t> rgba(static_cast<size_t>(width) * height);
     if (!TIFFReadRGBAImageOriented(tiff, width, height, rgba.data(), ORIENTATION_TOPLEFT, 0))
         return fail("not a readable TIFF image");

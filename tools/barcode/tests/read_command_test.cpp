@@ -174,6 +174,83 @@ TEST(BarcodeRead, APngClaimingMoreThanItsDataHoldsIsRefusedWithTheReason) {
               "of its rows");
 }
 
+#ifdef BARCODE_WITH_TIFF
+// A little-endian gray TIFF of uncompressed strips of `rowsPerStrip` rows, whatever size its header claims.
+std::string GrayTiff(std::uint32_t width, std::uint32_t height, std::uint32_t rowsPerStrip,
+                     const std::vector<std::string>& strips) {
+    std::string t = {'I', 'I', 42, 0, 8, 0, 0, 0};
+    auto put = [&t](std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            t.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    const auto count = static_cast<std::uint32_t>(strips.size());
+    const std::uint32_t tablesAt = 8 + 2 + 12 * 9 + 4;  // the strips' offsets, then their sizes
+    std::uint32_t at = tablesAt + (count > 1 ? 8 * count : 0);
+    std::vector<std::uint32_t> offsets, sizes;
+    for (const std::string& strip : strips) {
+        offsets.push_back(at);
+        sizes.push_back(static_cast<std::uint32_t>(strip.size()));
+        at += sizes.back();
+    }
+    const std::uint32_t entries[][3] = {{256, 4, width},
+                                        {257, 4, height},
+                                        {258, 3, 8},
+                                        {259, 3, 1},
+                                        {262, 3, 1},
+                                        {273, 4, count > 1 ? tablesAt : offsets[0]},
+                                        {277, 3, 1},
+                                        {278, 4, rowsPerStrip},
+                                        {279, 4, count > 1 ? tablesAt + 4 * count : sizes[0]}};
+    put(9, 2);
+    for (const auto& e : entries) {
+        put(e[0], 2);
+        put(e[1], 2);
+        put(e[0] == 273 || e[0] == 279 ? count : 1, 4);
+        put(e[2], 4);
+    }
+    put(0, 4);
+    if (count > 1) {
+        for (std::uint32_t v : offsets)
+            put(v, 4);
+        for (std::uint32_t v : sizes)
+            put(v, 4);
+    }
+    for (const std::string& strip : strips)
+        t += strip;
+    return t;
+}
+
+// TIFFs whose headers claim more than their strips hold are refused with the reason before the pixels are
+// allocated (400 MB for the first, 126 bytes long); honest strips still read.
+TEST(BarcodeRead, ATiffClaimingMoreThanItsStripsHoldIsRefusedWithTheReason) {
+    const std::string hostile = GrayTiff(10000, 10000, 10000, {std::string(4, '\0')});
+    ASSERT_EQ(hostile.size(), 126u);
+    const std::string shortStrips = GrayTiff(10000, 10000, 5000, {"ab", "cd"});
+    std::string past = GrayTiff(2, 1, 1, {"\x10\xF0"});
+    past[8 + 2 + 12 * 5 + 8] = 123;  // the strip's offset: its 2 bytes would end past the file's 124
+    const struct {
+        const std::string* file;
+        const char* reason;
+    } refused[] = {
+        {&hostile, "strip 0 would end at byte 10122, past the end of the file's 126"},
+        {&shortStrips, "the strips hold 4 bytes, too few for the 100000000 bytes of the image"},
+        {&past, "strip 0 would end at byte 125, past the end of the file's 124"},
+    };
+    std::string error;
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.reason);
+        EXPECT_FALSE(barcodetool::DecodePicture(*r.file, &error));
+        EXPECT_EQ(error, std::string("not a readable TIFF image: ") + r.reason);
+    }
+    for (const std::string& file : {GrayTiff(2, 1, 1, {"\x10\xF0"}), GrayTiff(1, 2, 1, {"\x10", "\xF0"})}) {
+        const auto honest = barcodetool::DecodePicture(file, &error);
+        ASSERT_TRUE(honest) << error;
+        EXPECT_EQ(honest->width * honest->height, 2);
+        EXPECT_EQ(honest->rgb, (std::vector<std::uint8_t>{0x10, 0x10, 0x10, 0xF0, 0xF0, 0xF0}));
+    }
+}
+#endif
+
 // The trace names the rows tried, what each decoder read there and the vote.
 TEST(BarcodeRead, ExplainTracesTheRowsTheDecodersAndTheVote) {
     testsupport::TempDir dir("barcode-read");
