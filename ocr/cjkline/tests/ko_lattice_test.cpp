@@ -123,6 +123,36 @@ TEST(KoCells, UnreadCellIsNoCharacter) {
     EXPECT_EQ(l->cells[0].score, kCellScoreImpossible);
 }
 
+// A syllable of an untrained hand reads badly as a whole (1900, so its score doubles), its ㅈ and ㅣ well
+// apart as X and 1; read well (900), the gap inside it asks for a re-split all the same. The refinement
+// keeps a wide character whole rather than cut letters out of it; a letter read over the same ink is split.
+TEST(KoRefine, WideCharacterIsNotCutIntoLetters) {
+    const EngineCharCode ji = Dbcs(0xC1F6);  // 지
+    struct Row {
+        EngineCharCode whole;
+        std::uint16_t distance;
+        std::vector<EngineCharCode> codes;
+    };
+    const Row rows[] = {
+        {ji, 1900, {ji}},
+        {'W', 1900, {'X', '1'}},
+        {ji, 900, {ji}},
+    };
+    for (const Row& r : rows) {
+        ScriptedReader reader;
+        LinePage page;
+        page.Add(Box(10, 40, 24, 11));  // ㅈ
+        page.Add(Box(29, 40, 32, 11));  // ㅣ
+        Script::Get().Set(10, 32, {{r.whole, r.distance}});
+        Script::Get().Set(10, 24, {{'X', 500}});
+        Script::Get().Set(29, 32, {{'1', 300}});
+        Lattice l(page, false, 0, 0, true);
+        l.UsePath({{0, 2}}, 30);
+        kocr::SegPathRefine(l.get());
+        EXPECT_EQ(l.Codes(), r.codes) << r.whole << " " << r.distance;
+    }
+}
+
 class KoLine : public ::testing::Test {
   protected:
     static int Read(LinePage& page, int modeBit17 = 0) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "ko_wide_cut.h"
 #include "ocrcjkline/ko_line.h"
 
 namespace ocr::kocr {
@@ -156,8 +157,21 @@ std::uint32_t SegRangeBestSplit(KocrLineState* c, int size, std::int16_t* pathOu
 
 namespace {
 
+// Whether a cell of the split is a letter, digit or mark cut out of a covered entry that read as a wide
+// character. Dev pages (ocreval pages --faces dev) before and so: Baekmuk Dotum 8.12 % and 6.93 % of their
+// characters wrong, UnShinmun 4.02 % both, the pen hand UnPen 39.7 % and 32.8 %; with a second training
+// seed 8.78 and 7.26, 4.47 and 4.64, 44.1 and 36.3 %.
+bool SplitCutsWideEntry(const KocrLineState* c, int from, int covered, const SegmentCell& cell) {
+    for (int e = from; e < from + covered; ++e) {
+        const SegmentCell& old = c->cells[c->path[e]];
+        if (CutsMarkOutOfWide(cell.box, TopCode(cell), old.box, TopCode(old))) return true;
+    }
+    return false;
+}
+
 // Replaces `covered` entries from `from` by the split's cells (given last first); false when it would
-// change nothing (the same number of cells, the examined cell among them) or the split failed.
+// change nothing (the same number of cells, the examined cell among them), when it would cut a letter or
+// mark out of a wide character, or when the split failed.
 bool ReplaceBySplit(KocrLineState* c, int from, int covered, int examined, int firstSeg, int lastSeg,
                     int size, bool keepWhenSame) {
     std::vector<std::int16_t> cells(static_cast<std::size_t>(c->segCount) + 1);
@@ -167,6 +181,8 @@ bool ReplaceBySplit(KocrLineState* c, int from, int covered, int examined, int f
     if (keepWhenSame && count == covered &&
         std::find(cells.begin(), cells.begin() + count, examined) != cells.begin() + count)
         return false;
+    for (int k = 0; k < count; ++k)
+        if (SplitCutsWideEntry(c, from, covered, c->cells[cells[k]])) return false;
     std::reverse(cells.begin(), cells.begin() + count);
     SegPathReplace(c, from, covered, cells.data(), count);
     return true;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ko_codes.h"
+#include "ko_wide_cut.h"
 #include "ocrcharrec/box_components.h"
 #include "ocrcjkline/ko_line.h"
 #include "ocrcjkline/ko_verify.h"
@@ -461,17 +462,12 @@ bool EntryHasPart(const std::uint8_t* e, std::initializer_list<int> parts) {
 }
 
 // Whether a cell of the new reading is a letter, digit or mark cut out of a node that read as a wide
-// character; the run is then left as it is. A syllable of a face never trained (a pen or brush hand) reads
-// above 1850 while it reads right, and its strokes reach past its body: the bar of 드 or 보 stands out
-// left of ㄷ and ㅂ, and the range split, which counts a cell once a piece, prefers a dash and 로 (a piece
-// each) to 드 over both. Letters and marks that read as a syllable together (7 and [ as 기) are still
-// joined. Pages in the pen faces UnPen and UnPilgia, which no trainer draws (10 pages): 74.2 % of their
+// character. Pages in the pen faces UnPen and UnPilgia, which no trainer draws (10 pages): 74.2 % of their
 // characters wrong before, 55.2 % so; Baekmuk Dotum 8.25 % and 8.12 %, UnShinmun 4.06 % and 4.02 %.
 bool SplitsWideCharacter(const std::vector<OcrNode*>& run, const SegmentCell& cell) {
-    if (cell.cand.count > 0 && cell.cand.codes[0] >= 256) return false;
-    const int mid = (cell.box.left + cell.box.right) / 2;
+    const EngineCharCode code = cell.cand.count > 0 ? cell.cand.codes[0] : 0;
     for (const OcrNode* x : run)
-        if (x->box.left <= mid && mid <= x->box.right && Top(x) >= 256) return true;
+        if (CutsMarkOutOfWide(cell.box, code, x->box, Top(x))) return true;
     return false;
 }
 
