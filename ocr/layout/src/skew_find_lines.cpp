@@ -170,6 +170,8 @@ std::int32_t SkewFindLines(OcrImage image, DaContext* context, std::uint16_t cod
     } else {
         TraceComponents(&page);
         std::int32_t total = 0, small = 0, peaks[2] = {0, 0};
+        // The count limit shrinks the pool to the components it keeps: no room is left to cut one in two.
+        const int room = page.compCount > kMaxComponents ? 0 : kCompPoolSize;
         if (page.components == nullptr) {
             result = 0;
         } else if (LimitComponentCount(&page) != 0) {
@@ -178,7 +180,11 @@ std::int32_t SkewFindLines(OcrImage image, DaContext* context, std::uint16_t cod
             result = -2;
         } else {
             page.charHeight = static_cast<std::int16_t>(page.charHeight * 3 / 2);
-            if (code == kArabicCode) MergeArabicPieces(&page);
+            if (code == kArabicCode) {
+                MergeArabicPieces(&page);
+            } else {
+                SplitLineSpanningComponents(&page, room);
+            }
             for (SkewComp* c = page.components; c != nullptr; c = c->next)
                 c->orientation = 0;
             if (code == kArabicCode) {

@@ -98,6 +98,9 @@ int AddComponent(SkewPage* page, SkewComp** out, const TraceRecord* trace);
 SkewComp* AllocComponent(SkewPage* page);
 int LimitComponentCount(SkewPage* page);
 int DropComponentsBelow(SkewPage* page, int size);
+// Cuts components that span two lines of letters at their narrowest row between them, while the pool holds
+// fewer than `room` records; returns how many were cut.
+int SplitLineSpanningComponents(SkewPage* page, int room);
 
 // ---- size estimate (skew_char_size.cpp) ----
 int SkewEstimateCharSize(SkewPage* page, SizeStats* stats, std::int32_t* total, std::int32_t* small,
