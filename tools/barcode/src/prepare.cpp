@@ -177,6 +177,33 @@ BARCODE_WIDE_VECTORS void EvenRow(const float* __restrict top, const float* __re
     }
 }
 
+// The row `padded` blurred by the kernel's `taps` weights into blur[0..width): each pixel adds its terms in
+// the kernel's order, from 0, sixteen pixels at a time with their sums held in registers, then one at a time.
+BARCODE_WIDE_VECTORS void BlurRow(const float* __restrict padded, const float* __restrict kernel, size_t taps,
+                                  float* __restrict blur, int width) {
+    using Eight = float __attribute__((vector_size(32)));
+    int x = 0;
+    for (; x + 16 <= width; x += 16) {
+        Eight low = {}, high = {}, a, b;
+        const float* p = padded + x;
+        for (size_t i = 0; i < taps; ++i, ++p) {
+            const float k = kernel[i];
+            std::memcpy(&a, p, sizeof a);
+            std::memcpy(&b, p + 8, sizeof b);
+            low = low + k * a;
+            high = high + k * b;
+        }
+        std::memcpy(blur + x, &low, sizeof low);
+        std::memcpy(blur + x + 8, &high, sizeof high);
+    }
+    for (; x < width; ++x) {
+        float sum = 0.0f;
+        for (size_t i = 0; i < taps; ++i)
+            sum += kernel[i] * padded[static_cast<size_t>(x) + i];
+        blur[x] = sum;
+    }
+}
+
 }  // namespace
 
 GrayPicture EvenLighting(const GrayPicture& gray) {
@@ -322,34 +349,8 @@ GrayPicture Sharpened(const GrayPicture& gray, double sigma, double amount) {
         std::fill_n(padded.begin(), radius, static_cast<float>(in[0]));
         std::copy_n(in, w, padded.begin() + radius);
         std::fill_n(padded.begin() + radius + w, radius, static_cast<float>(in[w - 1]));
-        // Each pixel adds its terms in the kernel's order, from 0: sixteen pixels at a time with their sums
-        // held in registers, then one at a time.
-        float* blur = blurred.data();
-        const size_t taps = kernel.size();
-        int x = 0;
-#if defined(__SSE2__)
-        for (; x + 16 <= w; x += 16) {
-            __m128 s0 = _mm_setzero_ps(), s1 = _mm_setzero_ps(), s2 = _mm_setzero_ps(), s3 = _mm_setzero_ps();
-            const float* p = padded.data() + x;
-            for (size_t i = 0; i < taps; ++i, ++p) {
-                const __m128 k = _mm_set1_ps(kernel[i]);
-                s0 = _mm_add_ps(s0, _mm_mul_ps(k, _mm_loadu_ps(p)));
-                s1 = _mm_add_ps(s1, _mm_mul_ps(k, _mm_loadu_ps(p + 4)));
-                s2 = _mm_add_ps(s2, _mm_mul_ps(k, _mm_loadu_ps(p + 8)));
-                s3 = _mm_add_ps(s3, _mm_mul_ps(k, _mm_loadu_ps(p + 12)));
-            }
-            _mm_storeu_ps(blur + x, s0);
-            _mm_storeu_ps(blur + x + 4, s1);
-            _mm_storeu_ps(blur + x + 8, s2);
-            _mm_storeu_ps(blur + x + 12, s3);
-        }
-#endif
-        for (; x < w; ++x) {
-            float sum = 0.0f;
-            for (size_t i = 0; i < taps; ++i)
-                sum += kernel[i] * padded[static_cast<size_t>(x) + i];
-            blur[x] = sum;
-        }
+        const float* blur = blurred.data();
+        BlurRow(padded.data(), kernel.data(), kernel.size(), blurred.data(), w);
         const float a = static_cast<float>(amount);
         for (int x = 0; x < w; ++x) {
             const float v = in[x] + a * (in[x] - blur[x]);
