@@ -94,24 +94,48 @@ void OneBitRuns(const barcode::RowImage& image, const std::uint8_t* pixels, std:
     const std::int32_t first = x + 1, last = width - 1;
     std::int32_t stored = 0, start = x;
     bool dark = true;
-    for (std::int32_t j = first >> 3; first <= last && j <= last >> 3; ++j) {
+    // The changes at pixels j * 8 + (the leading zeros of `changes`, a byte or a 64-bit word): false when
+    // the list is full.
+    auto take = [&](std::int32_t j, auto changes) {
+        constexpr int kHighest = 8 * sizeof changes - 1;
+        while (changes) {
+            const int bit = std::countl_zero(changes);
+            const std::int32_t p = j * 8 + bit;
+            runs[stored++] = static_cast<std::uint32_t>(p - start);
+            if (stored == kBarcodeMaxRuns) return false;
+            start = p;
+            dark = !dark;
+            changes &= ~(static_cast<decltype(changes)>(1) << (kHighest - bit));
+        }
+        return true;
+    };
+    auto byte = [&](std::int32_t j) {
         const unsigned b = pixels[j];
         const unsigned before = j > 0 ? (pixels[j - 1] & 1u) : 1u;
         unsigned changes = ((b ^ (b >> 1)) & 0x7Fu) | ((before ^ (b >> 7)) << 7);
         if (j == first >> 3) changes &= 0xFFu >> (first & 7);
         if (j == last >> 3) changes &= (0xFFu << (7 - (last & 7))) & 0xFFu;
-        while (changes) {
-            const int bit = std::countl_zero(static_cast<std::uint8_t>(changes));
-            const std::int32_t p = j * 8 + bit;
-            runs[stored++] = static_cast<std::uint32_t>(p - start);
-            if (stored == kBarcodeMaxRuns) {
-                *count = stored;
-                return;
-            }
-            start = p;
-            dark = !dark;
-            changes &= ~(0x80u >> bit);
+        return take(j, static_cast<std::uint8_t>(changes));
+    };
+    std::int32_t j = first >> 3;
+    bool room = true;
+    if (first <= last) {
+        room = byte(j);
+        ++j;
+        // Eight whole bytes at a time between the first byte and the last, as in OneBitTransitions.
+        for (; room && j + 8 <= last >> 3; j += 8) {
+            std::uint64_t word = 0;
+            for (int k = 0; k < 8; ++k)
+                word = (word << 8) | pixels[j + k];
+            const std::uint64_t before = pixels[j - 1] & 1u;
+            room = take(j, word ^ ((word >> 1) | (before << 63)));
         }
+        for (; room && j <= last >> 3; ++j)
+            room = byte(j);
+    }
+    if (!room) {
+        *count = stored;
+        return;
     }
     if (dark) runs[stored++] = static_cast<std::uint32_t>(width - start);
     *count = stored;
