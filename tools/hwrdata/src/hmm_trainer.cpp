@@ -36,6 +36,9 @@ constexpr int kProfileParts = 6;     // direction samples of a stroke's profile
 constexpr int kDims = 2 * kProfileParts + 1;
 constexpr int kMaxStates = 8;
 constexpr int kClusters = 256;
+// Stroke components for the strokes of the digits, of the Latin letters and of the other non-Chinese forms
+// (kana, symbols, gestures, Hangul); the strokes of the Chinese forms take the rest of the component ids.
+constexpr int kDigitComponents = 48, kLatinComponents = 96, kOtherComponents = 128;
 
 struct Sample {
     std::vector<uint8_t> symbols;
@@ -467,6 +470,45 @@ StrokeProfiles strokeProfiles(const std::vector<Form>& forms,
     return sp;
 }
 
+// What a stroke is clustered with: the strokes of forms of its own kind of writing.
+enum class StrokeKind { Chinese, Digit, Latin, Other };
+StrokeKind strokeKind(Script script) {
+    if (script == Script::Hanzi) return StrokeKind::Chinese;
+    if (script == Script::Digit) return StrokeKind::Digit;
+    if (script == Script::LatinLower || script == Script::LatinUpper) return StrokeKind::Latin;
+    return StrokeKind::Other;
+}
+
+// Stroke components by k-means over the stroke profiles of each kind apart, so that a digit's stroke is
+// modelled on digits' strokes and not on a kana's of the same course; `owner` the component of each profile.
+// Returns the number of components.
+int strokeComponents(const std::vector<SourceChar>& chars, const StrokeProfiles& sp, int threads,
+                     uint64_t seed, std::vector<int>& owner) {
+    owner.assign(sp.strokeAt.size(), 0);
+    int components = 0;
+    for (const auto& [kind, k] :
+         {std::pair{StrokeKind::Digit, kDigitComponents}, std::pair{StrokeKind::Latin, kLatinComponents},
+          std::pair{StrokeKind::Other, kOtherComponents}, std::pair{StrokeKind::Chinese, 0}}) {
+        std::vector<double> rows;
+        std::vector<size_t> at;
+        for (size_t i = 0; i < sp.strokeAt.size(); ++i)
+            if (strokeKind(chars[sp.strokeAt[i].first].script) == kind) {
+                at.push_back(i);
+                rows.insert(rows.end(), sp.profiles.begin() + static_cast<long>(i * kDims),
+                            sp.profiles.begin() + static_cast<long>((i + 1) * kDims));
+            }
+        if (at.empty()) continue;
+        const int want = kind == StrokeKind::Chinese ? kMaxStrokeComponents - components : k;
+        std::vector<int> own;
+        const std::vector<double> c =
+            kmeans(rows, kDims, want, 12, threads, seed, &own, kind == StrokeKind::Chinese ? 3 : 1);
+        for (size_t j = 0; j < at.size(); ++j)
+            owner[at[j]] = components + own[j];
+        components += static_cast<int>(c.size() / kDims);
+    }
+    return components;
+}
+
 // The components under training, the stroke components (of ids below `strokeComponents`) and the connectors
 // after them; the components of each form's strokes and pen-up moves; and where each component's bytes
 // begin in the models.
@@ -701,10 +743,8 @@ HmmTables trainHmmTables(const std::vector<SourceChar>& chars, const std::vector
     // Stroke components: k-means over the stroke profiles.
     const StrokeProfiles sp = strokeProfiles(forms, unit);
     std::vector<int> owner;
-    const std::vector<double> centres =
-        kmeans(sp.profiles, kDims, kMaxStrokeComponents, 12, threads, o.seed + 7, &owner, 3);
     ComponentSet cs;
-    cs.strokeComponents = static_cast<int>(centres.size() / kDims);
+    cs.strokeComponents = strokeComponents(chars, sp, threads, o.seed + 7, owner);
     r.strokeComponents = cs.strokeComponents;
     out.connectorBase = static_cast<uint32_t>(cs.strokeComponents);
     setComponentStates(owner, sp.lengths, cs);

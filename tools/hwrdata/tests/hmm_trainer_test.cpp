@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <hwrfeature/trajectory.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 
@@ -31,10 +32,10 @@ Stroke arc(double cx, double cy, double r, double from, double to, int n = 24) {
     return s;
 }
 
-SourceChar form(char32_t code, Strokes strokes) {
+SourceChar form(char32_t code, Strokes strokes, Script script = Script::Hanzi) {
     SourceChar c;
     c.code = code;
-    c.script = Script::Hanzi;
+    c.script = script;
     c.strokes = std::move(strokes);
     return c;
 }
@@ -174,6 +175,43 @@ TEST(HmmTrainer, RightModelScoresInsideTheCostRangeOnNewWriters) {
     EXPECT_EQ(h.back(), 0);
     EXPECT_GT(b.report.meanSymbols, b.report.meanStates);
     EXPECT_EQ(b.report.models, static_cast<int>(forms().size()));
+}
+
+// A 2 and the one-stroke kana and kanji that are written with the same course: an arc over, a diagonal down
+// to the left and a line along the foot.
+Stroke twoCourse() {
+    const double B = kSourceBox;
+    Stroke s = arc(0.5 * B, 0.3 * B, 0.22 * B, M_PI, 2.2 * M_PI, 16);
+    const Stroke down = line(s.back().x, s.back().y, 0.25 * B, 0.85 * B, 8);
+    const Stroke foot = line(0.25 * B, 0.85 * B, 0.8 * B, 0.85 * B, 8);
+    s.insert(s.end(), down.begin() + 1, down.end());
+    s.insert(s.end(), foot.begin() + 1, foot.end());
+    return s;
+}
+
+TEST(HmmTrainer, DigitsAndLettersHaveStrokeComponentsOfTheirOwn) {
+    // Clustered all together, strokes of one course share a component whatever their kind: a 2 and a z, or a
+    // kana and a kanji, then cost the same for any writing, and only the off-line cost tells them apart.
+    std::vector<SourceChar> chars = forms();
+    const size_t two = chars.size();
+    chars.push_back(form(U'2', {twoCourse()}, Script::Digit));
+    chars.push_back(form(U'z', {twoCourse()}, Script::LatinLower));
+    chars.push_back(form(U'\u3053', {twoCourse()}, Script::Hiragana));
+    chars.push_back(form(U'\u4E5A', {twoCourse()}));
+    const HmmTables t = train(chars, 2).tables;
+    std::vector<uint32_t> own;  // the 2's, the z's, the kana's and the kanji's stroke component
+    for (size_t f = two; f < chars.size(); ++f) {
+        const ReadModel m = modelOf(t, 2 * f);
+        ASSERT_EQ(m.components.size(), 1u) << f;
+        own.push_back(m.components[0]);
+    }
+    for (size_t i = 0; i < own.size(); ++i)
+        for (size_t j = i + 1; j < own.size(); ++j)
+            EXPECT_NE(own[i], own[j]) << i << " " << j;
+    // Nor does another kanji's stroke take the 2's, the z's or the kana's component.
+    for (size_t f = 0; f < two; ++f)
+        for (uint32_t c : modelOf(t, 2 * f).components)
+            EXPECT_EQ(std::count(own.begin(), own.begin() + 3, c), 0) << f;
 }
 
 TEST(HmmTrainer, SameTablesWhateverTheThreads) {
