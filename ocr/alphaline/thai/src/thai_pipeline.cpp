@@ -24,6 +24,7 @@
 #include "alphaline_thai/thai_script_passes.h"
 #include "alphaline_thai/thai_shape_rules.h"
 #include "alphaline_thai/thai_splitting.h"
+#include "alphaline_thai/thai_word_check.h"
 #include "alphaline_thai/thai_word_digits.h"
 #include "alphaline_thai/thai_word_spaces.h"
 
@@ -96,6 +97,8 @@ bool RecognizeLinePipeline(LineRecognitionContext* context, ocr::OcrImage image,
     if (HasNoChildren(G)) return false;
     ResolveMixedScriptWordsThai(image, G, pool);
     ReadThaiLettersForSignsInWords(G);
+    // A glyph whose word is not listed may take another candidate that makes it a listed word.
+    RepairWordsByCandidates(G);
     // Once the passes that read, merge and reshape marks are done: marks where the glyph has no ink go.
     DropMarksOutsideTheirGlyphs(context, G);
     ApplyFinalThaiCorrections(G, pool, H, slanted);

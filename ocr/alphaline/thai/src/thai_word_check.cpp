@@ -1,11 +1,18 @@
-// Word texts, syllable groups and the syllable-window lookups of the Thai cut trials.
+// Word texts, syllable groups and the syllable-window lookups of the Thai cut trials, and the repair of a
+// reading whose word is not listed by another candidate of its glyph.
 #include "alphaline_thai/thai_word_check.h"
 
+#include "alphaline/classifier.h"
 #include "alphaline_thai/thai_build.h"
 
 namespace alphaline::thai {
 
 namespace {
+
+// A repairing candidate lies at most this far from the glyph's best one: percent of the best distance.
+constexpr std::uint32_t kRepairDistancePercent = 120;
+// The listed run that takes a repair holds at least this many codes (short runs are listed by chance).
+constexpr int kRepairShortestRun = 4;
 
 bool endsWord(const ComponentRecord* r) {
     return r->space || (r->candidateCount > 0 && ThaiClassType(r->candidates[0]) == 16);
@@ -27,6 +34,52 @@ bool listed(const std::uint16_t* text, int from, int to, WordLookup lookup) {
         word[i - from] = text[i];
     word[to - from] = 0;
     return (lookup ? lookup(word) : LookupLexiconWordWide(word)) == 0;
+}
+
+// A Thai consonant, vowel or cluster: no digit, Latin letter, punctuation or sign of another type.
+bool isThaiLetterClass(int k) {
+    return k >= kFirstThaiClass && k < kClassCount && ThaiClassType(k) == 1;
+}
+
+// True when a run of whole groups of `shortest` to 20 codes covering start .. start + changed - 1 is listed.
+bool listedRunOfAtLeast(const std::uint16_t* text, int start, int changed, const std::uint16_t* bounds,
+                        int groups, int shortest, WordLookup lookup) {
+    for (int a = 0; a < groups && bounds[a] <= start; ++a)
+        for (int b = a; b < groups; ++b) {
+            if (bounds[b + 1] < start + changed) continue;
+            const int codes = bounds[b + 1] - bounds[a];
+            if (codes > kLongestWord) break;
+            if (codes >= shortest && listed(text, bounds[a], bounds[b + 1], lookup)) return true;
+        }
+    return false;
+}
+
+// The text with `oldCount` codes at `offset` replaced by the codes of the pieces' classes, into `next`
+// (kWordTextCapacity units); the number of piece codes written, or -1 when a piece reads a digit or
+// punctuation or the text does not fit.
+int spliceClassCodes(const std::uint16_t* text, std::int32_t offset, std::uint32_t oldCount,
+                     std::int32_t length, const std::uint16_t* classes, int pieces, std::uint16_t* next) {
+    int n = 0;
+    auto put = [&](std::uint16_t c) {
+        if (n >= kWordTextCapacity - 1) return false;
+        next[n++] = c;
+        return true;
+    };
+    for (int i = 0; i < offset; ++i)
+        if (!put(text[i])) return -1;
+    int written = 0;
+    for (int p = 0; p < pieces; ++p) {
+        const std::uint8_t type = ThaiClassType(classes[p]);
+        if (type == 8 || type == 16) return -1;
+        std::uint16_t m = 0;
+        const std::uint16_t* codes = ExpandThaiClass(classes[p], &m);
+        for (int i = 0; codes && i < m; ++i, ++written)
+            if (!put(FoldLatinCapital(codes[i]))) return -1;
+    }
+    for (std::int32_t i = offset + static_cast<std::int32_t>(oldCount); i < length; ++i)
+        if (!put(text[i])) return -1;
+    next[n] = 0;
+    return written;
 }
 
 }  // namespace
@@ -125,32 +178,42 @@ bool ConfirmPiecesByLexicon(std::uint16_t* distances, const std::uint16_t* class
                             std::int32_t length, WordLookup lookup) {
     if (offset < 0 || offset + static_cast<std::int64_t>(oldCount) > length) return false;
     std::uint16_t next[kWordTextCapacity];
-    int n = 0;
-    auto put = [&](std::uint16_t c) {
-        if (n >= kWordTextCapacity - 1) return false;
-        next[n++] = c;
-        return true;
-    };
-    for (int i = 0; i < offset; ++i)
-        if (!put(text[i])) return false;
-    int written = 0;
-    for (int p = 0; p < pieces; ++p) {
-        const std::uint8_t type = ThaiClassType(classes[p]);
-        if (type == 8 || type == 16) return false;
-        std::uint16_t m = 0;
-        const std::uint16_t* codes = ExpandThaiClass(classes[p], &m);
-        for (int i = 0; codes && i < m; ++i, ++written)
-            if (!put(FoldLatinCapital(codes[i]))) return false;
-    }
-    for (std::int32_t i = offset + static_cast<std::int32_t>(oldCount); i < length; ++i)
-        if (!put(text[i])) return false;
-    next[n] = 0;
+    const int written = spliceClassCodes(text, offset, oldCount, length, classes, pieces, next);
+    if (written < 0) return false;
     std::uint16_t bounds[kWordTextCapacity + 1], counts[kWordTextCapacity + 1];
     const int groups = SegmentThaiSyllables(next, bounds, counts);
     if (!FindLexiconWindow(next, 0, offset, written, bounds, groups, lookup)) return false;
     for (int p = 0; p < pieces; ++p)
         distances[p] = static_cast<std::uint16_t>(distances[p] * 5 / 6);
     return true;
+}
+
+int RepairWordsByCandidates(ComponentRecord* group, WordLookup lookup) {
+    int repaired = 0;
+    std::uint16_t text[kWordTextCapacity], next[kWordTextCapacity];
+    std::uint16_t bounds[kWordTextCapacity + 1], counts[kWordTextCapacity + 1];
+    for (ComponentRecord* c = group->firstChild; c; c = c->next) {
+        if (c->space || c->candidateCount < 2 || !isThaiLetterClass(c->candidates[0])) continue;
+        std::int32_t offset = 0, length = 0;
+        std::uint32_t count = 0;
+        CollectWordCodes(c, text, kWordTextCapacity, &offset, &count, &length);
+        if (length < kShortestWord) continue;
+        int groups = SegmentThaiSyllables(text, bounds, counts);
+        if (FindLexiconWindow(text, 0, offset, static_cast<int>(count), bounds, groups, lookup)) continue;
+        const std::uint32_t reach = c->distances[0] * kRepairDistancePercent / 100;
+        for (int k = 1; k < c->candidateCount; ++k) {
+            if (c->distances[k] > reach || !isThaiLetterClass(c->candidates[k])) continue;
+            const int written = spliceClassCodes(text, offset, count, length, &c->candidates[k], 1, next);
+            if (written < 0) continue;
+            groups = SegmentThaiSyllables(next, bounds, counts);
+            if (!listedRunOfAtLeast(next, offset, written, bounds, groups, kRepairShortestRun, lookup))
+                continue;
+            PromoteCandidate(c->candidates, c->distances, k);
+            ++repaired;
+            break;
+        }
+    }
+    return repaired;
 }
 
 }  // namespace alphaline::thai

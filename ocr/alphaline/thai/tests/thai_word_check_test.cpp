@@ -1,4 +1,5 @@
-// The word check of split pieces: word texts, syllable groups and the order of the window lookups.
+// The word check of split pieces: word texts, syllable groups and the order of the window lookups; and the
+// repair of an unlisted reading by another candidate of its glyph.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +8,7 @@
 #include "alphaline/components.h"
 #include "alphaline_thai/thai_build.h"
 #include "alphaline_thai/thai_word_check.h"
+#include "thai_pass_fixture.h"
 
 namespace alphaline::thai {
 namespace {
@@ -128,6 +130,53 @@ TEST(ThaiWordCheckTest, WordTextAroundAComponent) {
     EXPECT_EQ(length, 0);
     EXPECT_EQ(text[0], 0);
     FreeComponentPool(&pool);
+}
+
+std::vector<std::u16string> gWords;
+
+std::int32_t listedWords(const std::uint16_t* word) {
+    const std::u16string w(reinterpret_cast<const char16_t*>(word));
+    for (const auto& l : gWords)
+        if (w == l) return 0;
+    return -1;
+}
+
+class ThaiWordRepairTest : public ThaiPassTest {};
+
+TEST_F(ThaiWordRepairTest, AnUnlistedReadingTakesTheCandidateThatMakesAListedWord) {
+    // kho khop khun (6 codes) with its o ang read as cho chan, as an unseen face draws them alike.
+    const std::u16string khopKhun = u"\u0E02\u0E2D\u0E1A\u0E04\u0E38\u0E13";
+    const std::u16string cho = u"\u0E08", oAng = u"\u0E2D", chi = u"\u0E09";
+    struct Case {
+        const char* what;
+        std::vector<std::u16string> listed;
+        std::vector<Reading> middle;
+        std::u16string read;
+    };
+    const Case cases[] = {
+        {"o ang, past a candidate that is no word", {khopKhun}, {{cho, 900}, {chi, 950}, {oAng, 1000}}, oAng},
+        {"a digit is passed over", {khopKhun}, {{cho, 900}, {u"0", 920}, {oAng, 1000}}, oAng},
+        {"a cluster candidate",
+         {u"\u0E02\u0E2D\u0E48\u0E1A\u0E04\u0E38\u0E13"},
+         {{cho, 900}, {oAng + u"\u0E48", 950}},
+         oAng + u"\u0E48"},
+        {"more than a fifth farther", {khopKhun}, {{cho, 900}, {oAng, 1090}}, cho},
+        {"the reading is listed", {khopKhun, u"\u0E08\u0E1A"}, {{cho, 900}, {oAng, 1000}}, cho},
+        {"only a short run is listed", {u"\u0E02\u0E2D\u0E1A"}, {{cho, 900}, {oAng, 1000}}, cho},
+        {"a Latin reading", {khopKhun}, {{u"o", 900}, {oAng, 1000}}, u"o"},
+    };
+    for (const Case& c : cases) {
+        resetLine();
+        gWords = c.listed;
+        word(u"\u0E02");
+        ComponentRecord* middle = add(c.middle);
+        word(u"\u0E1A");
+        add({{u"\u0E04\u0E38", 500}});
+        word(u"\u0E13");
+        const int changed = RepairWordsByCandidates(group_, &listedWords);
+        EXPECT_EQ(best(middle), ClassOf(c.read)) << c.what;
+        EXPECT_EQ(changed, c.read == c.middle[0].first ? 0 : 1) << c.what;
+    }
 }
 
 }  // namespace

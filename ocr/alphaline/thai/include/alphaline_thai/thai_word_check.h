@@ -31,5 +31,10 @@ bool FindLexiconWindow(const std::uint16_t* text, int ignored, int start, int ch
 bool ConfirmPiecesByLexicon(std::uint16_t* distances, const std::uint16_t* classes, int pieces,
                             const std::uint16_t* text, std::int32_t offset, std::uint32_t oldCount,
                             std::int32_t length, WordLookup lookup = nullptr);
+// Reads each glyph whose best class is a Thai letter or cluster and whose word text has no listed window
+// over its codes (`FindLexiconWindow`) as the first of its other Thai letter or cluster candidates, at most
+// a fifth farther than the best one, whose codes in its place fall in a listed run of whole groups of 4 to
+// 20 codes. A glyph whose reading is listed is never changed. Returns the number of glyphs read anew.
+int RepairWordsByCandidates(ComponentRecord* group, WordLookup lookup = nullptr);
 
 }  // namespace alphaline::thai
