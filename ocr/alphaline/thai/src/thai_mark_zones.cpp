@@ -1,7 +1,8 @@
 // Clusters whose marks stand where their glyph has no ink, read without those marks. Unseen faces (a
 // hand-lettered or loopless design) make the classifier give a bare consonant the cluster class of a
 // consonant with a tone mark or a lower vowel; the zone check of the line geometry lets such a class
-// pass, as its consonant fits the body.
+// pass, as its consonant fits the body. A vowel and a tone mark stacked above need a glyph that reaches
+// near the line's top; one that reaches a single mark's height keeps only the first mark above.
 #include "alphaline_thai/thai_mark_zones.h"
 
 #include <algorithm>
@@ -19,8 +20,12 @@ constexpr int kZoneReachDivisor = 3;
 // Without a zone line above (below), past a quarter of the body's height.
 constexpr int kBodyReachDivisor = 4;
 
-// The zone bits are the shape flags' (`ThaiMarkZoneFlag`).
-constexpr int kAbove = 4, kBelow = 8;
+// A glyph reaches the second mark level above (a vowel and a tone mark stacked) when its top row lies past
+// this percentage of the way from the x-height line to the line's top.
+constexpr int kStackedReachPercent = 95;
+
+// The zone bits are the shape flags' (`ThaiMarkZoneFlag`); kStacked the second level above.
+constexpr int kAbove = 4, kBelow = 8, kStacked = 16;
 
 // The zones beyond the body that the glyph reaches; -1 when the line has no body to measure against.
 int reachedZones(const ComponentRecord* c, const ZoneLines& lines) {
@@ -32,19 +37,23 @@ int reachedZones(const ComponentRecord* c, const ZoneLines& lines) {
         B > lines.descender ? (B - lines.descender) / kZoneReachDivisor : body / kBodyReachDivisor;
     int reached = 0;
     if (c->yMax > X + std::max(1, up)) reached |= kAbove;
+    if (lines.top <= X || c->yMax > X + (lines.top - X) * kStackedReachPercent / 100) reached |= kStacked;
     if (c->yMin < B - std::max(1, down)) reached |= kBelow;
     return reached;
 }
 
-// The class of the cluster `k` without its marks outside `reached`; -1 when every mark stays.
+// The class of the cluster `k` without its marks outside `reached` (and without its second mark above when
+// the second level is not reached); -1 when every mark stays.
 int withinReach(std::uint16_t k, int reached) {
     if (k < kFirstCluster || k >= kClassCount) return -1;
     std::uint16_t n = 0;
     const std::uint16_t* codes = ExpandThaiClass(k, &n);
     std::uint16_t kept[3] = {codes[0], 0, 0};
     std::uint16_t m = 1;
+    int above = 0;
     for (int i = 1; i < n; ++i) {
         const int zone = ThaiMarkZoneFlag(codes[i]);
+        if (zone == kAbove && ++above == 2 && !(reached & kStacked)) continue;
         if (zone == 0 || (zone & reached)) kept[m++] = codes[i];
     }
     if (m == n) return -1;

@@ -30,11 +30,12 @@ std::u16string zoneTestCodes(std::uint16_t k) {
     return codes ? std::u16string(codes, codes + n) : u"";
 }
 
-// "นาย ที่ สุข": a bare consonant, a consonant with a vowel and a tone above, one with a vowel below.
-const char kReachLine[] = "\u0E19\u0E32\u0E22 \u0E17\u0E35\u0E48 \u0E2A\u0E38\u0E02";
-const std::u16string kReachGlyphs[] = {u"\u0E19",       u"\u0E32", u"\u0E22", u"\u0E17\u0E35\u0E48",
-                                       u"\u0E2A\u0E38", u"\u0E02"};
-constexpr int kReachNo = 0, kReachThi = 3, kReachSu = 4;
+// "นาย ที่ สุข ชิ": a bare consonant, a consonant with a vowel and a tone above, one with a vowel below,
+// one with a single vowel above.
+const char kReachLine[] = "\u0E19\u0E32\u0E22 \u0E17\u0E35\u0E48 \u0E2A\u0E38\u0E02 \u0E0A\u0E34";
+const std::u16string kReachGlyphs[] = {u"\u0E19",       u"\u0E32", u"\u0E22",      u"\u0E17\u0E35\u0E48",
+                                       u"\u0E2A\u0E38", u"\u0E02", u"\u0E0A\u0E34"};
+constexpr int kReachNo = 0, kReachThi = 3, kReachSu = 4, kReachChi = 6;
 
 class ThaiMarkZonesTest : public ::testing::Test {
   protected:
@@ -102,6 +103,8 @@ TEST_F(ThaiMarkZonesTest, MarksInZonesTheGlyphDoesNotReachAreDropped) {
         {kReachThi, {u"\u0E17\u0E38\u0E48"}, u"\u0E17\u0E48"},  // the sara u goes, the tone stays
         {kReachSu, {u"\u0E2A\u0E38"}, u"\u0E2A\u0E38"},         // a mark below a glyph that reaches there
         {kReachSu, {u"\u0E2A\u0E38\u0E49", u"\u0E2A"}, u"\u0E2A\u0E38"},
+        {kReachChi, {u"\u0E0A\u0E34"}, u"\u0E0A\u0E34"},  // one mark above, at the height the glyph reaches
+        {kReachChi, {u"\u0E0A\u0E34\u0E48"}, u"\u0E0A\u0E34"},  // a tone stacked on it: the glyph stops short
     };
     for (const Case& c : cases) {
         restart();
