@@ -44,6 +44,26 @@ int RowWordBitsSet(std::uint64_t v) {
     return static_cast<int>((v * 0x0101010101010101ull) >> 56);
 }
 
+// The pixels of byte j of a 1-bit row that differ from the pixel before them (the row's start counting as
+// light), highest bit first, kept only at pixels first..last.
+unsigned ByteChanges(const std::uint8_t* pixels, std::int32_t j, std::int32_t first, std::int32_t last) {
+    const unsigned b = pixels[j];
+    const unsigned before = j > 0 ? (pixels[j - 1] & 1u) : 1u;
+    unsigned changes = ((b ^ (b >> 1)) & 0x7Fu) | ((before ^ (b >> 7)) << 7);
+    if (j == first >> 3) changes &= 0xFFu >> (first & 7);
+    if (j == last >> 3) changes &= (0xFFu << (7 - (last & 7))) & 0xFFu;
+    return changes;
+}
+
+// The same of the eight whole bytes from byte j (j > 0) as one 64-bit number, first pixel highest.
+std::uint64_t WordChanges(const std::uint8_t* pixels, std::int32_t j) {
+    std::uint64_t word = 0;
+    for (int k = 0; k < 8; ++k)
+        word = (word << 8) | pixels[j + k];
+    const std::uint64_t before = pixels[j - 1] & 1u;
+    return word ^ ((word >> 1) | (before << 63));
+}
+
 // The 1-bit count a byte at a time: per byte the pixels that differ from the pixel before them.
 std::int32_t OneBitTransitions(const barcode::RowImage& image, const std::uint8_t* pixels) {
     const std::int32_t width = image.width;
@@ -56,14 +76,7 @@ std::int32_t OneBitTransitions(const barcode::RowImage& image, const std::uint8_
     // Pixel p is bit 7 - (p & 7) of byte p >> 3; changes are counted at pixels first..width-1.
     const std::int32_t first = x + 1, last = width - 1;
     std::int32_t count = 0;
-    auto byteChanges = [&](std::int32_t j) {
-        const unsigned b = pixels[j];
-        const unsigned before = j > 0 ? (pixels[j - 1] & 1u) : 1u;
-        unsigned changes = ((b ^ (b >> 1)) & 0x7Fu) | ((before ^ (b >> 7)) << 7);
-        if (j == first >> 3) changes &= 0xFFu >> (first & 7);
-        if (j == last >> 3) changes &= (0xFFu << (7 - (last & 7))) & 0xFFu;
-        return kBitsSet[changes];
-    };
+    auto byteChanges = [&](std::int32_t j) { return kBitsSet[ByteChanges(pixels, j, first, last)]; };
     std::int32_t j = first >> 3;
     if (j <= last >> 3) {
         count += byteChanges(j);
@@ -72,11 +85,7 @@ std::int32_t OneBitTransitions(const barcode::RowImage& image, const std::uint8_
     // Eight whole bytes at a time between the first byte and the last: the row's pixels as one 64-bit
     // number, first pixel highest, each compared with the one before it.
     for (; j + 8 <= last >> 3; j += 8) {
-        std::uint64_t word = 0;
-        for (int k = 0; k < 8; ++k)
-            word = (word << 8) | pixels[j + k];
-        const std::uint64_t before = pixels[j - 1] & 1u;
-        count += RowWordBitsSet(word ^ ((word >> 1) | (before << 63)));
+        count += RowWordBitsSet(WordChanges(pixels, j));
         if (count >= kBarcodeMaxRuns) return kBarcodeMaxRuns;
     }
     for (; j <= last >> 3; ++j) {
@@ -110,12 +119,7 @@ void OneBitRuns(const barcode::RowImage& image, const std::uint8_t* pixels, std:
         return true;
     };
     auto byte = [&](std::int32_t j) {
-        const unsigned b = pixels[j];
-        const unsigned before = j > 0 ? (pixels[j - 1] & 1u) : 1u;
-        unsigned changes = ((b ^ (b >> 1)) & 0x7Fu) | ((before ^ (b >> 7)) << 7);
-        if (j == first >> 3) changes &= 0xFFu >> (first & 7);
-        if (j == last >> 3) changes &= (0xFFu << (7 - (last & 7))) & 0xFFu;
-        return take(j, static_cast<std::uint8_t>(changes));
+        return take(j, static_cast<std::uint8_t>(ByteChanges(pixels, j, first, last)));
     };
     std::int32_t j = first >> 3;
     bool room = true;
@@ -123,13 +127,8 @@ void OneBitRuns(const barcode::RowImage& image, const std::uint8_t* pixels, std:
         room = byte(j);
         ++j;
         // Eight whole bytes at a time between the first byte and the last, as in OneBitTransitions.
-        for (; room && j + 8 <= last >> 3; j += 8) {
-            std::uint64_t word = 0;
-            for (int k = 0; k < 8; ++k)
-                word = (word << 8) | pixels[j + k];
-            const std::uint64_t before = pixels[j - 1] & 1u;
-            room = take(j, word ^ ((word >> 1) | (before << 63)));
-        }
+        for (; room && j + 8 <= last >> 3; j += 8)
+            room = take(j, WordChanges(pixels, j));
         for (; room && j <= last >> 3; ++j)
             room = byte(j);
     }
