@@ -21,6 +21,10 @@ constexpr JoinedForm kJoined[] = {
     {'e', "from the base line, loop to the middle line", "0.5,12.2 3,11 5.8,9.2 8,7.3 8.8,6 8.2,5.3 7,5.6 5.8,7.2 5.2,9.5 5.6,11.5 7,12.4 9,12.3 10.5,11.8"},
     // The cursive r: the join climbs to the middle line, a shoulder, the stem down and the exit.
     {'r', "from the base line, shoulder, stem down, exit", "0.5,12.2 2.4,9.6 4,6.6 4,6.6 5.6,7.2 7,6.4 7,6.4 6.8,9.5 7,12.2 7,12.2 9.8,11.6"},
+    // The t of a word whose bar, drawn once the stem has gone on into its exit, runs back from the right.
+    {'t', "stem from a tick, hook, bar drawn leftwards", "6,3.2 6.5,1.5 6.5,1.5 6.1,4.5 5.5,7.5 5,10 5.1,11.5 5.8,12.1 7,11.8 | 10.2,7 8.5,6.9 6.5,6.9 4.8,7"},
+    // The cursive x in one stroke: the back of a c, the join up across to the middle line, a c and the exit.
+    {'x', "from the middle line, back of a c, up across to the middle line, down into a c, exit", "1.5,7.5 3,6.3 4.6,6.8 5.4,8.6 5,10.6 3.9,12 3,12.3 4.4,11.5 6.4,9.6 8.6,7.2 9.6,6.2 8.8,7.4 7.9,9.3 7.5,11 8,12.1 9.3,12.2 11,11.5"},
     // The s whose exit, leaving a loop at its foot, climbs back through it to the next letter.
     {'s', "loop at the foot, exit rising through it", "8.6,6.6 7.6,5.9 6,5.9 4.8,6.7 4.9,8 6.6,9.2 8.2,10.4 8.4,11.7 7,12.5 5,12.4 3.7,11.7 3.9,10.9 5.4,10.6 7.4,9.6 9.4,8.2"},
 };

@@ -1,6 +1,7 @@
-// The joined letter forms: each holds the join it comes in or goes out by, and new writers of it are read
-// as its letter in a word by a data file that holds the joined forms, where one without them misreads some;
-// a letter written alone is read as if the joined forms were not there.
+// The joined letter forms: each holds the join it comes in or goes out by (its bars, if any, drawn back
+// leftwards), and new writers of it are read as its letter in a word by a data file that holds the joined
+// forms, where one without them misreads some; a letter written alone is read as if the joined forms were
+// not there.
 #include "hwrdata/joined_forms.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 
 #include "kernel_session.h"
@@ -26,7 +28,15 @@ TEST(JoinedForms, EveryFormParsesAndHoldsItsJoin) {
         EXPECT_EQ(f.source, "drawn");
         EXPECT_EQ(f.form.rfind("joined ", 0), 0u) << f.form;
         EXPECT_EQ(f.writingCode, hwr::layout::kJoinedFormWritingCode) << f.form;
-        ASSERT_EQ(f.strokes.size(), 1u) << f.form;
+        ASSERT_FALSE(f.strokes.empty()) << f.form;
+        // The strokes after the first are bars, each drawn from its right end back to its left.
+        for (size_t k = 1; k < f.strokes.size(); ++k) {
+            const Stroke& bar = f.strokes[k];
+            ASSERT_GE(bar.size(), 2u) << f.form;
+            const double run = bar.front().x - bar.back().x;
+            EXPECT_GT(run, 0) << f.form;
+            EXPECT_LT(std::abs(bar.back().y - bar.front().y), 0.25 * run) << f.form;
+        }
         const Stroke& s = f.strokes.front();
         ASSERT_GT(s.size(), 8u);
         double left = s.front().x, right = s.front().x, bottom = s.front().y, top = s.front().y;

@@ -2,7 +2,9 @@
 // the up stroke from the base line rising into its loop, which, with the size of the writing gone, the
 // fonts' and the drawn forms' letters read as a looped l, b, h or k. A joined s leaves a loop at its foot
 // and its exit climbs back through it, which a cut that leaves the exit on makes a g or an 8 of. A joined
-// r climbs from the base line to its shoulder.
+// r climbs from the base line to its shoulder. A t whose bar is drawn back leftwards, once the stem has run
+// on into its exit, is none of the fonts' and drawn forms' t's (their bars run rightwards); nor is a cursive
+// x written in one stroke, the back of a c joined up to a c, any x of theirs.
 #pragma once
 
 #include <string>
