@@ -31,6 +31,9 @@ constexpr int kLigatureClasses = ar::kLigatureClassCount;
 constexpr int kWholeGlyphsAClass = 40;
 // Glyphs a class keeps from the Kufi and sans display faces, beside the text faces' own.
 constexpr int kDisplayGlyphsAClass = 150;
+// Pixels a row that the leaning copy of a clean line of the full run leans by at most (half of it at least),
+// to the left or the right: Naskh print that follows the written hand leans its alef, lam and dal.
+constexpr double kFullRunLeanMost = 0.25;
 // The letter model's candidate subsets, by their bits.
 constexpr std::uint32_t kSubsetBits[] = {1, 2, 4, 8, 16, 32, 64, 128, 4096, 16384};
 
@@ -208,7 +211,8 @@ struct Cluster {
 class ArabicWorker : public LineWorker {
   public:
     explicit ArabicWorker(const AlphaConfig& config)
-        : letters_(kLetterClasses, config.samplesPerClass),
+        : leanMost_(ArabicLeanOf(config.name)),
+          letters_(kLetterClasses, config.samplesPerClass),
           ligatures_(kLigatureClasses, config.samplesPerClass),
           wholeLetters_(kLetterClasses, kWholeGlyphsAClass),
           wholeLigatures_(kLigatureClasses, kWholeGlyphsAClass) {}
@@ -263,8 +267,19 @@ class ArabicWorker : public LineWorker {
     }
 
     void visit(const TrainingLine& line) override {
-        ++lines_;
         if (line.variant < 3) takeWholeGlyphs(line);
+        cut(line);
+        if (leanMost_ == 0 || line.variant != 0) return;
+        const double lean = (UnitOfHash(Hash({line.key, 0x736865617eull})) < 0.5 ? -leanMost_ : leanMost_) *
+                            (0.5 + 0.5 * UnitOfHash(Hash({line.key, 0x6c65616eull})));
+        const LeaningLine leaning = LeanLine(line.ink, line.width, line.height, line.boxes, lean);
+        cut(TrainingLine{line.face, line.cap, line.variant, Hash({line.key, 0x5eull}), leaning.width,
+                         line.height, leaning.ink, leaning.boxes});
+    }
+
+    // Cuts a line into letters with the build's passes and offers each labelled one to its set.
+    void cut(const TrainingLine& line) {
+        ++lines_;
         BitImage bits(line.ink, line.width, line.height);
         ocr::OcrImage image = bits.image();
         std::vector<std::uint16_t> labels(static_cast<std::size_t>(line.width) * line.height, 0);
@@ -420,6 +435,7 @@ class ArabicWorker : public LineWorker {
         return std::find(list, list + n, label.classNumber) != list + n;
     }
 
+    double leanMost_;
     Reservoir letters_, ligatures_, wholeLetters_, wholeLigatures_;
     std::vector<Cluster> clusters_;
     std::vector<Run> runs_;
@@ -528,6 +544,31 @@ std::vector<ScriptSet> ArabicSets() {
             ++bit;
         }
     return {letters, ligatures};
+}
+
+double ArabicLeanOf(const std::string& configName) {
+    return configName == "full" ? kFullRunLeanMost : 0;
+}
+
+LeaningLine LeanLine(const std::vector<std::uint8_t>& ink, int width, int height,
+                     const std::vector<LabelledBox>& boxes, double lean) {
+    const int middle = height / 2;
+    auto shift = [&](int row) { return static_cast<int>(std::lround(lean * (middle - row))); };
+    const int pad = static_cast<int>(std::ceil(std::abs(lean) * height / 2.0)) + 1;
+    LeaningLine out;
+    out.width = width + 2 * pad;
+    out.ink.assign(static_cast<std::size_t>(out.width) * height, 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (ink[static_cast<std::size_t>(y) * width + x])
+                out.ink[static_cast<std::size_t>(y) * out.width + x + pad + shift(y)] = 1;
+    out.boxes = boxes;
+    for (LabelledBox& b : out.boxes) {
+        const int top = shift(b.top), bottom = shift(b.bottom);
+        b.left += pad + std::min(top, bottom);
+        b.right += pad + std::max(top, bottom);
+    }
+    return out;
 }
 
 std::vector<std::string> ArabicDisplayFaces(const std::string& configName) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "script_builds.h"
+#include "training_lines.h"
 
 namespace ocrtrain {
 
@@ -22,6 +23,21 @@ bool ArabicConfigNamed(const std::string& name, AlphaConfig* config);
 // variants, each class keeping a few of their glyphs beside the text faces' own (none for another run).
 std::vector<std::string> ArabicDisplayFaces(const std::string& configName);
 bool CollectArabicSamples(const AlphaConfig& config, int threads, ScriptSamples* samples, std::string* error);
+
+// The most a clean line's leaning copy leans by, in pixels a row: each clean line of the full run (text and
+// display faces) is also cut leaning left or right by half to all of it; none for another run, so the reduced
+// tables stay as they were.
+double ArabicLeanOf(const std::string& configName);
+// A line (1 ink, rows from the top) whose rows move right by `lean` pixels for every row they lie above its
+// middle row (left below it; a negative lean the other way), in a line wide enough to hold them; each glyph
+// box widens to the columns its moved rows reach.
+struct LeaningLine {
+    int width = 0;
+    std::vector<std::uint8_t> ink;
+    std::vector<LabelledBox> boxes;
+};
+LeaningLine LeanLine(const std::vector<std::uint8_t>& ink, int width, int height,
+                     const std::vector<LabelledBox>& boxes, double lean);
 
 // What a piece of a word stands for: the letter set's class (set 0) or the ligature set's (set 1).
 struct ArabicLabel {

@@ -14,6 +14,7 @@
 #include "alpha_source.h"
 #include "arabic_training.h"
 #include "dev_faces.h"
+#include "page_render.h"
 #include "script_builds.h"
 
 namespace ocrtrain {
@@ -128,6 +129,72 @@ TEST(ArabicTrainingTest, NoRunDrawsADevFace) {
             EXPECT_EQ(std::count(display.begin(), display.end(), f.family), 0)
                 << name << " draws the dev face " << f.family << " among its display faces";
         }
+    }
+}
+
+// Naskh print that follows the written hand leans its alef and lam, and tables that never saw one read a
+// leaning initial lam as a tooth letter (then noon). The full run also cuts each clean line leaning; the
+// reduced run leans none, so CI's tables stay as they were. The leaning copy of a rendered word keeps its
+// ink, each glyph box still holds its glyph's ink, and the alef leans by the rows it rises.
+TEST(ArabicTrainingTest, TheFullRunCutsALeaningCopyOfACleanLine) {
+    EXPECT_GT(ArabicLeanOf("full"), 0.1);
+    EXPECT_EQ(ArabicLeanOf("reduced"), 0.0);
+    // A lone alef and the book (alef, lam, kaf, teh, alef, beh) in Amiri, right to left.
+    const ocrrender::RenderOptions book{"\u0627 \u0627\u0644\u0643\u062A\u0627\u0628", "Amiri", 20, 300,
+                                        ocrrender::Layout::Rtl};
+    ocrrender::RenderedPage page;
+    std::string error;
+    ASSERT_TRUE(ocrrender::RenderPage(book, &page, &error)) << error;
+    std::vector<std::uint8_t> ink;
+    std::vector<LabelledBox> boxes;
+    for (std::uint8_t gray : page.gray)
+        ink.push_back(gray < 128);
+    for (const ocrrender::BoxRow& g : page.boxes)
+        if (g.level == 6)
+            boxes.push_back(LabelledBox{g.left, g.top, g.left + g.width - 1, g.top + g.height - 1, 0});
+    ASSERT_GE(boxes.size(), 4u);
+    // The lone alef is the rightmost glyph, a word space away from the others.
+    auto rightmost = [](const std::vector<LabelledBox>& in) {
+        return *std::max_element(in.begin(), in.end(), [](const LabelledBox& a, const LabelledBox& b) {
+            return a.right < b.right;
+        });
+    };
+    const LabelledBox alef = rightmost(boxes);
+    // How far the ink of a box's top fifth lies right of its bottom fifth's, and how many rows apart they
+    // are.
+    struct Lean {
+        double columns = 0, rows = 0;
+    };
+    auto lean = [&](const std::vector<std::uint8_t>& in, int width, const LabelledBox& b) {
+        const int fifth = (b.bottom - b.top + 1) / 5;
+        double sums[2][2] = {};
+        int counts[2] = {};
+        for (int y = b.top; y <= b.bottom; ++y)
+            for (int x = b.left; x <= b.right; ++x)
+                if (in[static_cast<std::size_t>(y) * width + x] &&
+                    (y < b.top + fifth || y > b.bottom - fifth)) {
+                    const int k = y < b.top + fifth ? 0 : 1;
+                    sums[k][0] += x, sums[k][1] += y, ++counts[k];
+                }
+        EXPECT_TRUE(counts[0] && counts[1]);
+        return Lean{sums[0][0] / std::max(counts[0], 1) - sums[1][0] / std::max(counts[1], 1),
+                    sums[1][1] / std::max(counts[1], 1) - sums[0][1] / std::max(counts[0], 1)};
+    };
+    const Lean upright = lean(ink, page.width, alef);
+    ASSERT_LT(std::abs(upright.columns), 3.0);
+    ASSERT_GT(upright.rows, 20.0);
+    for (double by : {0.25, -0.25}) {
+        SCOPED_TRACE(by);
+        const LeaningLine leaning = LeanLine(ink, page.width, page.height, boxes, by);
+        ASSERT_EQ(leaning.boxes.size(), boxes.size());
+        EXPECT_EQ(std::count(leaning.ink.begin(), leaning.ink.end(), 1),
+                  std::count(ink.begin(), ink.end(), 1));
+        for (std::size_t b = 0; b < boxes.size(); ++b)
+            EXPECT_GE(InkInside(leaning.ink, leaning.width, page.height, leaning.boxes[b]),
+                      InkInside(ink, page.width, page.height, boxes[b]));
+        // The alef's top moves by the lean over the rows between its top and bottom, to a pixel.
+        const Lean leant = lean(leaning.ink, leaning.width, rightmost(leaning.boxes));
+        EXPECT_NEAR(leant.columns - upright.columns, by * upright.rows, 1.0);
     }
 }
 
