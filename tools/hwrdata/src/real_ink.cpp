@@ -39,7 +39,7 @@ Script asciiScript(char32_t c) {
 
 // The real forms left out (code and sample id). Each was found by reading the builder's writers (1 mod 4)
 // one writer at a time with the templates of all the others, over several data builds: it came first for
-// other writers' digits (written > the form's letter) and for none of its own letter.
+// other writers' digits or letters (written > the form's letter) and for none of its own letter.
 struct LeftOut {
     char32_t code;
     const char* id;
@@ -52,6 +52,12 @@ constexpr LeftOut kLeftOut[] = {
     {U'j', "trn_UJI_W01-02"},  // 5
     {U'G', "trn_UPV_W25-01"},  // 6
     {U'<', "tst_UPV_W21-01"},  // 2
+    {U'1', "trn_UPV_W37-02"},  // i, l
+    {U'5', "trn_UPV_W37-01"},  // d, j
+    {U'5', "trn_UPV_W37-02"},  // d, j
+    {U'I', "trn_UPV_W25-02"},  // 1
+    {U'j', "tst_UJI_W13-02"},  // 5
+    {U'k', "tst_UJI_W13-01"},  // p
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -95,7 +96,7 @@ TEST(RealInk, LeftOutFormsAreTheOnesThatTookOtherWritersDigits) {
         if (s.writer != 9 && s.writer != 37) others.insert(s.writer);
         if (leftOutRealForm(s)) leftOutCodes.insert(s.code);
     }
-    EXPECT_EQ(leftOutCodes, (std::set<char32_t>{U'f', U'g', U'i', U'j', U'G', U'<'}));
+    EXPECT_EQ(leftOutCodes, (std::set<char32_t>{U'f', U'g', U'i', U'j', U'G', U'<', U'1', U'5', U'I', U'k'}));
     WriterFilter otherWriters;
     otherWriters.list.assign(others.begin(), others.end());
 
@@ -117,12 +118,43 @@ TEST(RealInk, LeftOutFormsAreTheOnesThatTookOtherWritersDigits) {
             ++digits;
             const uint16_t first = session.first(s.ink);
             right[keep] += static_cast<char32_t>(first) == s.code;
-            asLeftOut[keep] += leftOutCodes.count(static_cast<char32_t>(first)) != 0;
+            asLeftOut[keep] += first != s.code && leftOutCodes.count(static_cast<char32_t>(first)) != 0;
         }
     }
     EXPECT_GE(digits, 20);
     EXPECT_LT(asLeftOut[false], asLeftOut[true]) << "of " << digits;
     EXPECT_GT(right[false], right[true]) << "of " << digits;
+}
+
+// The real forms that, read by the builder's other writers, came first only for other letters (two of writer
+// 37's 5s for d and j, his 1 for i and l, an I of writer 25 for 1s, a j and a k of writer 13 for 5s and p's)
+// are left out; the same writers' forms that were first for their own letters stay.
+TEST(RealInk, LeavesOutTheFormsThatTookOtherWritersLetters) {
+    const struct {
+        char32_t code;
+        const char* id;
+        bool leftOut;
+    } kCases[] = {
+        {U'5', "trn_UPV_W37-01", true},  {U'5', "trn_UPV_W37-02", true},  {U'1', "trn_UPV_W37-02", true},
+        {U'3', "trn_UPV_W37-02", false}, {U'4', "trn_UPV_W37-02", false}, {U'1', "trn_UPV_W37-01", false},
+        {U'I', "trn_UPV_W25-02", true},  {U'I', "trn_UPV_W25-01", false}, {U'j', "tst_UJI_W13-02", true},
+        {U'k', "tst_UJI_W13-01", true},  {U'k', "tst_UJI_W13-02", false}, {U'h', "tst_UJI_W13-02", false},
+    };
+    std::vector<RealSample> samples;
+    std::string error;
+    ASSERT_TRUE(readRealSamples(realLettersPath(), &samples, &error)) << error;
+    const WriterFilter all;
+    const std::vector<SourceChar> kept = realInkForms(samples, all);
+    for (const auto& k : kCases) {
+        const auto it = std::find_if(samples.begin(), samples.end(),
+                                     [&](const RealSample& s) { return s.code == k.code && s.id == k.id; });
+        ASSERT_NE(it, samples.end()) << static_cast<char>(k.code) << " " << k.id;
+        EXPECT_EQ(leftOutRealForm(*it), k.leftOut) << static_cast<char>(k.code) << " " << k.id;
+        const bool made = std::any_of(kept.begin(), kept.end(), [&](const SourceChar& c) {
+            return c.code == k.code && c.form == k.id;
+        });
+        EXPECT_EQ(made, !k.leftOut) << static_cast<char>(k.code) << " " << k.id;
+    }
 }
 
 }  // namespace
