@@ -252,6 +252,16 @@ bool SecondConfigNamed(const std::string& name, AlphaConfig* config, const std::
         // dev pages 17.5 % to 16.9 % characters wrong (degraded Open Sans 10.8 % to 4.4 %); at half the sizes
         // and five lines a page the clean pages read worse (17.5 % to 18.7 %).
         if (build == "turkish") config->scanDamage = true;
+        // The Central European tables learn the italic faces of four serif designs more, drawn italic alone:
+        // its held-out pages 2.26 % to 2.23 % characters wrong over the seven languages (Linux Libertine
+        // italic 3.2 % to 1.8 %, PT Serif bold 2.3 % to 2.6 %; with another training seed 3.00 % to 2.92 %),
+        // its dev pages in EB Garamond italic 27.7 % to 19.5 % (o read a). With four sans and chancery
+        // italics besides, or with all their upright faces, the upright serif and bold pages read worse.
+        if (build == "ce") {
+            config->italicOnly = {"C059", "URW Bookman", "Caladea", "Charis SIL"};
+            config->families.insert(config->families.end(), config->italicOnly.begin(),
+                                    config->italicOnly.end());
+        }
     } else if (name == "full") {
         // The style families of the English list among the faces that cover these code pages (the TeX
         // Gyre faces, URW designs the Nimbus and Century faces draw, have no Cyrillic), none of ocreval's

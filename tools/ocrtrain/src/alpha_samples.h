@@ -57,6 +57,9 @@ struct AlphaConfig {
     // Each face draws every sizeStride-th of the sizes, the faces in turn starting one size on, so that a
     // long list of faces costs what a short one drawn at every size does and every size is still drawn.
     int sizeStride = 1;
+    // Families of `families` drawn in their italic face alone: italic designs whose upright faces the
+    // tables are not to learn.
+    std::vector<std::string> italicOnly;
 };
 
 bool AlphaConfigNamed(const std::string& name, AlphaConfig* config);

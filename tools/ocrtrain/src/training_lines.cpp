@@ -334,20 +334,24 @@ bool DrawTrainingLines(const AlphaConfig& config, const LineSource& source, int 
                        const std::function<std::unique_ptr<LineWorker>()>& makeWorker,
                        const std::function<void(LineWorker&)>& finish, int* faces, std::string* error) {
     std::vector<Face> jobs;
-    for (int f = 0; f < static_cast<int>(config.families.size()); ++f)
-        for (int face = 0; face < 3; ++face) {
+    for (int f = 0; f < static_cast<int>(config.families.size()); ++f) {
+        const bool italicOnly =
+            std::count(config.italicOnly.begin(), config.italicOnly.end(), config.families[f]) > 0;
+        for (int face = italicOnly ? 2 : 0; face < 3; ++face) {
             std::vector<bool> covered;
             const bool bold = face == 1, italic = face == 2;
             if (!ocrrender::FaceCovers(config.families[f], bold, italic, source.characters, &covered,
                                        error)) {
-                if (face == 0) {
-                    *error = "font family \"" + config.families[f] + "\" is not installed";
+                if (face == 0 || italicOnly) {
+                    *error = "font family \"" + config.families[f] + "\" is not installed" +
+                             (italicOnly ? " in an italic face" : "");
                     return false;
                 }
                 continue;  // a family without that face
             }
             jobs.push_back(Face{f, bold, italic});
         }
+    }
     *faces = static_cast<int>(jobs.size());
 
     // A worker a thread, made on that thread when it takes its first face; each hands what it gathered to

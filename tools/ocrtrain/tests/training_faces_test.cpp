@@ -13,6 +13,7 @@
 #include "alpha_samples.h"
 #include "arabic_training.h"
 #include "cjk_command.h"
+#include "dev_faces.h"
 #include "held_out_faces.h"
 #include "thai_training.h"
 #include "training_lines.h"
@@ -115,6 +116,32 @@ TEST(TrainingFacesTest, NoTrainerDrawsAHeldOutFaceOfItsScriptsOrItsDesign) {
     }
 }
 
+// The Central European and Turkish tables draw no Latin dev face nor its design under another name (URW's
+// Palladio, Times and Courier outlines are TeX Gyre Pagella's, Termes' and Cursor's), so that their dev
+// pages stay print the tables have not seen; the other Latin trainers draw some (ocreval's dev list says
+// which).
+TEST(TrainingFacesTest, CentralEuropeanAndTurkishRunsDrawNoLatinDevFace) {
+    const std::map<std::string, std::string> sameDesign = {{"P052", "TeX Gyre Pagella"},
+                                                           {"Nimbus Roman", "TeX Gyre Termes"},
+                                                           {"Nimbus Mono PS", "TeX Gyre Cursor"},
+                                                           {"Gentium Plus", "Gentium Book Plus"}};
+    std::set<std::string> dev;
+    for (const ocreval::HeldOutFace& f : ocreval::DevFaces(FaceScript::Latin))
+        dev.insert(f.family);
+    ASSERT_GE(dev.size(), 5u);
+    for (const char* name : {"full", "reduced"})
+        for (const char* build : {"ce", "turkish"}) {
+            AlphaConfig c;
+            ASSERT_TRUE(SecondConfigNamed(name, &c, build));
+            for (const std::string& f : c.families) {
+                EXPECT_EQ(dev.count(f), 0u) << build << " " << name << " draws the dev face " << f;
+                auto same = sameDesign.find(f);
+                EXPECT_TRUE(same == sameDesign.end()) << build << " " << name << " draws " << f
+                                                      << ", the design of the dev face " << same->second;
+            }
+        }
+}
+
 // What the lines of one run were: the sizes each face drew and the ink of every variant of every line.
 class RecordingWorker : public LineWorker {
   public:
@@ -175,6 +202,36 @@ TEST(TrainingFacesTest, AFaceDrawsEveryOtherSizeAndEverySizeIsDrawn) {
     }
     for (const auto& [family, caps] : sizesOfFamily)
         EXPECT_EQ(caps, std::set<int>({12, 16, 20, 24})) << family;
+}
+
+// A family listed italic-only draws its italic face and no other; one not installed is refused by name.
+TEST(TrainingFacesTest, AnItalicOnlyFamilyDrawsItsItalicFaceAlone) {
+    AlphaConfig config;
+    config.name = "italic";
+    config.families = {"DejaVu Sans", "DejaVu Serif"};
+    config.italicOnly = {"DejaVu Serif"};
+    config.capHeights = {16};
+    config.linesPerPage = 1;
+    config.strictSet = false;
+    std::set<std::pair<int, int>> faces;  // (family, bold + 2 italic)
+    for (const RecordingWorker::Drawn& d : DrawLines(config))
+        faces.insert({d.family, d.bold + 2 * d.italic});
+    EXPECT_EQ(faces, (std::set<std::pair<int, int>>{{0, 0}, {0, 1}, {0, 2}, {1, 2}}));
+
+    config.families = {"DejaVu Sans", "No Such Family"};
+    config.italicOnly = {"No Such Family"};
+    LineSource source;
+    source.characters = {U'a'};
+    source.faceText = [](const std::vector<bool>&) -> LineSource::PageText {
+        return [](std::uint64_t, int) { return std::string("a\n"); };
+    };
+    int drawn = 0;
+    std::string error;
+    EXPECT_FALSE(DrawTrainingLines(
+        config, source, 1, [] { return std::make_unique<RecordingWorker>(); }, [](LineWorker&) {}, &drawn,
+        &error));
+    EXPECT_NE(error.find("\"No Such Family\" is not installed in an italic face"), std::string::npos)
+        << error;
 }
 
 TEST(TrainingFacesTest, ScanVariantsDamageTheLinesOfConfigurationsThatAskForThem) {
