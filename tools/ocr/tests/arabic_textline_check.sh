@@ -16,8 +16,12 @@ tail -n +2 "$work/read.txt" > "$work/entries.txt"
 [ "$(wc -l < "$work/entries.txt")" -ge 12 ] || fail "too few entries"
 grep -qv '^U+[0-9A-F]\{4\} [0-9]* [0-9]* [0-9]* [0-9]* [0-9]*$' "$work/entries.txt" && fail "entry format"
 sort -n -k3 -s "$work/entries.txt" | cmp -s - "$work/entries.txt" || fail "entries not left to right"
-# A line of Arabic words alone reads as its entries taken from the right (compared as UTF-16 units).
-expected=$(awk '{ print tolower(substr($1, 3)) }' "$work/entries.txt" | tac | tr -d '\n')
+# A line of Arabic words alone reads as its entries taken from the right (compared as UTF-16 units), a paired
+# mark among them turned to face the other way as the line driver turns it on a reversed line.
+expected=$(awk 'BEGIN { split("00ab 00bb 0028 0029 003c 003e 005b 005d 007b 007d", m, " ")
+                        for (i = 1; i <= 10; i += 2) { turn[m[i]] = m[i + 1]; turn[m[i + 1]] = m[i] } }
+                { c = tolower(substr($1, 3)); print (c in turn) ? turn[c] : c }' "$work/entries.txt" |
+           tac | tr -d '\n')
 reading=$(head -n 1 "$work/read.txt" | tr -d '\n' | iconv -f UTF-8 -t UTF-16BE | od -An -tx1 -v | tr -d ' \n')
 [ -n "$reading" ] || fail "empty reading"
 [ "$reading" = "$expected" ] || fail "reading order: $reading, entries from the right: $expected"
