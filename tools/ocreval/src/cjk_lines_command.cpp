@@ -46,7 +46,7 @@ std::vector<std::u32string> HeldOutWords(int lang, const std::string& family, st
     std::vector<std::u32string> words;
     std::set<char32_t> used;
     for (const auto& w : ocrlangdata::neighbourWords(lang, ocrlangdata::NeighbourSources{})) {
-        if (!ocrlangdata::isHeldOutWord(w.word) || w.word.size() > 6) continue;
+        if (!ocrlangdata::isHeldOutWord(w) || w.word.size() > 6) continue;
         const bool readable = std::all_of(w.word.begin(), w.word.end(), [&](char32_t u) {
             return page.classifierTakes(page.codeOf(page.asRead(u)));
         });

@@ -698,7 +698,7 @@ struct Builder {
             NeighbourSources sources;
             sources.rime = opt.rime;
             for (const WeightedWord& w : neighbourWords(1, sources))
-                if (w.word.size() >= 2 && w.word.size() <= 12 && !isHeldOutWord(w.word))
+                if (w.word.size() >= 2 && w.word.size() <= 12 && !isHeldOutWord(w))
                     traditional.push_back(w.word);
             simplified = openccConvert(traditional, "t2s.json");
             japanese = mecabBaseForms(opt.mecab);

@@ -151,7 +151,7 @@ NeighbourRecords buildNeighbourRecords(const NeighbourCodePage& page,
     std::vector<std::map<std::uint16_t, double>> after(n), before(n);
     std::vector<std::uint16_t> codes;
     for (const WeightedWord& w : words) {
-        if (isHeldOutWord(w.word)) continue;
+        if (isHeldOutWord(w)) continue;
         codes.clear();
         for (char32_t u : w.word)
             codes.push_back(page.codeOf(page.asRead(u)));

@@ -130,4 +130,8 @@ bool isHeldOutWord(const std::u32string& word) {
     return h % 10 == 0;
 }
 
+bool isHeldOutWord(const WeightedWord& w) {
+    return w.weight < kAlwaysListedWeight && isHeldOutWord(w.word);
+}
+
 }  // namespace ocrlangdata

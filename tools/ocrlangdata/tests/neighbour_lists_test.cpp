@@ -129,6 +129,17 @@ TEST(NeighbourRecords, WeightOrderBothDirectionsAndHeldOutWords) {
     EXPECT_EQ(r.backward.size(), 5401u);
 }
 
+// A word the essay counts often is listed whatever its spelling; a rarer one of the held-out tenth is not.
+TEST(NeighbourRecords, CommonWordsAreListedWhateverTheirSpelling) {
+    const NeighbourCodePage gb(kPageGb);
+    ASSERT_TRUE(isHeldOutWord(U"是否"));
+    EXPECT_FALSE(isHeldOutWord(WeightedWord{U"是否", kAlwaysListedWeight}));
+    EXPECT_TRUE(isHeldOutWord(WeightedWord{U"是否", kAlwaysListedWeight - 1}));
+    const std::vector<std::uint16_t> yes = {0xCAC7};  // 是 before 否
+    EXPECT_EQ(RecordOf(buildNeighbourRecords(gb, {{U"是否", 33900}}).forward, gb, U'否'), yes);
+    EXPECT_TRUE(RecordOf(buildNeighbourRecords(gb, {{U"是否", 900}}).forward, gb, U'否').empty());
+}
+
 // libchewing's phrases join the traditional words at weight one unless the essay weighs them already; a
 // single character is no phrase, and a missing dictionary leaves Rime's words.
 TEST(NeighbourWords, TaiwanPhrasesJoinTheTraditionalWords) {

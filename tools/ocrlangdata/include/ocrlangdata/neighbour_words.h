@@ -29,7 +29,15 @@ struct NeighbourSources {
 // spelling with their weights summed, in a fixed order. Empty when the source cannot be read.
 std::vector<WeightedWord> neighbourWords(int language, const NeighbourSources& sources);
 
-// Whether a word belongs to the held-out tenth (decided by its spelling alone).
+// Whether a word's spelling puts it in the held-out tenth.
 bool isHeldOutWord(const std::u32string& word);
+
+// A word the essay vocabulary counts this often or more (its 20,000 commonest, 是否, 今天, 需要) is listed
+// whatever its spelling: leaving a tenth of them out dropped a tenth of what is written (9.6 % of the essay's
+// counts) from the phrase files and neighbour lists. The Japanese and Korean lists come out the same.
+constexpr double kAlwaysListedWeight = 1000;
+
+// Whether a weighted word is held out of the lists: in the held-out tenth and below kAlwaysListedWeight.
+bool isHeldOutWord(const WeightedWord& w);
 
 }  // namespace ocrlangdata
