@@ -1,8 +1,8 @@
 // hwr word over the build's recognition data file, on words drawn for these tests (tests/data/
 // own_words.jsonl: pen paths through hand-placed points, sampled as a tablet samples a pen; no writer's
-// ink). A joined word whose t's are crossed and whose i is dotted after the whole word reads right
-// through the word API and the sentence road, the bars and the dot inside the boxes of their letters;
-// print words that are not in the dictionary read letter by letter.
+// ink). A joined word whose t's are crossed and whose i is dotted (a tap, or an upward flick) after the
+// whole word reads right through the word API and the sentence road, the bars and the dot inside the boxes
+// of their letters; print words that are not in the dictionary read letter by letter.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -63,14 +63,29 @@ class OwnInkWords : public ::testing::Test {
         words_ = ownWords();
         ASSERT_EQ(words_.size(), 3u) << HWR_TEST_OWN_INK;
     }
+    // Reads `ink` (intent, its strokes as drawn) through both roads: "intent", its late dot and bars inside
+    // the boxes of their letters.
+    void readsIntent(const std::string& ink);
     std::map<std::string, std::string> words_;
 };
 
 TEST_F(OwnInkWords, AJoinedWordWithLateTCrossesAndIDotReadsRight) {
-    // intent: one joined stroke, then the i's dot and the bars of both t's, left to right.
-    const std::string& ink = words_.at("intent");
+    // intent: one joined stroke, then the i's dot and the bars of both t's, left to right. The dot as drawn
+    // (a tap), and flicked upwards as a pen on a pad dots: 9 by 25 units, past the 19 of a mark at the
+    // letters' own scale but small beside the word's small letters (about 120 units tall).
+    const auto drawn = nlohmann::json::parse(words_.at("intent"));
+    ASSERT_EQ(drawn["strokes"].size(), 4u);
+    const nlohmann::json flicked = {{152, 122}, {154, 117}, {155, 112}, {157, 108}, {158, 103}, {160, 98}};
+    for (const nlohmann::json& dot : {drawn["strokes"][1], flicked}) {
+        SCOPED_TRACE(dot.dump());
+        nlohmann::json word = drawn;
+        word["strokes"][1] = dot;
+        readsIntent(word.dump() + "\n");
+    }
+}
+
+void OwnInkWords::readsIntent(const std::string& ink) {
     const auto strokes = nlohmann::json::parse(ink)["strokes"];
-    ASSERT_EQ(strokes.size(), 4u);
     auto boxOf = [](const nlohmann::json& s) {
         int left = s[0][0], top = s[0][1], right = left, bottom = top;
         for (const auto& p : s) {

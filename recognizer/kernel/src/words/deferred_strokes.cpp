@@ -14,6 +14,13 @@ namespace {
 
 constexpr int kMaxCandidates = 10;
 constexpr int kDot = 3, kBar = 4, kSlash = 8;
+// A mark drawn leftwards or upwards is a dot while neither side of its box passes this many units; in the
+// English build, or this many tenths of the word's small-letter height when that is more: on a pad, where
+// words are written 60 to 220 units tall, an i-dot flicked back or up is often wider than 19 units.
+constexpr int kDotExtent = 19;
+#if HWR_IS_ENGLISH
+constexpr int kDotOfSmallLetter = 6;
+#endif
 
 // The letters a bar crossing completes.
 bool is_bar_letter(uint16_t code) {
@@ -408,11 +415,16 @@ void DeferFinder::examine(int S, int last) {
     const int c = length(me.x0, me.y0, me.x1, me.y1), P = cut(S).totalLength;
     if (P >= 30 && P >= 2 * c) return;
 
+    int dotExtent = kDotExtent;
+#if HWR_IS_ENGLISH
+    if (const int small = WordSmallLetterHeight(p_); small > 0)
+        dotExtent = std::max(dotExtent, small * kDotOfSmallLetter / 10);
+#endif
     int U;
     if (me.x0 <= me.x1 + 5 && (me.y0 <= me.y1 + 5 || 10 * w > 15 * h))
         U = kDot;
     else
-        U = w <= 19 && h <= 19 ? kDot : 0;
+        U = w <= dotExtent && h <= dotExtent ? kDot : 0;
     if (me.x0 > me.x1 && me.y0 < me.y1 && me.y0 < b.top + h / 4 && me.y1 > b.bottom - h / 4) U |= kSlash;
     if (me.x0 < me.x1 && (10 * w > 15 * h || (w >= 21 && 10 * w > 5 * h && 10 * P < 13 * c))) U |= kBar;
     if (U == 0) return;
