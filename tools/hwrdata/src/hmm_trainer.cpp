@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "hwrdata/feature_path.h"
+#include "hwrdata/joined_forms.h"
 #include "toolparallel/parallel_for.h"
 
 namespace hwrdata {
@@ -125,13 +126,15 @@ void assignRows(const std::vector<double>& x, int dim, const std::vector<double>
 }
 
 // Lloyd's k-means over rows of `dim` doubles; centres start at evenly spaced rows of a fixed shuffle and
-// are fitted on every `stride`-th row; `owner` then gives the nearest centre of every row.
+// are fitted on every `stride`-th row of those that `fitted` marks (all when it is null); `owner` then gives
+// the nearest centre of every row, fitted or not.
 std::vector<double> kmeans(const std::vector<double>& x, int dim, int k, int rounds, int threads,
-                           uint64_t seed, std::vector<int>* owner, size_t stride = 1) {
+                           uint64_t seed, std::vector<int>* owner, size_t stride = 1,
+                           const std::vector<char>* fitted = nullptr) {
     const size_t n = x.size() / static_cast<size_t>(dim);
     std::vector<size_t> fit;
-    for (size_t i = 0; i < n; i += std::max<size_t>(stride, 1))
-        fit.push_back(i);
+    for (size_t i = 0, seen = 0; i < n; ++i)
+        if ((!fitted || (*fitted)[i]) && seen++ % std::max<size_t>(stride, 1) == 0) fit.push_back(i);
     k = static_cast<int>(std::min<size_t>(static_cast<size_t>(k), fit.size()));
     std::vector<double> c(static_cast<size_t>(k) * dim, 0.0);
     if (k == 0) return c;
@@ -305,16 +308,17 @@ int32_t alignCost(const std::vector<const uint8_t*>& comps, const std::vector<ui
 }
 
 // Codebook of 32 vectors of `dim` values for one pre-classification feature, its clusters of forms and
-// distance rows, laid out as the feature's block for `formOfSeq`.
-void preclassFeature(const std::vector<Form>& forms, int dim, int threads, uint64_t seed,
-                     const std::function<const int16_t*(const Sample&)>& get,
+// distance rows, laid out as the feature's block for `formOfSeq`. The codebook, the clusters and their rows
+// are fitted on the forms that `shared` marks; the others take their nearest cluster.
+void preclassFeature(const std::vector<Form>& forms, const std::vector<char>& shared, int dim, int threads,
+                     uint64_t seed, const std::function<const int16_t*(const Sample&)>& get,
                      const std::vector<int>& formOfSeq, uint32_t limit, std::vector<int16_t>& book,
                      std::vector<uint8_t>& blocks) {
     const int K = hwr::kCodewords;
     std::vector<double> x;
-    for (const Form& f : forms)
-        for (size_t i = 0; i < f.train.size(); i += 2) {
-            const int16_t* v = get(f.train[i]);
+    for (size_t f = 0; f < forms.size(); ++f)
+        for (size_t i = 0; shared[f] && i < forms[f].train.size(); i += 2) {
+            const int16_t* v = get(forms[f].train[i]);
             x.insert(x.end(), v, v + dim);
         }
     std::vector<double> centres = kmeans(x, dim, K, 10, threads, seed, nullptr);
@@ -340,10 +344,10 @@ void preclassFeature(const std::vector<Form>& forms, int dim, int threads, uint6
             hist[f * K + q] = n > 0 ? counts[f * K + q] / n : 1.0 / K;
     });
     std::vector<int> owner;
-    kmeans(hist, K, kClusters, 8, threads, seed + 1, &owner);
+    kmeans(hist, K, kClusters, 8, threads, seed + 1, &owner, 1, &shared);
     std::vector<double> pc(static_cast<size_t>(kClusters) * K, 0.5);
     for (size_t f = 0; f < forms.size(); ++f)
-        for (int q = 0; q < K; ++q)
+        for (int q = 0; shared[f] && q < K; ++q)
             pc[static_cast<size_t>(owner[f]) * K + q] += counts[f * K + q];
     std::vector<uint8_t> block(limit + 8192, 0);
     for (uint32_t s = 0; s < limit && s < formOfSeq.size(); ++s)
@@ -362,9 +366,10 @@ void preclassFeature(const std::vector<Form>& forms, int dim, int threads, uint6
 // Feature work areas, one a thread.
 using FeatureWorks = std::vector<std::unique_ptr<hwr::FeatureWork>>;
 
-// Direction codebook: k-means over the steps of two writers a form, from a circle of codewords.
-std::vector<int16_t> trainDirectionCodebook(const std::vector<SourceChar>& chars, const HmmOptions& o,
-                                            int threads, FeatureWorks& works) {
+// Direction codebook: k-means over the steps of two writers of each shared form, from a circle of codewords.
+std::vector<int16_t> trainDirectionCodebook(const std::vector<SourceChar>& chars,
+                                            const std::vector<char>& shared, const HmmOptions& o, int threads,
+                                            FeatureWorks& works) {
     const int K = hwr::kCodewords;
     std::vector<int16_t> circle;
     for (int j = 0; j < K; ++j) {
@@ -376,6 +381,7 @@ std::vector<int16_t> trainDirectionCodebook(const std::vector<SourceChar>& chars
     const hwr::DataView circleView{circleBytes.data(), static_cast<uint32_t>(circleBytes.size())};
     std::vector<std::vector<double>> stepsOf(chars.size());
     toolparallel::parallelFor(chars.size(), threads, [&](size_t f, int w) {
+        if (!shared[f]) return;
         auto t = std::make_unique<Trajectory>();
         for (const IntInk& ink : augment(chars[f], 2, o.seed, o.distortion, o.area)) {
             if (!trajectoryOf(*works[static_cast<size_t>(w)], ink, *t)) continue;
@@ -480,10 +486,10 @@ StrokeKind strokeKind(Script script) {
 }
 
 // Stroke components by k-means over the stroke profiles of each kind apart, so that a digit's stroke is
-// modelled on digits' strokes and not on a kana's of the same course; `owner` the component of each profile.
-// Returns the number of components.
-int strokeComponents(const std::vector<SourceChar>& chars, const StrokeProfiles& sp, int threads,
-                     uint64_t seed, std::vector<int>& owner) {
+// modelled on digits' strokes and not on a kana's of the same course, fitted on the strokes of the forms that
+// `shared` marks; `owner` the component of each profile. Returns the number of components.
+int strokeComponents(const std::vector<SourceChar>& chars, const std::vector<char>& shared,
+                     const StrokeProfiles& sp, int threads, uint64_t seed, std::vector<int>& owner) {
     owner.assign(sp.strokeAt.size(), 0);
     int components = 0;
     for (const auto& [kind, k] :
@@ -491,17 +497,22 @@ int strokeComponents(const std::vector<SourceChar>& chars, const StrokeProfiles&
           std::pair{StrokeKind::Other, kOtherComponents}, std::pair{StrokeKind::Chinese, 0}}) {
         std::vector<double> rows;
         std::vector<size_t> at;
+        std::vector<char> fitted;
         for (size_t i = 0; i < sp.strokeAt.size(); ++i)
             if (strokeKind(chars[sp.strokeAt[i].first].script) == kind) {
                 at.push_back(i);
+                fitted.push_back(shared[sp.strokeAt[i].first]);
                 rows.insert(rows.end(), sp.profiles.begin() + static_cast<long>(i * kDims),
                             sp.profiles.begin() + static_cast<long>((i + 1) * kDims));
             }
         if (at.empty()) continue;
+        // A kind of none but joined forms (no build has one) is fitted on them.
+        const bool anyFitted = std::find(fitted.begin(), fitted.end(), 1) != fitted.end();
         const int want = kind == StrokeKind::Chinese ? kMaxStrokeComponents - components : k;
         std::vector<int> own;
         const std::vector<double> c =
-            kmeans(rows, kDims, want, 12, threads, seed, &own, kind == StrokeKind::Chinese ? 3 : 1);
+            kmeans(rows, kDims, want, 12, threads, seed, &own, kind == StrokeKind::Chinese ? 3 : 1,
+                   anyFitted ? &fitted : nullptr);
         for (size_t j = 0; j < at.size(); ++j)
             owner[at[j]] = components + own[j];
         components += static_cast<int>(c.size() / kDims);
@@ -519,14 +530,16 @@ struct ComponentSet {
     std::vector<uint64_t> componentAt;
 };
 
-// States of each stroke component from its members' median length (`owner` the component of each stroke
-// profile); then counts.
-void setComponentStates(const std::vector<int>& owner, const std::vector<double>& lengths, ComponentSet& cs) {
+// States of each stroke component from its shared members' median length (`owner` the component of each
+// stroke profile); then counts.
+void setComponentStates(const std::vector<int>& owner, const std::vector<char>& shared,
+                        const StrokeProfiles& sp, ComponentSet& cs) {
     const int C = cs.strokeComponents;
     cs.comps.resize(static_cast<size_t>(C + kConnectors));
     std::vector<std::vector<double>> memberLengths(static_cast<size_t>(C));
     for (size_t i = 0; i < owner.size(); ++i)
-        memberLengths[static_cast<size_t>(owner[i])].push_back(lengths[i]);
+        if (shared[sp.strokeAt[i].first])
+            memberLengths[static_cast<size_t>(owner[i])].push_back(sp.lengths[i]);
     for (int c = 0; c < C; ++c) {
         auto& l = memberLengths[static_cast<size_t>(c)];
         double median = 1;
@@ -541,21 +554,24 @@ void setComponentStates(const std::vector<int>& owner, const std::vector<double>
         cs.comps[static_cast<size_t>(C + j)].setStates(1);
 }
 
-void countStrokes(const std::vector<Form>& forms, const std::vector<int>& owner,
-                  const std::vector<std::pair<size_t, int>>& strokeAt, ComponentSet& cs) {
+// The shared forms' strokes counted into their components.
+void countStrokes(const std::vector<Form>& forms, const std::vector<char>& shared,
+                  const std::vector<int>& owner, const std::vector<std::pair<size_t, int>>& strokeAt,
+                  ComponentSet& cs) {
     cs.strokeComp.resize(forms.size());
     for (size_t i = 0; i < owner.size(); ++i) {
         auto [f, s] = strokeAt[i];
         cs.strokeComp[f].push_back(owner[i]);
-        for (const Sample& sample : forms[f].train)
-            cs.comps[static_cast<size_t>(owner[i])].addRun(strokeRun(sample, s));
+        for (size_t j = 0; shared[f] && j < forms[f].train.size(); ++j)
+            cs.comps[static_cast<size_t>(owner[i])].addRun(strokeRun(forms[f].train[j], s));
     }
 }
 
 // Connector of each pen-up move: the codeword nearest its mean direction (from the source ink when
-// the move is too short to give a symbol).
-void countConnectors(const std::vector<SourceChar>& chars, const std::vector<Form>& forms,
-                     const std::vector<std::array<double, 2>>& unit, ComponentSet& cs) {
+// the move is too short to give a symbol); the shared forms' moves counted into it.
+void countConnectors(const std::vector<SourceChar>& chars, const std::vector<char>& shared,
+                     const std::vector<Form>& forms, const std::vector<std::array<double, 2>>& unit,
+                     ComponentSet& cs) {
     const int K = hwr::kCodewords, C = cs.strokeComponents;
     cs.gapComp.resize(forms.size());
     for (size_t f = 0; f < forms.size(); ++f) {
@@ -581,8 +597,8 @@ void countConnectors(const std::vector<SourceChar>& chars, const std::vector<For
                 if (cosine > bestCos) bestCos = cosine, best = j;
             }
             cs.gapComp[f].push_back(best);
-            for (const auto& run : runs)
-                cs.comps[static_cast<size_t>(C + best)].addRun(run);
+            for (size_t j = 0; shared[f] && j < runs.size(); ++j)
+                cs.comps[static_cast<size_t>(C + best)].addRun(runs[j]);
         }
     }
     for (int j = 0; j < kConnectors; ++j)  // a connector no move used still prefers its own direction
@@ -707,16 +723,16 @@ void measureHeldOut(const std::vector<Form>& forms, const ComponentSet& cs, cons
 }
 
 // Pre-classification.
-void preclassTables(const std::vector<Form>& forms, int threads, uint64_t seed,
-                    const std::vector<int>& formOfSeq, uint32_t seqLimit, HmmTables& out) {
+void preclassTables(const std::vector<Form>& forms, const std::vector<char>& shared, int threads,
+                    uint64_t seed, const std::vector<int>& formOfSeq, uint32_t seqLimit, HmmTables& out) {
     for (int a = 0; a < hwr::kTrajFeatures; ++a)
         preclassFeature(
-            forms, 8, threads, seed + 100 + static_cast<uint64_t>(a),
+            forms, shared, 8, threads, seed + 100 + static_cast<uint64_t>(a),
             [a](const Sample& s) { return s.features.traj[a]; }, formOfSeq, seqLimit, out.trajCodebooks,
             out.trajClusters);
     for (int f = 0; f < hwr::kImageFeatures; ++f)
         preclassFeature(
-            forms, 16, threads, seed + 200 + static_cast<uint64_t>(f),
+            forms, shared, 16, threads, seed + 200 + static_cast<uint64_t>(f),
             [f](const Sample& s) { return s.features.image[f]; }, formOfSeq, seqLimit, out.imageCodebooks,
             out.imageClusters);
 }
@@ -732,8 +748,14 @@ HmmTables trainHmmTables(const std::vector<SourceChar>& chars, const std::vector
     for (int t = 0; t < threads; ++t)
         works.push_back(std::make_unique<hwr::FeatureWork>());
 
+    // The forms the shared tables are fitted on: all but the joined ones (all when there are only those).
+    std::vector<char> shared(chars.size());
+    for (size_t f = 0; f < chars.size(); ++f)
+        shared[f] = !isJoinedForm(chars[f]);
+    if (std::find(shared.begin(), shared.end(), 1) == shared.end()) shared.assign(chars.size(), 1);
+
     HmmTables out;
-    out.directionCodebook = trainDirectionCodebook(chars, o, threads, works);
+    out.directionCodebook = trainDirectionCodebook(chars, shared, o, threads, works);
     const std::vector<uint8_t> bookBytes = littleEndian(out.directionCodebook);
     const hwr::DataView book{bookBytes.data(), static_cast<uint32_t>(bookBytes.size())};
     const auto unit = unitVectors(out.directionCodebook);
@@ -744,17 +766,17 @@ HmmTables trainHmmTables(const std::vector<SourceChar>& chars, const std::vector
     const StrokeProfiles sp = strokeProfiles(forms, unit);
     std::vector<int> owner;
     ComponentSet cs;
-    cs.strokeComponents = strokeComponents(chars, sp, threads, o.seed + 7, owner);
+    cs.strokeComponents = strokeComponents(chars, shared, sp, threads, o.seed + 7, owner);
     r.strokeComponents = cs.strokeComponents;
     out.connectorBase = static_cast<uint32_t>(cs.strokeComponents);
-    setComponentStates(owner, sp.lengths, cs);
-    countStrokes(forms, owner, sp.strokeAt, cs);
-    countConnectors(chars, forms, unit, cs);
+    setComponentStates(owner, shared, sp, cs);
+    countStrokes(forms, shared, owner, sp.strokeAt, cs);
+    countConnectors(chars, shared, forms, unit, cs);
     layOutComponents(kernel, cs, out);
 
     const ModelWords mw = layOutModels(forms, cs, formOfSeq, seqLimit, out, r);
     measureHeldOut(forms, cs, mw, out, threads, r);
-    preclassTables(forms, threads, o.seed, formOfSeq, seqLimit, out);
+    preclassTables(forms, shared, threads, o.seed, formOfSeq, seqLimit, out);
     return out;
 }
 

@@ -43,4 +43,8 @@ std::vector<SourceChar> buildJoinedForms(std::vector<std::string>* errors) {
     return out;
 }
 
+bool isJoinedForm(const SourceChar& c) {
+    return c.writingCode == hwr::layout::kJoinedFormWritingCode;
+}
+
 }  // namespace hwrdata

@@ -10,6 +10,7 @@
 #include "hwrdata/builtin_records.h"
 #include "hwrdata/data_file_writer.h"
 #include "hwrdata/feature_path.h"
+#include "hwrdata/joined_forms.h"
 #include "hwrdata/korean_numbering.h"
 #include "hwrdata/numbering.h"
 #include "hwrdata/projection.h"
@@ -34,7 +35,8 @@ bool hasTemplates(const SourceChar& c) {
 
 using DirectionCounts = std::vector<std::vector<std::array<uint8_t, kCountBytes>>>;
 
-// Pass 1: direction counts of the first writers of every form.
+// Pass 1: direction counts of the first writers of every form but the joined ones, which the projection is
+// not fitted on.
 DirectionCounts directionCounts(const std::vector<SourceChar>& chars, const PackOptions& o, int threads) {
     const int ldaWriters = std::min(o.projectionWriters, o.writers);
     DirectionCounts counts(chars.size());
@@ -42,7 +44,7 @@ DirectionCounts directionCounts(const std::vector<SourceChar>& chars, const Pack
     for (int t = 0; t < threads; ++t)
         paths.push_back(std::make_unique<FeaturePath>(hwr::standard_feature_tables()));
     toolparallel::parallelFor(chars.size(), threads, [&](size_t f, int w) {
-        if (!hasTemplates(chars[f])) return;
+        if (!hasTemplates(chars[f]) || isJoinedForm(chars[f])) return;
         for (const IntInk& ink : augment(chars[f], ldaWriters, o.seed, o.distortion, o.area)) {
             std::array<uint8_t, kCountBytes> c;
             if (paths[static_cast<size_t>(w)]->counts(ink, c)) counts[f].push_back(c);
@@ -69,12 +71,6 @@ EncodedProjection trainedProjection(const std::vector<SourceChar>& chars, const 
     counts.clear();
     counts.shrink_to_fit();
     return encodeProjection(lda.train());
-}
-
-EncodedProjection projectionFor(const std::vector<SourceChar>& chars, const PackOptions& o, int threads) {
-    if (!o.trainProjection) return projectionOf(hwr::standard_feature_tables());
-    DirectionCounts counts = directionCounts(chars, o, threads);
-    return trainedProjection(chars, o, counts);
 }
 
 // Templates a form: `k` for most, `kRare` for the Chinese forms outside the common tiers (`rare`).
@@ -285,6 +281,12 @@ std::vector<uint8_t> layOutContents(DataFileContents& contents, NumberingPlan&& 
 }
 
 }  // namespace
+
+EncodedProjection projectionFor(const std::vector<SourceChar>& chars, const PackOptions& o, int threads) {
+    if (!o.trainProjection) return projectionOf(hwr::standard_feature_tables());
+    DirectionCounts counts = directionCounts(chars, o, threads);
+    return trainedProjection(chars, o, counts);
+}
 
 std::optional<std::vector<uint8_t>> packDataFile(const std::vector<SourceChar>& chars,
                                                  const CharMetadata& meta, const PackOptions& o,

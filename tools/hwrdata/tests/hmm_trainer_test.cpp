@@ -1,10 +1,12 @@
 // HMM training on a few synthetic forms: the tables hold together the way the kernel's matcher reads
 // them, the right model scores inside the cost range on new writers, forms the trajectory cannot join get
-// the always-500 model, and the result does not depend on the thread count.
+// the always-500 model, joined forms move none of the shared tables, and the result does not depend on the
+// thread count.
 #include "hwrdata/hmm_trainer.h"
 
 #include <gtest/gtest.h>
 #include <hwrfeature/trajectory.h>
+#include <hwrkernel/writing_codes.h>
 
 #include <algorithm>
 #include <cmath>
@@ -212,6 +214,56 @@ TEST(HmmTrainer, DigitsAndLettersHaveStrokeComponentsOfTheirOwn) {
     for (size_t f = 0; f < two; ++f)
         for (uint32_t c : modelOf(t, 2 * f).components)
             EXPECT_EQ(std::count(own.begin(), own.begin() + 3, c), 0) << f;
+}
+
+TEST(HmmTrainer, JoinedFormsLeaveTheSharedTablesAlone) {
+    // Fitted on every form, one added form moves every codebook and component; the joined forms (read only
+    // inside words) take the nearest of what the other forms fitted, so each can be judged on its own.
+    const double B = kSourceBox;
+    std::vector<SourceChar> chars = forms();
+    chars.push_back(form(U'z', {twoCourse()}, Script::LatinLower));
+    chars.push_back(
+        form(U'o', {arc(0.5 * B, 0.6 * B, 0.25 * B, -M_PI / 2, 1.5 * M_PI, 30)}, Script::LatinLower));
+    // A joined e: the join up from the base line into the loop.
+    Stroke e = line(0.05 * B, 0.9 * B, 0.6 * B, 0.45 * B, 8);
+    const Stroke loop = arc(0.5 * B, 0.6 * B, 0.2 * B, -M_PI / 4, 1.8 * M_PI, 20);
+    e.insert(e.end(), loop.begin(), loop.end());
+    SourceChar joined = form(U'e', {e}, Script::LatinLower);
+    joined.writingCode = hwr::layout::kJoinedFormWritingCode;
+    std::vector<SourceChar> with = chars;
+    with.insert(with.begin() + 1, joined);
+    const HmmTables a = train(chars, 2).tables, b = train(with, 2).tables;
+    EXPECT_EQ(a.directionCodebook, b.directionCodebook);
+    EXPECT_EQ(a.connectorBase, b.connectorBase);
+    EXPECT_EQ(a.componentOffset, b.componentOffset);
+    EXPECT_EQ(a.models, b.models);
+    EXPECT_EQ(a.trajCodebooks, b.trajCodebooks);
+    EXPECT_EQ(a.imageCodebooks, b.imageCodebooks);
+    // Every other form keeps its model and its clusters (its seqs two further on after the joined form's).
+    auto seqIn = [](size_t f) { return f == 0 ? 0 : 2 * f + 2; };
+    for (size_t f = 0; f < chars.size(); ++f) {
+        EXPECT_EQ(modelOf(a, 2 * f).components, modelOf(b, seqIn(f)).components) << f;
+        EXPECT_EQ(modelOf(a, 2 * f).states, modelOf(b, seqIn(f)).states) << f;
+    }
+    const size_t La = a.seqLimit, Lb = b.seqLimit;
+    for (size_t feature = 0; feature < 24; ++feature) {
+        const auto& ca = feature < 8 ? a.trajClusters : a.imageClusters;
+        const auto& cb = feature < 8 ? b.trajClusters : b.imageClusters;
+        const size_t k = feature < 8 ? feature : feature - 8;
+        const size_t baseA = k * (La + 8192), baseB = k * (Lb + 8192);
+        for (size_t f = 0; f < chars.size(); ++f)
+            EXPECT_EQ(ca[baseA + 2 * f], cb[baseB + seqIn(f)]) << feature << " " << f;
+        EXPECT_TRUE(std::equal(ca.begin() + static_cast<long>(baseA + La),
+                               ca.begin() + static_cast<long>(baseA + La + 8192),
+                               cb.begin() + static_cast<long>(baseB + Lb)))
+            << feature;
+    }
+    // The joined form has a model of its own, on a stroke component of the letters.
+    const ReadModel m = modelOf(b, 2);
+    ASSERT_EQ(m.components.size(), 1u);
+    const uint32_t z = modelOf(a, 2 * (chars.size() - 2)).components.at(0),
+                   o = modelOf(a, 2 * (chars.size() - 1)).components.at(0);
+    EXPECT_TRUE(m.components[0] == z || m.components[0] == o) << m.components[0];
 }
 
 TEST(HmmTrainer, SameTablesWhateverTheThreads) {

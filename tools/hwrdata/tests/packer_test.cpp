@@ -16,6 +16,7 @@
 
 #include "hwrdata/hanzi_source.h"
 #include "hwrdata/hershey.h"
+#include "hwrdata/joined_forms.h"
 #include "hwrdata/latin_glyphs.h"
 #include "hwrdata/phrase_dict.h"
 #include "hwrdata/real_ink.h"
@@ -169,6 +170,28 @@ TEST(Packer, BuildsDataTheKernelRecognisesItsCharactersWith) {
         codes.push_back(0);
         EXPECT_EQ(hwr::inspect::is_phrase(&s.h, p.dict, codes.data()), p.phrase) << p.dict;
     }
+}
+
+// Each form is a class of the projection; one more class moves every feature of every template. The joined
+// forms (read only inside words) are left out of its training, so each can be judged on its own.
+TEST(Packer, JoinedFormsAreLeftOutOfTheProjection) {
+    const std::vector<SourceChar> chars = fewSources();
+    ASSERT_GE(chars.size(), 20u);
+    std::vector<std::string> errors;
+    const std::vector<SourceChar> joined = buildJoinedForms(&errors);
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    ASSERT_FALSE(joined.empty());
+    std::vector<SourceChar> with = chars;
+    with.insert(with.begin() + 12, joined.begin(), joined.end());
+    PackOptions options = quickOptions();
+    options.trainProjection = true;
+    options.projectionWriters = 4;
+    const EncodedProjection a = projectionFor(chars, options, 2), b = projectionFor(with, options, 2);
+    ASSERT_FALSE(a.weights.empty());
+    EXPECT_EQ(a.bias, b.bias);
+    EXPECT_EQ(a.weights, b.weights);
+    EXPECT_EQ(a.codeTable0, b.codeTable0);
+    EXPECT_EQ(a.codeTable1, b.codeTable1);
 }
 
 TEST(Packer, FileWithoutHmmOrPhrasesStillRecognises) {

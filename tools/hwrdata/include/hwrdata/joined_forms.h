@@ -19,4 +19,10 @@ namespace hwrdata {
 // letter written alone is never read as one. `errors` gets one line per drawing that does not parse.
 std::vector<SourceChar> buildJoinedForms(std::vector<std::string>* errors);
 
+// Whether `c` is a joined form. The tables that all forms share (the feature projection, the HMM direction
+// codebook, stroke components and pre-classification codebooks and clusters) are fitted without the joined
+// forms, which only take the nearest of what the others fitted: so adding, changing or dropping a joined
+// form changes the reading of the other forms by nothing but the templates of its own.
+bool isJoinedForm(const SourceChar& c);
+
 }  // namespace hwrdata

@@ -12,6 +12,7 @@
 #include "hwrdata/char_metadata.h"
 #include "hwrdata/compositions.h"
 #include "hwrdata/hmm_trainer.h"
+#include "hwrdata/projection.h"
 #include "hwrdata/source_char.h"
 
 namespace hwrdata {
@@ -67,6 +68,12 @@ struct PackReport {
     size_t builtinGroupOne = 0, builtinGroupTwo = 0;
     std::vector<std::string> warnings;
 };
+
+// The feature projection the templates are built under: trained on the direction counts of the first
+// `projectionWriters` writers of every form but the joined ones (each form a class; in language 4 each
+// character), or the feature library's standard one when `trainProjection` is off.
+EncodedProjection projectionFor(const std::vector<SourceChar>& chars, const PackOptions& options,
+                                int threads);
 
 // The data file's bytes; nullopt and `error` when the numbering or layout fails.
 std::optional<std::vector<uint8_t>> packDataFile(const std::vector<SourceChar>& chars,
