@@ -191,6 +191,45 @@ TEST_F(LineDriver, VietnameseLinesKeepTheirOwnMarksAboveTheBox) {
     }
 }
 
+// On small type set solid the boxes of neighbouring lines overlap: the tail of a g of the line above or the
+// top of an l of the line below reaches into the box and reads as a mark of its own. Of the box's top and
+// bottom thirds, a piece that joins ink going on a third of the box past that edge and reaches no further
+// into the box is whitened; the line's own letter touching a neighbour and its own marks at the edge, clipped
+// by the box or not, stay.
+TEST_F(LineDriver, InkOfNeighbouringLinesInTheBoxIsWhitened) {
+    struct Case {
+        const char* name;
+        std::vector<PackedRect> ink;  // painted besides the line's own letter (the box's rows are 30 to 70)
+        int inkRows;                  // rows of the cut that hold ink
+    };
+    const Case cases[] = {
+        {"a descender of the line above", {PackedRect{60, 90, 64, 66}}, 26},
+        {"an ascender of the line below", {PackedRect{60, 34, 64, 10}}, 26},
+        {"both at once", {PackedRect{60, 90, 64, 66}, PackedRect{120, 34, 124, 10}}, 26},
+        {"a letter of the line's own touching the line above", {PackedRect{60, 90, 64, 50}}, 36},
+        {"a mark of the line's own at the box's top", {PackedRect{60, 70, 64, 66}}, 31},
+        {"a mark of the line's own that the box clips", {PackedRect{60, 73, 64, 67}}, 30},
+        {"a tail to the band's last row", {PackedRect{60, 90, 64, 58}}, 26},
+        {"a tail one row past the band", {PackedRect{60, 90, 64, 57}}, 36},
+    };
+    for (const Case& c : cases) {
+        testing::InstallFakes();
+        Page page(300, 100);
+        page.Add({'x', PackedRect{50, 70, 149, 30}});
+        page.Paint(PackedRect{100, 60, 104, 35});  // the line's own letter, rows 35 to 60
+        for (const PackedRect& r : c.ink)
+            page.Paint(r);
+        Fakes().entries = {{'l', 3, 50, 54, 10, 35}};
+        RecogOptions o{};
+        OcrDecodeRecogOptions(5, &o);
+        OcrNode* copy = OcrCloneLine(page.list(), page.line());
+        ASSERT_NE(copy, nullptr);
+        ASSERT_EQ(OcrRecogLineAlpha(&o, page.list(), copy, o.charsetFlags, page.image()), 1) << c.name;
+        EXPECT_EQ(Fakes().imageHeight, 41) << c.name;
+        EXPECT_EQ(Fakes().inkRows, c.inkRows) << c.name;
+    }
+}
+
 TEST_F(LineDriver, NoEntriesLeaveTheEmptyUnion) {
     Page page(300, 100);
     page.Add({'x', PackedRect{50, 70, 149, 30}});

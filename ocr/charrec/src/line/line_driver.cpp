@@ -34,6 +34,15 @@ constexpr int kThaiRoomAboveDivisor = 4;  // line heights
 constexpr int kVietnameseRoomAboveDivisor = 4;  // line heights
 constexpr int kVietnameseOwnMarkDivisor = 3;    // rows of the room
 
+// The cut of a horizontal line of the other alphabetic builds is its box, and on small type set solid the
+// boxes of neighbouring lines overlap: the tail of a g or p of the line above, or the top of an l of the line
+// below, reaches into the box and reads as a mark of its own (~ , . ' _). A piece that lies wholly within the
+// rows of the box's edge band (1 / divisor of the box's height) and joins ink that goes on as many rows past
+// that edge on the page is whitened; a piece that reaches further into the box (the line's own letter
+// touching the neighbour) stays, and so does a mark of the line's own that the box clips (its ink ends just
+// past the edge).
+constexpr int kNeighbourBandDivisor = 3;  // box heights
+
 bool InkAt(const OcrImage& image, int x, int y) {
     if (x < 0 || y < 0 || x >= image.header->biWidth || y >= image.header->biHeight) return false;
     const std::uint8_t* row = image.bits + y * DibStride(image.header->biWidth, 1);
@@ -92,6 +101,102 @@ int KeepOwnMarksAbove(OcrImage cut, const OcrImage& page, PackedRect box, int ro
                 cut.bits[y * stride + (x >> 3)] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
         }
     return keptTop < 0 ? 0 : keptTop - lowest + 1;
+}
+
+// True when the page ink 8-connected to `seeds` (pixels of page row `row`) reaches `rows` rows away from
+// that row in the direction `step` (+1 or -1): the ink goes on that far past the cut's edge.
+bool InkReachesPast(const OcrImage& page, const std::vector<std::pair<int, int>>& seeds, int row, int step,
+                    int rows) {
+    const int width = page.header->biWidth;
+    const int far = row + step * (rows - 1);
+    std::vector<std::uint8_t> seen(static_cast<std::size_t>(width) * static_cast<std::size_t>(rows), 0);
+    auto visited = [&](int x, int y) -> std::uint8_t& {
+        return seen[static_cast<std::size_t>((y - row) * step) * static_cast<std::size_t>(width) +
+                    static_cast<std::size_t>(x)];
+    };
+    std::vector<std::pair<int, int>> stack;
+    for (const auto& [x, y] : seeds)
+        if (InkAt(page, x, y) && !visited(x, y)) {
+            visited(x, y) = 1;
+            stack.emplace_back(x, y);
+        }
+    while (!stack.empty()) {
+        const auto [x, y] = stack.back();
+        stack.pop_back();
+        if (y == far) return true;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int nx = x + dx, ny = y + dy;
+                if (nx < 0 || nx >= width || (ny - row) * step < 0 || (ny - row) * step >= rows) continue;
+                if (visited(nx, ny) || !InkAt(page, nx, ny)) continue;
+                visited(nx, ny) = 1;
+                stack.emplace_back(nx, ny);
+            }
+    }
+    return false;
+}
+
+// Whitens the pieces of the upright cut that lie wholly in its top or bottom band and join ink on the page
+// that goes on at least as many rows past that edge of `box` (the cut's box on the page): a neighbouring
+// line's letter, not a mark of the line's own that the box clips. Gives the number of pieces whitened.
+int DropNeighbourLinePieces(OcrImage cut, const OcrImage& page, PackedRect box) {
+    if (cut.header == nullptr || page.header->biBitCount != 1) return 0;
+    const int width = cut.header->biWidth, height = cut.header->biHeight;
+    const int band = height / kNeighbourBandDivisor;
+    if (band < 1 || 2 * band >= height) return 0;
+    const std::int64_t stride = DibStride(width, 1);
+    std::vector<std::uint8_t> seen(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    std::vector<std::pair<int, int>> stack, piece, outside;
+    int dropped = 0;
+    // side 0: the bottom band (rows 0 .. band - 1), its edge row 0 against page row box.bottom - 1;
+    // side 1: the top band (rows height - band .. height - 1), its edge against page row box.top + 1.
+    for (int side = 0; side < 2; ++side) {
+        const int edge = side == 0 ? 0 : height - 1;
+        const int inner = side == 0 ? band - 1 : height - band;  // the band's row nearest the box's middle
+        const int beyond = side == 0 ? inner + 1 : inner - 1;    // the first row past the band
+        const int step = side == 0 ? -1 : 1;                     // page rows away from the box
+        const int pageRow = side == 0 ? box.bottom - 1 : box.top + 1;
+        const int low = side == 0 ? 0 : height - band, high = side == 0 ? band - 1 : height - 1;
+        for (int x0 = 0; x0 < width; ++x0) {
+            const std::size_t at0 = static_cast<std::size_t>(edge) * static_cast<std::size_t>(width) + x0;
+            if (seen[at0] || !InkAt(cut, x0, edge)) continue;
+            bool joined = false;
+            for (int dx = -1; dx <= 1 && !joined; ++dx)
+                joined = InkAt(page, x0 + box.left + dx, pageRow);
+            if (!joined) continue;
+            piece.clear();
+            outside.clear();
+            stack.assign(1, {x0, edge});
+            seen[at0] = 1;
+            bool reachesIn = false;
+            while (!stack.empty()) {
+                const auto [x, y] = stack.back();
+                stack.pop_back();
+                piece.emplace_back(x, y);
+                if (y == edge)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        outside.emplace_back(x + box.left + dx, pageRow);
+                if (y == inner)
+                    for (int dx = -1; dx <= 1 && !reachesIn; ++dx)
+                        reachesIn = InkAt(cut, x + dx, beyond);
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = x + dx, ny = y + dy;
+                        if (nx < 0 || nx >= width || ny < low || ny > high) continue;
+                        const std::size_t at =
+                            static_cast<std::size_t>(ny) * static_cast<std::size_t>(width) + nx;
+                        if (seen[at] || !InkAt(cut, nx, ny)) continue;
+                        seen[at] = 1;
+                        stack.emplace_back(nx, ny);
+                    }
+            }
+            if (reachesIn || !InkReachesPast(page, outside, pageRow, step, band)) continue;
+            for (const auto& [x, y] : piece)
+                cut.bits[y * stride + (x >> 3)] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
+            ++dropped;
+        }
+    }
+    return dropped;
 }
 
 int DriverOrientation(const OcrNode* node) {
@@ -233,6 +338,11 @@ int OcrRecogLineAlpha(const RecogOptions* options, OcrNodeList* list, OcrNode* l
             static_cast<std::uint32_t>(DibStride(cut.header->biWidth, 1) * cut.header->biHeight);
         box.top = static_cast<std::int16_t>(box.top - dropped);
     }
+    // Only the lines of the Latin, Cyrillic and Greek builds: the Latin runs of CJK lines and Arabic lines
+    // are cut as before.
+    if (roomDivisor == 0 && rotation == 0 && options->language != kOcrArabic &&
+        !IsCjkLanguage(options->language))
+        DropNeighbourLinePieces(cut, page, box);
     // The entries come back measured from the cut's top row, so the line's box grows with the cut.
     if (roomDivisor > 0 && rotation == 0) line->box.top = std::max(line->box.top, box.top);
     auto* result = static_cast<std::uint8_t*>(std::calloc(1, kLineResultBytes));
