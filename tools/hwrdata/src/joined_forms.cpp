@@ -25,6 +25,8 @@ constexpr JoinedForm kJoined[] = {
     {'t', "stem from a tick, hook, bar drawn leftwards", "6,3.2 6.5,1.5 6.5,1.5 6.1,4.5 5.5,7.5 5,10 5.1,11.5 5.8,12.1 7,11.8 | 10.2,7 8.5,6.9 6.5,6.9 4.8,7"},
     // The cursive x in one stroke: the back of a c, the join up across to the middle line, a c and the exit.
     {'x', "from the middle line, back of a c, up across to the middle line, down into a c, exit", "1.5,7.5 3,6.3 4.6,6.8 5.4,8.6 5,10.6 3.9,12 3,12.3 4.4,11.5 6.4,9.6 8.6,7.2 9.6,6.2 8.8,7.4 7.9,9.3 7.5,11 8,12.1 9.3,12.2 11,11.5"},
+    // The k of two strokes: the stem, then from it up to a pointed shoulder at the middle line, a tuck back towards the stem, the leg down and the exit.
+    {'k', "stem, then from the stem a pointed shoulder, a tuck back, leg, exit", "3.5,0.3 3.5,4 3.5,8 3.5,12.2 | 3.5,9.8 4.6,7.6 6.6,6 6.6,6 5.6,8.4 5.6,8.4 6.6,10 7.4,11.8 9,12.2 10.5,11.6"},
     // The s whose exit, leaving a loop at its foot, climbs back through it to the next letter.
     {'s', "loop at the foot, exit rising through it", "8.6,6.6 7.6,5.9 6,5.9 4.8,6.7 4.9,8 6.6,9.2 8.2,10.4 8.4,11.7 7,12.5 5,12.4 3.7,11.7 3.9,10.9 5.4,10.6 7.4,9.6 9.4,8.2"},
 };

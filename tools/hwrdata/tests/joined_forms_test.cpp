@@ -29,15 +29,25 @@ TEST(JoinedForms, EveryFormParsesAndHoldsItsJoin) {
         EXPECT_EQ(f.form.rfind("joined ", 0), 0u) << f.form;
         EXPECT_EQ(f.writingCode, hwr::layout::kJoinedFormWritingCode) << f.form;
         ASSERT_FALSE(f.strokes.empty()) << f.form;
-        // The strokes after the first are bars, each drawn from its right end back to its left.
-        for (size_t k = 1; k < f.strokes.size(); ++k) {
+        // The strokes after the first are bars, each drawn from its right end back to its left; but the k's
+        // second stroke, which starts on its stem and carries the join out.
+        const bool twoStrokeK = f.code == 'k' && f.strokes.size() == 2;
+        for (size_t k = twoStrokeK ? 2 : 1; k < f.strokes.size(); ++k) {
             const Stroke& bar = f.strokes[k];
             ASSERT_GE(bar.size(), 2u) << f.form;
             const double run = bar.front().x - bar.back().x;
             EXPECT_GT(run, 0) << f.form;
             EXPECT_LT(std::abs(bar.back().y - bar.front().y), 0.25 * run) << f.form;
         }
-        const Stroke& s = f.strokes.front();
+        if (twoStrokeK) {  // it starts on the stem, between its ends
+            const Stroke& stem = f.strokes[0];
+            const Point& from = f.strokes[1].front();
+            const double height = stem.back().y - stem.front().y;
+            EXPECT_LT(std::abs(from.x - stem.back().x), 0.05 * height) << f.form;
+            EXPECT_LT(stem.front().y, from.y) << f.form;
+            EXPECT_LT(from.y, stem.back().y) << f.form;
+        }
+        const Stroke& s = f.strokes[twoStrokeK ? 1 : 0];
         ASSERT_GT(s.size(), 8u);
         double left = s.front().x, right = s.front().x, bottom = s.front().y, top = s.front().y;
         for (const Point& p : s) {

@@ -4,7 +4,9 @@
 // and its exit climbs back through it, which a cut that leaves the exit on makes a g or an 8 of. A joined
 // r climbs from the base line to its shoulder. A t whose bar is drawn back leftwards, once the stem has run
 // on into its exit, is none of the fonts' and drawn forms' t's (their bars run rightwards); nor is a cursive
-// x written in one stroke, the back of a c joined up to a c, any x of theirs.
+// x written in one stroke, the back of a c joined up to a c, any x of theirs; nor a k written as a stem and
+// then, from the stem, a shoulder come to a point, a tuck back, the leg and the exit (theirs have arms or a
+// loop).
 #pragma once
 
 #include <string>
