@@ -58,6 +58,9 @@ constexpr LeftOut kLeftOut[] = {
     {U'I', "trn_UPV_W25-02"},  // 1
     {U'j', "tst_UJI_W13-02"},  // 5
     {U'k', "tst_UJI_W13-01"},  // p
+    {U'h', "tst_UPV_W45-02"},  // n, b
+    {U'a', "trn_UPV_W53-01"},  // d
+    {U'g', "tst_UJI_W13-02"},  // 3, J
 };
 
 }  // namespace

@@ -96,7 +96,8 @@ TEST(RealInk, LeftOutFormsAreTheOnesThatTookOtherWritersDigits) {
         if (s.writer != 9 && s.writer != 37) others.insert(s.writer);
         if (leftOutRealForm(s)) leftOutCodes.insert(s.code);
     }
-    EXPECT_EQ(leftOutCodes, (std::set<char32_t>{U'f', U'g', U'i', U'j', U'G', U'<', U'1', U'5', U'I', U'k'}));
+    EXPECT_EQ(leftOutCodes,
+              (std::set<char32_t>{U'a', U'f', U'g', U'h', U'i', U'j', U'G', U'<', U'1', U'5', U'I', U'k'}));
     WriterFilter otherWriters;
     otherWriters.list.assign(others.begin(), others.end());
 
@@ -127,8 +128,9 @@ TEST(RealInk, LeftOutFormsAreTheOnesThatTookOtherWritersDigits) {
 }
 
 // The real forms that, read by the builder's other writers, came first only for other letters (two of writer
-// 37's 5s for d and j, his 1 for i and l, an I of writer 25 for 1s, a j and a k of writer 13 for 5s and p's)
-// are left out; the same writers' forms that were first for their own letters stay.
+// 37's 5s for d and j, his 1 for i and l, an I of writer 25 for 1s, a j and a k of writer 13 for 5s and p's;
+// an h of writer 45 for n and b, an a of writer 53 for d, a g of writer 13 for 3 and J) are left out; the
+// same writers' forms that were first for their own letters, and their other writings of those letters, stay.
 TEST(RealInk, LeavesOutTheFormsThatTookOtherWritersLetters) {
     const struct {
         char32_t code;
@@ -139,6 +141,8 @@ TEST(RealInk, LeavesOutTheFormsThatTookOtherWritersLetters) {
         {U'3', "trn_UPV_W37-02", false}, {U'4', "trn_UPV_W37-02", false}, {U'1', "trn_UPV_W37-01", false},
         {U'I', "trn_UPV_W25-02", true},  {U'I', "trn_UPV_W25-01", false}, {U'j', "tst_UJI_W13-02", true},
         {U'k', "tst_UJI_W13-01", true},  {U'k', "tst_UJI_W13-02", false}, {U'h', "tst_UJI_W13-02", false},
+        {U'h', "tst_UPV_W45-02", true},  {U'h', "tst_UPV_W45-01", false}, {U'a', "trn_UPV_W53-01", true},
+        {U'a', "trn_UPV_W53-02", false}, {U'g', "tst_UJI_W13-02", true},  {U'g', "tst_UPV_W45-01", false},
     };
     std::vector<RealSample> samples;
     std::string error;
