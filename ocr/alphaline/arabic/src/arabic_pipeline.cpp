@@ -89,6 +89,9 @@ bool RecognizeLinePipeline(ArabicMatcher* matcher, ocr::OcrImage image, Componen
         MergeTwoPartLetters(pool, line, map, m);
         ResolveAlefAndDalShapes(line, map, m);
         ResolveLetterShapes(line, m);
+        ResolveLamAlefHamza(line);
+        ResolveUnloopedFeh(line);
+        ResolveDotCounts(line, m);
         ok = ReclassifyWithLigatureModel(matcher, line) && SplitCombinedBodies(pool, line, map, m);
         if (ok) {
             ResolveBehYehReh(line);

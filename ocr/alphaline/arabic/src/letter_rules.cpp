@@ -13,6 +13,28 @@ namespace alphaline::arabic {
 
 namespace {
 
+// The lam-alef classes by their alef: kFirstLigatureClass + 2 x alef + 1 when joined before.
+constexpr int kHamzaAbove = 1, kHamzaBelow = 2, kBareAlef = 3, kLamAlefClasses = 8;
+// The dot count check: a candidate whose dots match the marks replaces a first one whose dots do not when
+// its distance is at most this percentage of the first's, among the first candidates of this many.
+constexpr int kDotMatchDistancePercent = 110;
+constexpr int kDotMatchCandidates = 4;
+// A mark of two dots side by side: 1.4 to 2.6 dot widths wide (tenths) and at most 1.4 dot heights tall.
+constexpr int kTwoDotsWidestTenths = 26, kTwoDotsNarrowestTenths = 14, kTwoDotsTallestTenths = 14;
+
+// The dots of a letter's rasm by its base code: above, below.
+struct LetterDots {
+    std::uint16_t code;
+    std::uint8_t above, below;
+};
+constexpr LetterDots kLetterDots[] = {
+    {0x0627, 0, 0}, {0x0628, 0, 1}, {0x0629, 2, 0}, {0x062A, 2, 0}, {0x062B, 3, 0}, {0x062C, 0, 1},
+    {0x062D, 0, 0}, {0x062E, 1, 0}, {0x062F, 0, 0}, {0x0630, 1, 0}, {0x0631, 0, 0}, {0x0632, 1, 0},
+    {0x0633, 0, 0}, {0x0634, 3, 0}, {0x0635, 0, 0}, {0x0636, 1, 0}, {0x0637, 0, 0}, {0x0638, 1, 0},
+    {0x0639, 0, 0}, {0x063A, 1, 0}, {0x0641, 1, 0}, {0x0642, 2, 0}, {0x0643, 0, 0}, {0x0644, 0, 0},
+    {0x0645, 0, 0}, {0x0647, 0, 0}, {0x0648, 0, 0}, {0x0649, 0, 0}, {0x0646, 1, 0}, {0x064A, 0, 2},
+};
+
 std::uint16_t cls(std::uint16_t code) {
     return ArabicCodeToClass(code);
 }
@@ -326,6 +348,32 @@ bool splitWide(ComponentPool* pool, ComponentRecord* line, ComponentRecord* r, c
     return true;
 }
 
+// The dots of a class's letter; null for a class without a letter of dots only (hamza forms, Latin).
+const LetterDots* dotsOfClass(int classNumber) {
+    const std::uint16_t code = ArabicClassToCode(static_cast<std::uint16_t>(classNumber));
+    for (const LetterDots& d : kLetterDots)
+        if (d.code == code) return &d;
+    return nullptr;
+}
+
+// The dots the body's marks show above and below; false when a mark is neither one dot nor two side by
+// side (a hamza, a madda, a vowel sign, three dots run together).
+bool countMarkDots(const ComponentRecord* r, const LineMeasures& m, int* above, int* below) {
+    *above = *below = 0;
+    for (const ComponentRecord* mark = Ar(r).nextMark; mark; mark = Ar(mark).nextMark) {
+        const int w = 10 * Width(mark), h = 10 * Height(mark);
+        int dots = 0;
+        if (singleDot(mark, m.dotWidth))
+            dots = 1;
+        else if (w >= kTwoDotsNarrowestTenths * m.dotWidth && w <= kTwoDotsWidestTenths * m.dotWidth &&
+                 h <= kTwoDotsTallestTenths * m.dotHeight)
+            dots = 2;
+        if (!dots) return false;
+        (Ar(mark).markSide == 0 ? *above : *below) += dots;
+    }
+    return true;
+}
+
 }  // namespace
 
 void MergeTwoPartLetters(ComponentPool* pool, ComponentRecord* line, LabelMap& labels,
@@ -414,6 +462,67 @@ void ResolveLetterShapes(ComponentRecord* line, const LineMeasures& m) {
             }
         } else {
             onePieceRules(r, m);
+        }
+    }
+}
+
+void ResolveLamAlefHamza(ComponentRecord* line) {
+    for (ComponentRecord* r = line->firstChild; r; r = r->next) {
+        const int k = FirstClass(r);
+        if (!IsBody(r) || r->candidateCount == 0 || k < kFirstLigatureClass ||
+            k >= kFirstLigatureClass + kLamAlefClasses)
+            continue;
+        bool above = false, below = false;
+        for (const ComponentRecord* m = Ar(r).nextMark; m; m = Ar(m).nextMark)
+            (Ar(m).markSide == 0 ? above : below) = true;
+        const int joined = (k - kFirstLigatureClass) & 1;
+        int alef = (k - kFirstLigatureClass) / 2;
+        // A hamza above may touch the alef's top and leave no mark; one below the ligature's foot does not.
+        if (!above && !below && alef == kHamzaBelow)
+            alef = kBareAlef;
+        else if (below)
+            alef = kHamzaBelow;
+        else if (above && alef == kHamzaBelow)
+            alef = kHamzaAbove;
+        const int wanted = kFirstLigatureClass + 2 * alef + joined;
+        if (wanted == k) continue;
+        r->candidates[0] = static_cast<std::uint16_t>(wanted);
+        Ar(r).recheck = 0;
+    }
+}
+
+void ResolveDotCounts(ComponentRecord* line, const LineMeasures& m) {
+    for (ComponentRecord* r = line->firstChild; r; r = r->next) {
+        if (!IsBody(r) || r->candidateCount < 2) continue;
+        int above = 0, below = 0;
+        const LetterDots* first = dotsOfClass(r->candidates[0]);
+        if (!first || !countMarkDots(r, m, &above, &below)) continue;
+        if (first->above == above && first->below == below) continue;
+        for (int i = 1; i < std::min<int>(r->candidateCount, kDotMatchCandidates); ++i) {
+            const LetterDots* d = dotsOfClass(r->candidates[i]);
+            if (!d || d->above != above || d->below != below) continue;
+            if (100 * r->distances[i] <= kDotMatchDistancePercent * r->distances[0]) {
+                PromoteSlot(r, i);
+                Ar(r).recheck = 0;
+            }
+            break;
+        }
+    }
+}
+
+void ResolveUnloopedFeh(ComponentRecord* line) {
+    auto looped = [](int k) {
+        return (k >= cls(0xFED1) && k <= cls(0xFED8)) || (k >= cls(0xFEC1) && k <= cls(0xFEC8));
+    };
+    for (ComponentRecord* r = line->firstChild; r; r = r->next) {
+        const ArabicFields& a = Ar(r);
+        if (!IsBody(r) || a.markCount != 0 || a.loopHint || a.columnLoopHit || !inRange(r, 0xFED1, 0xFED8))
+            continue;
+        for (int i = 1; i < std::min<int>(r->candidateCount, 10); ++i) {
+            if (looped(r->candidates[i])) continue;
+            PromoteSlot(r, i);
+            Ar(r).recheck = 0;
+            break;
         }
     }
 }

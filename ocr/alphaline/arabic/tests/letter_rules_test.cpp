@@ -121,6 +121,131 @@ TEST_F(LetterRulesTest, AlefWithAWiderTopIsAlefWithHamza) {
     EXPECT_EQ(best(plain), 0xFE8D);
 }
 
+// A lam-alef drawn as a U (a Kufi face's) reads as lam-alef with hamza below though no mark lies below it;
+// the hamza follows the marks. A bare lam-alef under a mark above keeps its reading (the mark may be a
+// neighbour's dot), and so does hamza above without marks (a hamza may touch the alef's top).
+TEST_F(LetterRulesTest, LamAlefHamzaFollowsItsMarks) {
+    enum Marks { kNone, kAbove, kBelow };
+    struct Case {
+        std::uint16_t read;
+        std::uint8_t form;
+        Marks marks;
+        std::uint16_t expected;
+    };
+    const Case cases[] = {
+        {0xFEF9, kIsolated, kNone, 0xFEFB},  {0xFEFA, kFinal, kNone, 0xFEFC},
+        {0xFEF9, kIsolated, kAbove, 0xFEF7}, {0xFEFA, kFinal, kAbove, 0xFEF8},
+        {0xFEFB, kIsolated, kBelow, 0xFEF9}, {0xFEF8, kFinal, kBelow, 0xFEFA},
+        {0xFEF7, kIsolated, kNone, 0xFEF7},  {0xFEFB, kIsolated, kAbove, 0xFEFB},
+        {0xFEF5, kIsolated, kAbove, 0xFEF5}, {0xFEFB, kIsolated, kNone, 0xFEFB},
+        {0xFE8D, kIsolated, kBelow, 0xFE8D},
+    };
+    emptyLine(600, 40);
+    std::vector<ComponentRecord*> placed;
+    int left = 0;
+    for (const Case& c : cases) {
+        ComponentRecord* r = read(left, 20, left + 11, 0, {c.read}, c.form);
+        if (c.marks == kAbove) markOn(r, left + 4, 26, left + 7, 23, 0);
+        if (c.marks == kBelow) markOn(r, left + 4, -3, left + 7, -6, 1);
+        placed.push_back(r);
+        left += 40;
+    }
+    ResolveLamAlefHamza(line_);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(best(placed[i]), cases[i].expected);
+    }
+}
+
+// A sans face's dal (a hook without a loop) matches the prototypes of feh and qaf taught where their dot
+// merged; without marks or a loop the first candidate of another shape is read. A looped or dotted feh
+// stays, and so does one whose candidates are all looped letters.
+TEST_F(LetterRulesTest, FehWithoutDotOrLoopTakesItsFirstUnloopedCandidate) {
+    struct Case {
+        std::initializer_list<std::uint16_t> read;
+        std::uint8_t form;
+        bool loop, mark;
+        std::uint16_t expected;
+    };
+    const Case cases[] = {
+        {{0xFED2, 0xFEAA, 0xFEC2}, kFinal, false, false, 0xFEAA},
+        {{0xFED1, 0xFED5, 0xFEC1, 0xFEA9}, kIsolated, false, false, 0xFEA9},
+        {{0xFED2, 0xFEAA}, kFinal, true, false, 0xFED2},
+        {{0xFED2, 0xFEAA}, kFinal, false, true, 0xFED2},
+        {{0xFED5, 0xFEC1, 0xFEC5}, kIsolated, false, false, 0xFED5},
+        {{0xFEAA, 0xFED2}, kFinal, false, false, 0xFEAA},
+    };
+    emptyLine(400, 40);
+    std::vector<ComponentRecord*> placed;
+    int left = 0;
+    for (const Case& c : cases) {
+        ComponentRecord* r = read(left, 20, left + 15, 0, c.read, c.form);
+        Ar(r).loopHint = Ar(r).columnLoopHit = c.loop ? 1 : 0;
+        if (c.mark) markOn(r, left + 6, 26, left + 9, 23, 0);
+        placed.push_back(r);
+        left += 40;
+    }
+    ResolveUnloopedFeh(line_);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(best(placed[i]), cases[i].expected);
+    }
+}
+
+// The dots the marks show choose among near candidates: two dots above make a medial noon teh and a final
+// theh teh, one dot below makes a medial yeh beh, two dots run into one mark count as two. A candidate with
+// the right dots but far behind the first, a mark that is not a dot and a first reading whose dots agree
+// change nothing.
+TEST_F(LetterRulesTest, DotsOfTheMarksChooseAmongNearCandidates) {
+    enum Marks { kTwoAbove, kOneBelow, kTwoRunTogetherAbove, kWideBlotAbove, kOneAbove };
+    struct Case {
+        std::initializer_list<std::uint16_t> read;  // distances 1000, 1100, 1200, ...
+        std::uint8_t form;
+        Marks marks;
+        std::uint16_t expected;
+    };
+    const Case cases[] = {
+        {{0xFEE8, 0xFE98, 0xFEA8}, kMedial, kTwoAbove, 0xFE98},
+        {{0xFE9A, 0xFE96}, kFinal, kTwoAbove, 0xFE96},
+        {{0xFEF4, 0xFE92}, kMedial, kOneBelow, 0xFE92},
+        {{0xFEE8, 0xFE98}, kMedial, kTwoRunTogetherAbove, 0xFE98},
+        {{0xFEE8, 0xFEA8, 0xFE98}, kMedial, kTwoAbove, 0xFEE8},
+        {{0xFEE8, 0xFE98}, kMedial, kWideBlotAbove, 0xFEE8},
+        {{0xFEE8, 0xFE98}, kMedial, kOneAbove, 0xFEE8},
+    };
+    emptyLine(400, 40);
+    std::vector<ComponentRecord*> placed;
+    int left = 0;
+    for (const Case& c : cases) {
+        ComponentRecord* r = read(left, 12, left + 15, 0, c.read, c.form);
+        switch (c.marks) {
+            case kTwoAbove:
+                markOn(r, left + 3, 20, left + 6, 17, 0);
+                markOn(r, left + 9, 20, left + 12, 17, 0);
+                break;
+            case kOneBelow:
+                markOn(r, left + 6, -3, left + 9, -6, 1);
+                break;
+            case kTwoRunTogetherAbove:
+                markOn(r, left + 3, 20, left + 11, 17, 0);
+                break;
+            case kWideBlotAbove:
+                markOn(r, left + 2, 24, left + 13, 17, 0);
+                break;
+            case kOneAbove:
+                markOn(r, left + 6, 20, left + 9, 17, 0);
+                break;
+        }
+        placed.push_back(r);
+        left += 40;
+    }
+    ResolveDotCounts(line_, measures());
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(best(placed[i]), cases[i].expected);
+    }
+}
+
 TEST_F(LetterRulesTest, HookedAndWideBodiesAreSplitIntoTheirLetters) {
     emptyLine(300, 40);
     ComponentRecord* hooked = read(0, 20, 9, 0, {0xFEDF}, kInitial);

@@ -12,6 +12,16 @@ namespace alphaline::arabic {
 void MergeTwoPartLetters(ComponentPool* pool, ComponentRecord* line, LabelMap& labels, const LineMeasures& m);
 void ResolveAlefAndDalShapes(ComponentRecord* line, const LabelMap& labels, const LineMeasures& m);
 void ResolveLetterShapes(ComponentRecord* line, const LineMeasures& m);
+// A lam-alef read with its hamza where its marks have none: below without marks reads bare, a mark below
+// makes it hamza below, and marks above only turn hamza below into hamza above.
+void ResolveLamAlefHamza(ComponentRecord* line);
+// A feh or qaf read on a body with neither marks nor a loop (a sans face's dal matches their dotless
+// prototypes) takes its first candidate that is not feh, qaf, tah or zah.
+void ResolveUnloopedFeh(ComponentRecord* line);
+// A body whose marks are dots (one, or two run together) and whose first reading has other dots takes the
+// first of its next candidates with those dots when that one's distance is near the first's: the
+// classifier's 64 x 64 grid tells noon from teh and teh from theh poorly in a face it was not taught.
+void ResolveDotCounts(ComponentRecord* line, const LineMeasures& m);
 // False when a record cannot be had.
 bool SplitCombinedBodies(ComponentPool* pool, ComponentRecord* line, const LabelMap& labels,
                          const LineMeasures& m);
