@@ -1,7 +1,7 @@
 // ocrtrain cjk: draws the training cells of each file, fits its model, writes it in the file's layout
 // through the engine's writer (a temporary file renamed over the old one), reads it back and checks it.
 //
-//   ocrtrain cjk [--config full|reduced] [--out DIR] [--threads N] [--files trad,sim,jis,ksc]
+//   ocrtrain cjk [--config full|reduced] [--out DIR] [--threads N] [--files trad,sim,jis,ksc] [--seed S]
 //   ocrtrain cjk --check [DIR]
 #include "cjk_command.h"
 
@@ -140,6 +140,10 @@ CjkFontSet FontsOf(ocr::CjkDataFile file, bool reduced) {
 
 }  // namespace
 
+std::uint64_t CjkSeedOf(std::uint64_t runSeed, ocr::CjkDataFile file) {
+    return runSeed + static_cast<std::uint64_t>(file);
+}
+
 bool CjkConfigNamed(const std::string& name, ocr::CjkDataFile file, CjkSampleConfig* config) {
     if (name != "full" && name != "reduced") return false;
     const bool reduced = name == "reduced";
@@ -147,7 +151,19 @@ bool CjkConfigNamed(const std::string& name, ocr::CjkDataFile file, CjkSampleCon
     config->fonts = FontsOf(file, reduced);
     config->variants = reduced ? 6 : 8;
     config->classLimit = reduced ? 300 : 0;
-    config->seed = 0x43a5eed0 + static_cast<std::uint64_t>(file);
+    config->seed = CjkSeedOf(kCjkDefaultSeed, file);
+    // The full cocr_sim's first block (GB level 1, the characters of ordinary text) weighs twice in the
+    // discriminant, within classes as between them, and in the share of templates and cluster places, so that
+    // the directions that part its look-alikes are kept. Measured with TW-Kai left out of training, on its
+    // dev pages and the other dev faces' (12 and 10 pt, columns, 150 dpi, degraded): Kai 3.44 % of the
+    // characters wrong before, 3.28 % so, Song 23.77 and 23.50, Hei 1.35 and 1.31. The dev pages of the full
+    // training (every dev face trained), seeds 0x43a5eed0 and 0x43a5efd0: 7.13 and 7.16 % before, 7.15
+    // and 7.08 % so. Four times: Kai 3.14 % left out, but 7.27 and 7.38 % trained; 16 times: Kai 3.49 %;
+    // learning vector quantisation of the first block's templates (8 passes, at 4): Kai 2.82 %, Hei 1.80 %.
+    if (file == ocr::CJK_SIMP && !reduced) {
+        config->firstBlockWeight = 2;
+        config->weighWithin = true;
+    }
     // Hangul syllables differ in small parts: kocr is drawn from 20 px up, and its first block weighs 64
     // times in the discriminant and in the share of templates and cluster places, so the directions that part
     // syllables are kept (measured on held-out Noto Serif CJK KR: 0.82 top-1 at equal weights, 0.89 so).
@@ -195,7 +211,8 @@ std::string HeldOutFamily(ocr::CjkDataFile file) {
 }
 
 int CjkCommand(const std::vector<std::string>& args) {
-    std::string configName = "full", out = OCRTRAIN_CJK_DATA_DIR, files = "trad,sim,jis,ksc", fonts, measured;
+    std::string configName = "full", out = OCRTRAIN_CJK_DATA_DIR, files = "trad,sim,jis,ksc", fonts, measured,
+                seedText;
     bool check = false;
     int threads = static_cast<int>(std::min(3u, std::max(1u, std::thread::hardware_concurrency())));
     const std::string usage =
@@ -203,6 +220,7 @@ int CjkCommand(const std::vector<std::string>& args) {
         "                   [--fonts FAMILY,...]   (in place of the configuration's CJK training families)\n"
         "                   [--measure FAMILY]     (the family measured after the fit, in place of the "
         "held-out one)\n"
+        "                   [--seed S]             (decimal or 0x hex: another training's draws and fit)\n"
         "       ocrtrain cjk --check [DIR]\n";
     toolcli::CommandLine line("ocrtrain", usage);
     // --check takes the argument right after it, when there is one, as the folder to check.
@@ -224,6 +242,7 @@ int CjkCommand(const std::vector<std::string>& args) {
         .option("--files", value(&files))
         .option("--fonts", value(&fonts))
         .option("--measure", value(&measured))
+        .option("--seed", value(&seedText))
         .flag("--check",
               [&] {
                   check = true;
@@ -258,6 +277,15 @@ int CjkCommand(const std::vector<std::string>& args) {
     for (ocr::CjkDataFile f : chosen)
         if (!CjkConfigNamed(configName, f, &configs[f]))
             return line.error(std::cerr, "unknown configuration \"" + configName + "\" (full or reduced)");
+    if (!seedText.empty()) {
+        char* end = nullptr;
+        const unsigned long long seed = std::strtoull(seedText.c_str(), &end, 0);
+        if (*end != '\0' || seedText[0] == '-')
+            return line.error(std::cerr,
+                              "--seed takes a number (decimal or 0x hex), not \"" + seedText + "\"");
+        for (ocr::CjkDataFile f : chosen)
+            configs[f].seed = CjkSeedOf(seed, f);
+    }
     if (!fonts.empty()) {
         std::vector<std::string> families;
         std::stringstream names(fonts);
