@@ -344,39 +344,38 @@ bool ReadRow(const RowImage& image, BarHeights& heights, std::int32_t y, int pas
     }
     if (bars < 14) return false;
     heights.Heights(left, bars, y, height);
-    double mean = 0;
+    // The heights summed as whole numbers: below 2 to the 53rd, each partial sum is what a running double
+    // sum holds, so the mean is the same double.
+    std::uint64_t total = 0;
     for (int i = 0; i < bars; ++i)
-        mean += height[i];
-    mean /= bars;
+        total += height[i];
+    const double mean = static_cast<double>(total) / bars;
+    // A bar is tall at 0.8 times the mean or more: for a whole-number height, at the ceiling of that or more.
+    const auto tallFrom = static_cast<std::uint32_t>(std::ceil(0.8 * mean));
     int tallCount = 0;
     for (int i = 0; i < bars; ++i)
-        if (height[i] >= 0.8 * mean) ++tallCount;
+        tallCount += height[i] >= tallFrom;
     const Size* size = nullptr;
     for (const Size& s : kSizes)
         if (s.tall == tallCount) size = &s;
     if (!size) return false;
     const bool tallOnly = bars <= size->maxFlagBars;
-    std::int32_t firstTall = -1, lastTall = -1;
+    std::int32_t tall[kMaxSequence];
+    int tallSeen = 0;
     for (int i = 0; i < bars; ++i)
-        if (height[i] >= 0.8 * mean) {
-            if (firstTall < 0) firstTall = left[i];
-            lastTall = left[i];
-        }
+        if (height[i] >= tallFrom) tall[tallSeen++] = left[i];
+    const std::int32_t firstTall = tall[0], lastTall = tall[tallSeen - 1];
     const std::int32_t pitch = (lastTall - firstTall) / size->intervals;
     if (pitch == 0) return false;
     const double exactPitch = static_cast<double>(lastTall - firstTall) / size->intervals;
     int sequence[kMaxSequence + 1];
     int count = 0;
-    std::int32_t tall[kMaxSequence];
-    int tallSeen = 0;
     std::int32_t previous = -1;
-    for (int i = 0; i < bars; ++i) {
-        if (!(height[i] >= 0.8 * mean)) continue;
-        tall[tallSeen++] = left[i];
+    for (int i = 0; i < tallSeen; ++i) {
         if (previous >= 0) {
-            const double pitches = static_cast<double>(left[i] - previous) / exactPitch;
+            const double pitches = static_cast<double>(tall[i] - previous) / exactPitch;
             if (std::fabs(pitches - std::round(pitches)) > kPitchMisfit) return false;
-            const int g = static_cast<int>(static_cast<double>(left[i] - previous) / pitch + 0.5);
+            const int g = static_cast<int>(static_cast<double>(tall[i] - previous) / pitch + 0.5);
             for (int s = 1; s < g; ++s) {
                 if (count == kMaxSequence) return false;
                 sequence[count++] = 1;
@@ -384,7 +383,7 @@ bool ReadRow(const RowImage& image, BarHeights& heights, std::int32_t y, int pas
         }
         if (count == kMaxSequence) return false;
         sequence[count++] = 2;
-        previous = left[i];
+        previous = tall[i];
     }
     if (count != 32 && count != 52 && count != 62) return false;
     // A bar beside either frame bar: the row crossed part of a larger symbol.

@@ -118,24 +118,33 @@ bool QuietZones(Runs runs, int n, const SymbolSpan& span, double x, double modul
 }
 
 void CopySymbolRuns(Runs runs, const SymbolSpan& span, int from, int count, std::uint32_t* out) {
-    for (int i = 0; i < count; ++i)
-        out[i] = runs[span.at(from + i)];
+    // The direction chosen once: in reading order the runs lie forward or backward from the first.
+    const std::uint32_t* first = runs + span.at(from);
+    if (span.backward)
+        for (int i = 0; i < count; ++i)
+            out[i] = first[-i];
+    else
+        for (int i = 0; i < count; ++i)
+            out[i] = first[i];
 }
 
 bool QuantiseModules(std::uint32_t* symbol, int n, int gap, int totalModules, const ModuleGuards& guards,
                      double* module) {
-    double sum = 0;
+    // The widths summed as whole numbers: below 2 to the 53rd, each partial sum is what a running double
+    // sum holds, so the sums are the same doubles.
+    std::uint64_t total = 0;
     for (int i = 0; i < n; ++i)
-        if (i != gap) sum += symbol[i];
-    const double m = sum / totalModules;
+        total += symbol[i];
+    if (gap >= 0 && gap < n) total -= symbol[gap];
+    const double m = static_cast<double>(total) / totalModules;
     if (module) *module = m;
-    double barSum = 0, spaceSum = 0;
+    std::uint64_t barTotal = 0, spaceTotal = 0;
     for (int i : guards.bars)
-        barSum += symbol[i];
+        barTotal += symbol[i];
     for (int i : guards.spaces)
-        spaceSum += symbol[i];
-    const double bar = barSum / guards.barModules;
-    const double space = spaceSum / guards.spaceModules;
+        spaceTotal += symbol[i];
+    const double bar = static_cast<double>(barTotal) / guards.barModules;
+    const double space = static_cast<double>(spaceTotal) / guards.spaceModules;
     if (std::fabs(bar - m) > 0.5 * m || std::fabs(space - m) > 0.5 * m) return false;
     double a = (bar + m) / 2;
     double b = (space + m) / 2;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,45 @@ void BlendRows(const float* top, const float* bottom, float fy, std::uint8_t* ro
 #endif
     for (; x < n; ++x)
         row[x] = static_cast<std::uint8_t>(top[x] + (bottom[x] - top[x]) * fy + 0.5f);
+}
+
+// The largest whole factor of enlargement whose columns are made several at a time.
+constexpr int kMostWholeFactor = 3;
+
+// New columns f c + 1 + j (j below f) of a row enlarged by the whole factor f, for source columns c from 0
+// while four more lie within `regular`: level(c) + (level(c + 1) - level(c)) x phase[j], in single
+// precision as one at a time. Answers the source columns done, a multiple of four.
+int WholeFactorColumns(const std::uint8_t* in, int regular, int f, const float* phase, float* out) {
+    int c = 0;
+#if defined(__SSE2__)
+    if (f < 2 || f > kMostWholeFactor) return 0;
+    const __m128i zero = _mm_setzero_si128();
+    auto levels = [&](const std::uint8_t* p) {
+        std::int32_t four;
+        std::memcpy(&four, p, 4);
+        return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(four), zero), zero));
+    };
+    for (; c + 4 <= regular; c += 4) {
+        const __m128 a = levels(in + c), d = _mm_sub_ps(levels(in + c + 1), a);
+        float* o = out + f * c + 1;
+        if (f == 2) {
+            const __m128 p0 = _mm_add_ps(a, _mm_mul_ps(d, _mm_set1_ps(phase[0])));
+            const __m128 p1 = _mm_add_ps(a, _mm_mul_ps(d, _mm_set1_ps(phase[1])));
+            _mm_storeu_ps(o, _mm_unpacklo_ps(p0, p1));
+            _mm_storeu_ps(o + 4, _mm_unpackhi_ps(p0, p1));
+        } else {
+            float v[kMostWholeFactor][4];
+            for (int j = 0; j < f; ++j)
+                _mm_storeu_ps(v[j], _mm_add_ps(a, _mm_mul_ps(d, _mm_set1_ps(phase[j]))));
+            for (int i = 0; i < 4; ++i)
+                for (int j = 0; j < f; ++j)
+                    o[f * i + j] = v[j][i];
+        }
+    }
+#else
+    (void)in, (void)regular, (void)f, (void)phase, (void)out;
+#endif
+    return c;
 }
 
 GrayPicture Blank(int width, int height) {
@@ -170,6 +210,27 @@ GrayPicture Scaled(const GrayPicture& p, double factor) {
         x1[static_cast<size_t>(x)] = std::min(x0[static_cast<size_t>(x)] + 1, p.width - 1);
         fx[static_cast<size_t>(x)] = static_cast<float>(sx - x0[static_cast<size_t>(x)]);
     }
+    // An enlargement by a whole factor f repeats its columns' weights: new columns f c + 1 to f c + f lie
+    // between source columns c and c + 1 at the same weights for every c, the regular stretch found here
+    // (`regular` source columns from 0, each tested). There the new columns are made four source columns at
+    // a time, with the same single-precision steps as one at a time.
+    const int whole = static_cast<int>(factor);
+    float phase[kMostWholeFactor] = {};
+    int regular = 0;
+    if (whole == factor && whole >= 2 && whole <= kMostWholeFactor && width > whole) {
+        for (int j = 0; j < whole; ++j)
+            phase[j] = fx[static_cast<size_t>(1 + j)];
+        auto fits = [&](int c) {
+            if (c + 1 >= p.width || whole * c + whole >= width) return false;
+            for (int j = 0; j < whole; ++j) {
+                const size_t x = static_cast<size_t>(whole * c + 1 + j);
+                if (x0[x] != c || x1[x] != c + 1 || fx[x] != phase[j]) return false;
+            }
+            return true;
+        };
+        while (fits(regular))
+            ++regular;
+    }
     // Each source row is interpolated across once, when a new row first needs it, and kept while the rows
     // that follow use it: the same sums in the same order as made for every new row.
     std::vector<float> across[2] = {std::vector<float>(x0.size()), std::vector<float>(x0.size())};
@@ -181,7 +242,13 @@ GrayPicture Scaled(const GrayPicture& p, double factor) {
         const int k = held[0] < held[1] ? 0 : 1;
         const std::uint8_t* in = p.gray.data() + static_cast<size_t>(source) * p.width;
         float* out = across[k].data();
-        for (size_t x = 0; x < x0.size(); ++x)
+        size_t x = 0;
+        const int done = WholeFactorColumns(in, regular, whole, phase, out);
+        if (done > 0) {
+            out[0] = in[x0[0]] + (in[x1[0]] - in[x0[0]]) * fx[0];
+            x = static_cast<size_t>(whole * done + 1);
+        }
+        for (; x < x0.size(); ++x)
             out[x] = in[x0[x]] + (in[x1[x]] - in[x0[x]]) * fx[x];
         held[k] = source;
         return out;

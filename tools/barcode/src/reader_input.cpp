@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "ocrcore/hd_bitmap.h"
 #include "ocrcore/image_tools.h"
 
 namespace barcodetool {
@@ -82,14 +83,14 @@ ReaderImage GrayReaderImage(const GrayPicture& gray) {
 }
 
 ReaderImage KernelOneBitReaderImage(const GrayPicture& gray) {
-    const ReaderImage input = GrayReaderImage(gray);
-    ocr::OcrImage oneBit;
-    ReaderImage r;
-    if (ocr::KernelImageToOneBit(input.image.header, &oneBit) == 0) return r;
-    const std::size_t bytes = 48 + oneBit.header->biSizeImage;
-    const auto* start = reinterpret_cast<const std::uint8_t*>(oneBit.header);
-    r.block.assign(start, start + bytes);
-    std::free(oneBit.header);
+    // The kernel's text-line binariser run on the gray block itself, as KernelImageToOneBit runs it on its
+    // copy: the 1-bit header, palette and rows it leaves at the block's start are the ones that call
+    // returns, without the two copies of the picture.
+    ReaderImage r = GrayReaderImage(gray);
+    ocr::CHDBitmap bitmap(&r.image);
+    ocr::CImageTools tools(&bitmap);
+    if (bitmap.header() == nullptr || !tools.BinarizeTextLine()) return ReaderImage{};
+    r.block.resize(48 + static_cast<std::size_t>(r.image.header->biSizeImage));
     r.image.header = reinterpret_cast<foundation::tagBITMAPINFOHEADER*>(r.block.data());
     r.image.palette = reinterpret_cast<foundation::tagRGBQUAD*>(r.block.data() + 40);
     r.image.bits = r.block.data() + 48;

@@ -2,13 +2,16 @@
 // standard input, several files with bad ones among them, the input depths, long texts and the trace.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <random>
 #include <sstream>
 
 #include "barcodetool/commands.h"
 #include "barcodetool/picture.h"
 #include "barcodetool/reader_input.h"
+#include "ocrcore/image_tools.h"
 #include "ocrcore/jpeg_io.h"
 #include "run_program.h"
 #include "testsupport/temp_dir.h"
@@ -103,6 +106,47 @@ TEST(BarcodeRead, NetpbmFilesAndGrayPictures) {
               Line(pbm, "1234") + Line(pgm, "1234") + Line(ppm, "1234") + Line(plain, "1234"));
     // Handed over as 8 bits, only 0 is dark: bars of gray 40 are no bars.
     EXPECT_EQ(Barcode({"read", "--gray", pgm}).out, Line(pgm, "no barcode"));
+}
+
+// The engine depth binarises a gray picture in its own block; it must give the bytes of the kernel's
+// KernelImageToOneBit, which binarises a copy, on pictures that take each of the binariser's ways: light
+// paper with bars, gray noise with many edges (sharpened), mostly dark, dark with light bars (turned
+// over) and one row.
+TEST(BarcodeRead, TheEngineDepthIsTheKernelsOneBitImage) {
+    std::mt19937 random(83);
+    auto picture = [&](int width, int height, auto level) {
+        barcodetool::GrayPicture g;
+        g.width = width;
+        g.height = height;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                g.gray.push_back(static_cast<std::uint8_t>(level(x, y)));
+        return g;
+    };
+    auto noise = [&](int spread) { return static_cast<int>(random() % static_cast<unsigned>(spread)); };
+    const std::vector<barcodetool::GrayPicture> pictures = {
+        picture(203, 40, [&](int x, int) { return (x / 3) % 3 == 0 && x > 20 && x < 180 ? 30 : 250; }),
+        picture(150, 61, [&](int x, int y) { return 40 + noise(180) + ((x + y) % 7 == 0 ? 30 : 0); }),
+        picture(97, 33, [&](int x, int) { return x % 11 == 0 ? 200 : 20 + noise(40); }),
+        picture(120, 30, [&](int x, int) { return (x / 4) % 4 == 0 ? 230 : 60 + noise(30); }),
+        picture(77, 1, [&](int x, int) { return x % 5 < 2 ? 0 : 255; }),
+    };
+    for (const barcodetool::GrayPicture& g : pictures) {
+        const std::string size = std::to_string(g.width) + " x " + std::to_string(g.height);
+        const barcodetool::ReaderImage ours = barcodetool::KernelOneBitReaderImage(g);
+        const barcodetool::ReaderImage gray = barcodetool::GrayReaderImage(g);
+        ocr::OcrImage kernel;
+        if (ocr::KernelImageToOneBit(gray.image.header, &kernel) == 0) {
+            EXPECT_TRUE(ours.block.empty()) << size;
+            continue;
+        }
+        const auto* start = reinterpret_cast<const std::uint8_t*>(kernel.header);
+        const std::vector<std::uint8_t> expected(start, start + 48 + kernel.header->biSizeImage);
+        std::free(kernel.header);
+        EXPECT_EQ(ours.block, expected) << size;
+        ASSERT_FALSE(ours.block.empty()) << size;
+        EXPECT_EQ(ours.image.bits, ours.block.data() + 48) << size;
+    }
 }
 
 TEST(BarcodeRead, TiffAndJpegPictures) {

@@ -2,9 +2,10 @@
 // source the recognizer compiles in; --check reads a source back and validates every set.
 //
 //   ocrtrain alpha [--config full|reduced] [--out FILE.cpp] [--threads N] [--hold-out FAMILY,...]
+//                  [--seed S]
 //   ocrtrain alpha --check [FILE.cpp]
 //   ocrtrain alpha --build ce|greek|cyrillic|turkish|we|arabic|thai|vietnamese [--config full|reduced]
-//                  [--out FILE.cpp] [--threads N]
+//                  [--out FILE.cpp] [--threads N] [--seed S]
 //   ocrtrain alpha --build NAME --check [FILE.cpp]
 //
 // --build fits the one table set of a second-generation build to glyphs of its code page, drawn in the
@@ -15,10 +16,18 @@
 //
 // --hold-out leaves training families out, so that a change to the recipe can be judged on fonts of the
 // training list that the tables were not fitted on (a work split), never on the held-out test fonts.
+//
+// --seed replaces the seed every random choice of the run is hashed from (the text of the pages, the damage,
+// which glyphs a class keeps, the prototypes' clustering and refinement; decimal or 0x hex), so that a change
+// to the recipe can be judged on more than one training; without it the run keeps its configuration's seed
+// and writes the same tables as ever.
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -117,7 +126,7 @@ std::string DefaultBuildSource(const std::string& build) {
 }
 
 int TrainBuild(const SecondBuildTraining& build, const std::string& configName, std::string out, bool check,
-               int threads) {
+               int threads, std::optional<std::uint64_t> seed) {
     if (out.empty()) out = DefaultBuildSource(build.name);
     const std::vector<ExpectedSet> expected = {build.set};
     if (check) return Check(out, expected);
@@ -126,6 +135,7 @@ int TrainBuild(const SecondBuildTraining& build, const std::string& configName, 
         std::cerr << "ocrtrain: unknown configuration \"" << configName << "\" (full or reduced)\n";
         return 2;
     }
+    if (seed) config.seed = *seed;
     const auto start = std::chrono::steady_clock::now();
     std::string error;
     SampleAlphabet alphabet;
@@ -173,7 +183,7 @@ int TrainBuild(const SecondBuildTraining& build, const std::string& configName, 
 }
 
 int TrainScriptBuild(const ScriptBuildTraining& build, const std::string& configName, std::string out,
-                     bool check, int threads) {
+                     bool check, int threads, std::optional<std::uint64_t> seed) {
     if (out.empty()) out = DefaultBuildSource(build.name);
     const std::vector<ScriptSet> sets = build.sets();
     std::vector<ExpectedSet> expected;
@@ -185,6 +195,7 @@ int TrainScriptBuild(const ScriptBuildTraining& build, const std::string& config
         std::cerr << "ocrtrain: unknown configuration \"" << configName << "\" (full or reduced)\n";
         return 2;
     }
+    if (seed) config.seed = *seed;
     const auto start = std::chrono::steady_clock::now();
     std::string error;
     ScriptSamples samples;
@@ -238,18 +249,32 @@ int TrainScriptBuild(const ScriptBuildTraining& build, const std::string& config
 
 }  // namespace
 
+bool SeedOfText(const std::string& text, std::uint64_t* seed) {
+    // strtoull would take leading blanks and a sign (a minus wraps round), so the text must start with a
+    // digit.
+    if (text.empty() || text[0] < '0' || text[0] > '9') return false;
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long v = std::strtoull(text.c_str(), &end, text.rfind("0x", 0) == 0 ? 16 : 10);
+    if (errno == ERANGE || end != text.c_str() + text.size()) return false;
+    *seed = v;
+    return true;
+}
+
 int AlphaCommand(const std::vector<std::string>& args) {
     std::string configName = "full", out = OCRTRAIN_ALPHA_SOURCE, checkPath;
-    std::string heldOut, buildName;
+    std::string heldOut, buildName, seedText;
     bool check = false, outGiven = false;
     int threads = static_cast<int>(std::min(4u, std::max(1u, std::thread::hardware_concurrency())));
-    toolcli::CommandLine line("ocrtrain",
-                              "usage: ocrtrain alpha [--config full|reduced] [--out FILE.cpp] [--threads N]\n"
-                              "                      [--hold-out FAMILY,...]\n"
-                              "       ocrtrain alpha --check [FILE.cpp]\n"
-                              "       ocrtrain alpha --build NAME [--config full|reduced] [--out FILE.cpp] "
-                              "[--threads N] [--check [FILE.cpp]]\n"
-                              "NAME: ce, greek, cyrillic, turkish, we, arabic, thai, vietnamese\n");
+    toolcli::CommandLine line(
+        "ocrtrain",
+        "usage: ocrtrain alpha [--config full|reduced] [--out FILE.cpp] [--threads N]\n"
+        "                      [--hold-out FAMILY,...] [--seed S]\n"
+        "       ocrtrain alpha --check [FILE.cpp]\n"
+        "       ocrtrain alpha --build NAME [--config full|reduced] [--out FILE.cpp] "
+        "[--threads N] [--seed S] [--check [FILE.cpp]]\n"
+        "NAME: ce, greek, cyrillic, turkish, we, arabic, thai, vietnamese\n"
+        "--seed S: the run's seed (decimal or 0x hex) in place of the configuration's\n");
     // --check takes the argument right after it, when there is one, as the source to check.
     bool afterCheck = false;
     const auto value = [&afterCheck](std::string* to) {
@@ -273,6 +298,7 @@ int AlphaCommand(const std::vector<std::string>& args) {
                     afterCheck = false;
                 })
         .option("--hold-out", value(&heldOut))
+        .option("--seed", value(&seedText))
         .flag("--check",
               [&] {
                   check = true;
@@ -287,6 +313,14 @@ int AlphaCommand(const std::vector<std::string>& args) {
         });
     if (auto status = line.parse(args, std::cout, std::cerr)) return *status;
     if (!stray.empty()) return line.error(std::cerr, "alpha takes no " + stray);
+    std::optional<std::uint64_t> seed;
+    if (!seedText.empty()) {
+        std::uint64_t s = 0;
+        if (!SeedOfText(seedText, &s))
+            return line.error(std::cerr,
+                              "--seed takes a number (decimal or 0x hex), not \"" + seedText + "\"");
+        seed = s;
+    }
     if (!buildName.empty()) {
         const SecondBuildTraining* build = SecondBuildNamed(buildName);
         const ScriptBuildTraining* script = ScriptBuildNamed(buildName);
@@ -297,14 +331,15 @@ int AlphaCommand(const std::vector<std::string>& args) {
         if (!heldOut.empty())
             return line.error(std::cerr, "--hold-out splits the English training fonts only");
         const std::string path = check && !checkPath.empty() ? checkPath : outGiven ? out : std::string();
-        return build ? TrainBuild(*build, configName, path, check, threads)
-                     : TrainScriptBuild(*script, configName, path, check, threads);
+        return build ? TrainBuild(*build, configName, path, check, threads, seed)
+                     : TrainScriptBuild(*script, configName, path, check, threads, seed);
     }
     if (check) return Check(checkPath.empty() ? out : checkPath);
     AlphaConfig config;
     std::string error;
     if (!AlphaConfigNamed(configName, &config))
         return line.error(std::cerr, "unknown configuration \"" + configName + "\" (full or reduced)");
+    if (seed) config.seed = *seed;
     if (!heldOut.empty() && !HoldOutFamilies(heldOut, &config, &error)) {
         std::cerr << "ocrtrain: " << error << "\n";
         return 2;

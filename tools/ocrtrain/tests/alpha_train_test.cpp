@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "alpha_builds.h"
+#include "alpha_command.h"
 #include "alpha_fit.h"
 #include "alpha_samples.h"
 #include "alpha_source.h"
@@ -479,6 +480,33 @@ TEST(AlphaConfigTest, HoldingOutLeavesOnlyNamedFamiliesOut) {
     ASSERT_TRUE(AlphaConfigNamed("reduced", &reduced));
     EXPECT_FALSE(HoldOutFamilies("Liberation Sans,Liberation Serif", &reduced, &error));
     EXPECT_NE(error.find("leaves no family"), std::string::npos) << error;
+}
+
+// --seed takes the whole text as one number, decimal or 0x hex, and nothing with a sign, blank or tail.
+TEST(AlphaCommandTest, ASeedIsOneWholeNumber) {
+    struct Case {
+        const char* text;
+        bool taken;
+        std::uint64_t seed;
+    };
+    const Case cases[] = {
+        {"2", true, 2},
+        {"0", true, 0},
+        {"0x5eed0a1fa", true, 0x5eed0a1faull},
+        {"18446744073709551615", true, 18446744073709551615ull},
+        {"18446744073709551616", false, 0},
+        {"-1", false, 0},
+        {"+1", false, 0},
+        {" 1", false, 0},
+        {"12x", false, 0},
+        {"0x", false, 0},
+        {"", false, 0},
+    };
+    for (const Case& c : cases) {
+        std::uint64_t seed = 77;
+        EXPECT_EQ(SeedOfText(c.text, &seed), c.taken) << '"' << c.text << '"';
+        EXPECT_EQ(seed, c.taken ? c.seed : 77u) << '"' << c.text << '"';
+    }
 }
 
 }  // namespace

@@ -160,12 +160,18 @@ class RecordingWorker : public LineWorker {
     std::vector<Drawn> drawn;
 };
 
-std::vector<RecordingWorker::Drawn> DrawLines(const AlphaConfig& config) {
+// The lines of one run of a page of one line a face and size; `pageSeeds`, when given, gathers the seeds the
+// pages' text was asked for.
+std::vector<RecordingWorker::Drawn> DrawLines(const AlphaConfig& config,
+                                              std::set<std::uint64_t>* pageSeeds = nullptr) {
     LineSource source;
     for (char32_t c : std::u32string(U"abcdefghij"))
         source.characters.push_back(c);
-    source.faceText = [](const std::vector<bool>&) -> LineSource::PageText {
-        return [](std::uint64_t, int) { return std::string("bed faced a hide\n"); };
+    source.faceText = [pageSeeds](const std::vector<bool>&) -> LineSource::PageText {
+        return [pageSeeds](std::uint64_t seed, int) {
+            if (pageSeeds) pageSeeds->insert(seed);
+            return std::string("bed faced a hide\n");
+        };
     };
     std::vector<RecordingWorker::Drawn> all;
     int faces = 0;
@@ -232,6 +238,37 @@ TEST(TrainingFacesTest, AnItalicOnlyFamilyDrawsItsItalicFaceAlone) {
         &error));
     EXPECT_NE(error.find("\"No Such Family\" is not installed in an italic face"), std::string::npos)
         << error;
+}
+
+// The run's seed reaches every page's text and the specks of the damage: another seed draws other pages, the
+// same seed the same ones.
+TEST(TrainingFacesTest, TheRunsSeedChoosesThePagesAndTheirDamage) {
+    AlphaConfig config;
+    config.name = "seed";
+    config.families = {"DejaVu Sans"};
+    config.capHeights = {16, 20};
+    config.linesPerPage = 1;
+    config.strictSet = false;
+    struct Run {
+        std::set<std::uint64_t> pageSeeds;
+        std::vector<std::vector<std::uint8_t>> specked;  // the ink of the specked variant, line by line
+    };
+    auto run = [&](std::uint64_t seed) {
+        config.seed = seed;
+        Run r;
+        for (const RecordingWorker::Drawn& d : DrawLines(config, &r.pageSeeds))
+            if (kVariants[d.variant].speckle > 0 && !kVariants[d.variant].heavy) r.specked.push_back(d.ink);
+        return r;
+    };
+    const Run first = run(1), again = run(1), other = run(2);
+    ASSERT_EQ(first.pageSeeds.size(), 6u);  // three faces, two sizes
+    ASSERT_FALSE(first.specked.empty());
+    EXPECT_EQ(again.pageSeeds, first.pageSeeds);
+    EXPECT_EQ(again.specked, first.specked);
+    ASSERT_EQ(other.pageSeeds.size(), first.pageSeeds.size());
+    for (std::uint64_t s : other.pageSeeds)
+        EXPECT_EQ(first.pageSeeds.count(s), 0u);
+    EXPECT_NE(other.specked, first.specked);
 }
 
 TEST(TrainingFacesTest, ScanVariantsDamageTheLinesOfConfigurationsThatAskForThem) {
