@@ -18,6 +18,13 @@ namespace {
 
 constexpr std::size_t kHeaderBytes = 40, kPaletteBytes = 8;
 
+// The dot of an i in an old-style italic is an oval that the classifier takes for an acute or a grave: on an
+// italic line a glyph read as i with acute or grave whose mark (its rows from the top down to the first empty
+// one) is at most this many tenths of its widest run tall, about as tall as wide as a dot is where an
+// accent's stroke stands taller, takes i when i's distance is within this many tenths of the best one.
+constexpr int kDotHeightTenths = 14;
+constexpr std::uint32_t kDottedINearTenths = 13;
+
 int rowLength(int width) {
     return ((width + 31) >> 5) * 4;
 }
@@ -104,6 +111,26 @@ bool dotsRule(const MergeRuleCall& call) {
         ink += joint[i] == 0;
     g->pixelCount = ink;
     return true;
+}
+
+// Whether the mark at the top of a glyph's bitmap (bottom row first) is about as tall as it is wide; false
+// where there is no mark apart from the letter.
+bool MarkIsADot(const ComponentRecord* g) {
+    const int w = g->width(), h = g->height();
+    if (!g->bitmap || w < 2 || h < 6) return false;
+    int rows = 0, widest = 0;
+    for (; rows < h; ++rows) {
+        const std::uint8_t* line = g->bitmap + static_cast<std::size_t>(h - 1 - rows) * w;
+        int best = 0;
+        for (int x = 0, run = 0; x < w; ++x) {
+            run = line[x] == 0 ? run + 1 : 0;
+            best = std::max(best, run);
+        }
+        if (best == 0) break;
+        widest = std::max(widest, best);
+    }
+    if (rows == 0 || rows == h) return false;
+    return 10 * rows <= kDotHeightTenths * widest;
 }
 
 }  // namespace
@@ -206,6 +233,8 @@ bool WesternLeadingRules(const MergeRuleCall& call) {
         if (call.zone & 0x8) PromoteCandidateIfNear(g, ClassOfCode(p, 'j'), 15);
         return true;
     }
+    if (call.italic && (reads(p, g, 0xED) || reads(p, g, 0xEC)) && MarkIsADot(g))
+        PromoteCandidateIfNear(g, ClassOfCode(p, 'i'), kDottedINearTenths);
     return false;
 }
 

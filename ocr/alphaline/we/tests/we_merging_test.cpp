@@ -2,6 +2,8 @@
 // own character rules, the dots over an "o" read again from the line image, and the Italian vowels.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "alphaline/glyph_merging.h"
@@ -132,6 +134,45 @@ TEST_F(WesternMergingTest, TwoDotsOverAnOBecomeOneUmlaut) {
     ASSERT_TRUE(merge(0, &line));
     EXPECT_EQ(count(), 2);
     EXPECT_EQ(o->candidates[0], classOf('o'));
+}
+
+// The oval dot of an old-style italic i is read as an acute or a grave: on an italic line a glyph read as i
+// with acute or grave whose mark is about as tall as wide takes i when i is near; an accent's stroke, an
+// upright line and an i too far keep the accent.
+TEST_F(WesternMergingTest, AnItalicIWithADotIsNoIWithAnAccent) {
+    struct Case {
+        const char* name;
+        char read;
+        int markRows, markColumns;  // the mark's ink over the stem, apart from it by an empty row
+        std::uint16_t iDistance;
+        int italic;
+        char expected;
+    };
+    const Case cases[] = {
+        {"a dot read as an acute", '\xED', 3, 3, 1250, 1, 'i'},
+        {"a dot read as a grave", '\xEC', 3, 3, 1250, 1, 'i'},
+        {"an acute's stroke", '\xED', 6, 3, 1250, 1, '\xED'},
+        {"an upright line", '\xED', 3, 3, 1250, 0, '\xED'},
+        {"i too far", '\xED', 3, 3, 1350, 1, '\xED'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetLine();
+        add('n', {});
+        ComponentRecord* g = add(c.read, {{c.read, 1000}, {'i', c.iDistance}}, 2, 4, 0, 19);
+        add('c', {});
+        // The glyph's bitmap, bottom row first: a stem of rows 0-12, an empty row, the mark at the top.
+        const int w = 4, h = 20;
+        g->bitmap = static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(w) * h));
+        std::memset(g->bitmap, 0xFF, static_cast<std::size_t>(w) * h);
+        for (int y = 0; y <= 12; ++y)
+            g->bitmap[y * w + 1] = g->bitmap[y * w + 2] = 0;
+        for (int y = h - c.markRows; y < h; ++y)
+            for (int x = 0; x < c.markColumns; ++x)
+                g->bitmap[y * w + x] = 0;
+        MergeBrokenGlyphs(&context_, &pool_, group_, state_->classType, 20, 10, c.italic, 0, nullptr);
+        EXPECT_EQ(g->candidates[0], classOf(c.expected));
+    }
 }
 
 TEST_F(WesternMergingTest, ItalianRaisedVowelsTakeTheGraveAccent) {
