@@ -172,7 +172,11 @@ class BoxMatchedWorker : public LineWorker {
           lines_(lines),
           local_{Reservoir(lines.classes, config.samplesPerClass),
                  Reservoir(lines.classes, config.samplesPerClass)},
-          wholes_(lines.classes, kWholeGlyphsAClass) {
+          wholes_(lines.classes, kWholeGlyphsAClass),
+          familyWeights_(config.families.size(), 1.0) {
+        for (std::size_t f = 0; f < config.families.size(); ++f)
+            for (const auto& [family, weight] : config.familyWeights)
+                if (family == config.families[f]) familyWeights_[f] = weight;
         for (const auto& [letters, k] : lines.joined) {
             const std::u32string two = CodePointsOfUtf8(letters);
             if (two.size() != 2) continue;
@@ -222,8 +226,9 @@ class BoxMatchedWorker : public LineWorker {
             // Weighted choice by keys log(u) / weight: the largest keys are kept.
             const double u = UnitOfHash(Hash({line.key, g}));
             const bool plainFace = !line.face.bold && !line.face.italic;
-            if (!variant.heavy) local_[0].offer(std::log(u) / (plainFace ? 2.0 : 1.0), sample);
-            const double hard = (plainFace ? 1.0 : 2.0) * (variant.heavy ? 1.5 : 1.0);
+            const double family = familyWeights_[static_cast<std::size_t>(line.face.family)];
+            if (!variant.heavy) local_[0].offer(std::log(u) / ((plainFace ? 2.0 : 1.0) * family), sample);
+            const double hard = (plainFace ? 1.0 : 2.0) * (variant.heavy ? 1.5 : 1.0) * family;
             local_[1].offer(std::log(1 - u + 1e-300) / hard, sample);
         }
     }
@@ -268,6 +273,7 @@ class BoxMatchedWorker : public LineWorker {
     std::vector<Touching> touching_;
     Reservoir local_[2];
     Reservoir wholes_;
+    std::vector<double> familyWeights_;  // of each of the configuration's families
     std::uint64_t cut_ = 0, labelled_ = 0;
 };
 

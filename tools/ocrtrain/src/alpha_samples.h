@@ -60,6 +60,9 @@ struct AlphaConfig {
     // Families of `families` drawn in their italic face alone: italic designs whose upright faces the
     // tables are not to learn.
     std::vector<std::string> italicOnly;
+    // Families of `families` whose glyphs a class keeps this many times as often as another face's (a
+    // design few of the faces share); every other family weighs 1.
+    std::vector<std::pair<std::string, double>> familyWeights;
 };
 
 bool AlphaConfigNamed(const std::string& name, AlphaConfig* config);

@@ -145,6 +145,11 @@ bool ThaiConfigNamed(const std::string& name, AlphaConfig* config) {
         // alone, Debian's one loopless Thai face that is not held out, reads the loopless Noto Sans Thai
         // pages better (52 % to 30 % of characters wrong) and the looped ones no worse (5.4 % to 5.2 %).
         c.families = {"Loma", "Garuda", "Kinnari", "Waree", "Umpush", "Tlwg Typo", "Sawasdee", kBracketFace};
+        // One loopless family among six looped ones: its glyphs kept twice as often read the unseen
+        // hand-lettered Purisa better (51.7 % to 49.5 % of characters wrong; a second seed 53.7 % to 52.2 %)
+        // and the held-out loopless Noto Sans Thai (28.1 % to 26.4 %; 36.0 % to 25.4 %). The loops of the
+        // looped faces erased or filled in copies of their lines read both worse.
+        c.familyWeights = {{"Sawasdee", 2.0}};
         c.capHeights = {12, 14, 17, 20, 24, 29, 35, 42};
         c.linesPerPage = 30;
         c.samplesPerClass = 150;

@@ -2,10 +2,13 @@
 // tables the build generated.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
+#include "alpha_samples.h"
 #include "alpha_source.h"
 #include "script_builds.h"
 #include "thai_training.h"
@@ -71,6 +74,44 @@ TEST(ThaiTrainingTest, TheBuildsTablesPassWithTheirCounts) {
         }
     }
     ASSERT_NE(ScriptBuildNamed("thai"), nullptr);
+}
+
+// A family that weighs more keeps more of each class's glyphs (the Thai build's one loopless family among
+// looped ones). A kept glyph's family shows in its features, which a run of that family alone draws the same.
+TEST(ThaiTrainingTest, AFamilyThatWeighsMoreKeepsMoreOfEachClass) {
+    AlphaConfig config;
+    config.name = "weights";
+    config.families = {"DejaVu Serif"};
+    config.capHeights = {22};
+    config.linesPerPage = 2;
+    config.samplesPerClass = 100000;
+    SampleAlphabet alphabet;
+    alphabet.unicode = {'a', 'e', 'n', 'o', 's'};
+    alphabet.words = {U"seen", U"nose", U"sane", U"one"};
+    auto collect = [&](const AlphaConfig& c) {
+        SamplePools pools;
+        std::string error;
+        EXPECT_TRUE(CollectAlphaSamples(c, alphabet, 2, &pools, &error)) << error;
+        return pools.sets[0];
+    };
+    std::set<std::array<std::uint8_t, alphaline::kFeatureLength>> serif;
+    for (const GlyphSample& g : collect(config))
+        serif.insert(g.features);
+    config.families = {"DejaVu Sans", "DejaVu Serif"};
+    config.samplesPerClass = 20;
+    auto keptFromSerif = [&] {
+        int n = 0;
+        for (const GlyphSample& g : collect(config))
+            n += static_cast<int>(serif.count(g.features));
+        return n;
+    };
+    const int plain = keptFromSerif();
+    config.familyWeights = {{"DejaVu Serif", 4.0}};
+    const int weighted = keptFromSerif();
+    EXPECT_GT(plain, 20);             // of five classes' 20 glyphs each, about half
+    EXPECT_GT(weighted, plain + 15);  // most
+    config.familyWeights = {{"DejaVu Serif", 1.0}};
+    EXPECT_EQ(keptFromSerif(), plain);  // a weight of 1 keeps what no weight keeps
 }
 
 }  // namespace
