@@ -10,6 +10,11 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// The wider vector units' versions of the row loops, chosen where the processor has them.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define BIN_TEXT_LINE_AVX2 1
+#endif
 
 namespace ocr {
 
@@ -136,6 +141,22 @@ std::vector<std::uint32_t> CBinTextLine::HistogramOf(const std::uint8_t* buffer)
     for (int y = 0; y < height_; ++y) {
         const std::uint8_t* row = buffer + stride * y;
         int x = 0;
+#if defined(__SSE2__)
+        // Sixteen pixels of one level (paper, or levels held at 0 or 255) counted at once.
+        for (; x + 16 <= width_; x += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(row[x])))) == 0xFFFF) {
+                parts[0][row[x]] += 16;
+                continue;
+            }
+            for (int k = 0; k < 16; k += 4) {
+                ++parts[0][row[x + k]];
+                ++parts[1][row[x + k + 1]];
+                ++parts[2][row[x + k + 2]];
+                ++parts[3][row[x + k + 3]];
+            }
+        }
+#endif
         for (; x + 4 <= width_; x += 4) {
             ++parts[0][row[x]];
             ++parts[1][row[x + 1]];
@@ -166,14 +187,40 @@ int CBinTextLine::ThresholdRegion(int threshold, const std::uint8_t* source, std
         const std::uint8_t* in = source + stride * y;
         std::uint8_t* out = labels + stride * y;
         int rowDark = 0;
+        int x = 0;
+#if defined(__SSE2__)
+        // Sixteen at a time for a threshold a byte can hold: dark where a level equals its minimum with
+        // threshold - 1, the dark ones counted in bytes for at most 255 steps before they are added up.
+        if (threshold >= 1 && threshold <= 255) {
+            const __m128i zero = _mm_setzero_si128(), all = _mm_set1_epi8(-1);
+            const __m128i last = _mm_set1_epi8(static_cast<char>(threshold - 1));
+            while (x + 16 <= width) {
+                const int end = x + std::min((width - x) / 16, 255) * 16;
+                __m128i counts = zero;
+                for (; x < end; x += 16) {
+                    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
+                    const __m128i dark = _mm_cmpeq_epi8(_mm_min_epu8(v, last), v);
+                    counts = _mm_sub_epi8(counts, dark);
+                    __m128i ink = dark;
+                    if (!fill)
+                        ink = _mm_or_si128(
+                            ink,
+                            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(out + x)), zero));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_xor_si128(ink, all));
+                }
+                const __m128i sums = _mm_sad_epu8(counts, zero);
+                rowDark += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
+            }
+        }
+#endif
         if (fill) {
-            for (int x = 0; x < width; ++x) {
+            for (; x < width; ++x) {
                 const bool d = in[x] < threshold;
                 rowDark += d;
                 out[x] = d ? 0 : 255;
             }
         } else {
-            for (int x = 0; x < width; ++x) {
+            for (; x < width; ++x) {
                 const bool d = in[x] < threshold;
                 rowDark += d;
                 out[x] = d || out[x] == 0 ? 0 : 255;
@@ -222,12 +269,58 @@ void SharpenSixteen(float k, const std::uint8_t* a, const std::uint8_t* b, const
 }
 #endif
 
+#if defined(BIN_TEXT_LINE_AVX2)
+// SharpenSixteen with the wider vector units, for processors that have them (chosen when a picture is
+// binarised): the same sums, products and differences in single precision, so the same levels.
+__attribute__((target("avx2"))) inline void SharpenSixteenAvx2(float k, const std::uint8_t* a,
+                                                               const std::uint8_t* b, const std::uint8_t* c,
+                                                               std::uint8_t* o) {
+#define BIN_TEXT_LINE_WIDEN(p) _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)))
+    __m256i sum = _mm256_add_epi16(BIN_TEXT_LINE_WIDEN(a - 1), BIN_TEXT_LINE_WIDEN(a));
+    sum = _mm256_add_epi16(sum, BIN_TEXT_LINE_WIDEN(a + 1));
+    sum = _mm256_add_epi16(sum, BIN_TEXT_LINE_WIDEN(b - 1));
+    sum = _mm256_add_epi16(sum, BIN_TEXT_LINE_WIDEN(b + 1));
+    sum = _mm256_add_epi16(sum, BIN_TEXT_LINE_WIDEN(c - 1));
+    sum = _mm256_add_epi16(sum, BIN_TEXT_LINE_WIDEN(c));
+    sum = _mm256_add_epi16(sum, BIN_TEXT_LINE_WIDEN(c + 1));
+    const __m256i here = BIN_TEXT_LINE_WIDEN(b);
+#undef BIN_TEXT_LINE_WIDEN
+    const __m256 factor = _mm256_set1_ps(k), low = _mm256_setzero_ps(), high = _mm256_set1_ps(255.0f);
+    __m256i eights[2];
+    for (int h = 0; h < 2; ++h) {
+        const __m256i s32 =
+            _mm256_cvtepu16_epi32(h == 0 ? _mm256_castsi256_si128(sum) : _mm256_extracti128_si256(sum, 1));
+        const __m256i p32 =
+            _mm256_cvtepu16_epi32(h == 0 ? _mm256_castsi256_si128(here) : _mm256_extracti128_si256(here, 1));
+        __m256 v = _mm256_sub_ps(_mm256_mul_ps(factor, _mm256_cvtepi32_ps(p32)), _mm256_cvtepi32_ps(s32));
+        v = _mm256_min_ps(_mm256_max_ps(v, low), high);
+        eights[h] = _mm256_cvttps_epi32(v);
+    }
+    // The packs work within each half of the register: pixels 0-3, 8-11 | 4-7, 12-15, put back in order.
+    const __m256i words = _mm256_permute4x64_epi64(_mm256_packs_epi32(eights[0], eights[1]), 0xD8);
+    const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(words, words), 0x08);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm256_castsi256_si128(bytes));
+}
+
+// A row sharpened sixteen pixels at a time from column x while the last column read, x + 16, lies before
+// `end`; answers the column it stopped at.
+__attribute__((target("avx2"))) int SharpenRowAvx2(float k, const std::uint8_t* a, const std::uint8_t* b,
+                                                   const std::uint8_t* c, std::uint8_t* o, int x, int end) {
+    for (; x + 16 < end; x += 16)
+        SharpenSixteenAvx2(k, a + x, b + x, c + x, o + x);
+    return x;
+}
+#endif
+
 }  // namespace
 
 void CBinTextLine::SharpenRegion(double factor, const std::uint8_t* source, std::uint8_t* out) const {
     const auto k = static_cast<float>(factor);
     const std::size_t stride = static_cast<std::size_t>(stride_);
     const int width = width_, height = height_;
+#if defined(BIN_TEXT_LINE_AVX2)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+#endif
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* row = source + stride * y;
         std::uint8_t* o = out + stride * y;
@@ -239,6 +332,9 @@ void CBinTextLine::SharpenRegion(double factor, const std::uint8_t* source, std:
         const std::uint8_t* down = row + stride;
         o[0] = row[0];
         int x = 1;
+#if defined(BIN_TEXT_LINE_AVX2)
+        if (avx2) x = SharpenRowAvx2(k, up, row, down, o, x, width);
+#endif
 #if defined(__SSE2__)
         // Sixteen at a time while the last column read, x + 16, stays within the row.
         for (; x + 16 < width; x += 16)
@@ -308,6 +404,46 @@ void SobelSixteen(const std::uint8_t* a, const std::uint8_t* b, const std::uint8
     _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(half[0], half[1]));
 }
 
+#if defined(BIN_TEXT_LINE_AVX2)
+// SobelSixteen with the wider vector units, for processors that have them (chosen when a picture is
+// binarised): the sixteen pixels' gradients in one register, the same integer operations and the same
+// single-precision roots, so the same magnitudes.
+__attribute__((target("avx2"))) inline void SobelSixteenAvx2(const std::uint8_t* a, const std::uint8_t* b,
+                                                             const std::uint8_t* c, std::uint8_t* o) {
+#define BIN_TEXT_LINE_WIDEN(p) _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)))
+    const __m256i al = BIN_TEXT_LINE_WIDEN(a - 1), am = BIN_TEXT_LINE_WIDEN(a),
+                  ar = BIN_TEXT_LINE_WIDEN(a + 1);
+    const __m256i bl = BIN_TEXT_LINE_WIDEN(b - 1), br = BIN_TEXT_LINE_WIDEN(b + 1);
+    const __m256i cl = BIN_TEXT_LINE_WIDEN(c - 1), cm = BIN_TEXT_LINE_WIDEN(c),
+                  cr = BIN_TEXT_LINE_WIDEN(c + 1);
+#undef BIN_TEXT_LINE_WIDEN
+    const __m256i gx = _mm256_sub_epi16(_mm256_add_epi16(_mm256_add_epi16(ar, _mm256_add_epi16(br, br)), cr),
+                                        _mm256_add_epi16(_mm256_add_epi16(al, _mm256_add_epi16(bl, bl)), cl));
+    const __m256i gy = _mm256_sub_epi16(_mm256_add_epi16(_mm256_add_epi16(cl, _mm256_add_epi16(cm, cm)), cr),
+                                        _mm256_add_epi16(_mm256_add_epi16(al, _mm256_add_epi16(am, am)), ar));
+    const __m256i cap = _mm256_set1_epi32(kSquaresBelow255);
+    // Within each half of the register: pixels 0-3 and 8-11 low, 4-7 and 12-15 high, which the pack
+    // puts back in order.
+    const __m256i low = _mm256_unpacklo_epi16(gx, gy), high = _mm256_unpackhi_epi16(gx, gy);
+    const __m256i rootsLow = _mm256_cvttps_epi32(
+        _mm256_sqrt_ps(_mm256_cvtepi32_ps(_mm256_min_epi32(_mm256_madd_epi16(low, low), cap))));
+    const __m256i rootsHigh = _mm256_cvttps_epi32(
+        _mm256_sqrt_ps(_mm256_cvtepi32_ps(_mm256_min_epi32(_mm256_madd_epi16(high, high), cap))));
+    const __m256i words = _mm256_packs_epi32(rootsLow, rootsHigh);
+    const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(words, words), 0x08);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm256_castsi256_si128(bytes));
+}
+
+// A row's magnitudes sixteen at a time from column x while the last column read, x + 16, lies before
+// `end`; answers the column it stopped at.
+__attribute__((target("avx2"))) int SobelRowAvx2(const std::uint8_t* a, const std::uint8_t* b,
+                                                 const std::uint8_t* c, std::uint8_t* o, int x, int end) {
+    for (; x + 16 < end; x += 16)
+        SobelSixteenAvx2(a + x, b + x, c + x, o + x);
+    return x;
+}
+#endif
+
 // What the right, upper and lower neighbours say of sixteen pixels of a row (see FinishRegions): 1 where the
 // pixel is ink (below 2) or all three are, 2 where two of them are, else 0.
 void NeighboursSaySixteen(const std::uint8_t* row, const std::uint8_t* up, const std::uint8_t* down,
@@ -364,6 +500,35 @@ std::uint8_t CarrySixtyFour(std::uint8_t* says, std::uint8_t left) {
 }
 #endif
 
+// How many of bytes[0..size) reach each of the four levels, into counts[0..4).
+void CountAtLeast(const std::uint8_t* bytes, std::size_t size, const int* levels, long* counts) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen at a time, each count in bytes for at most 255 steps before it is added up: a byte reaches a
+    // level where it equals its maximum with the level, a mask of -1 taken off the count.
+    const __m128i zero = _mm_setzero_si128();
+    __m128i level[4];
+    for (int k = 0; k < 4; ++k)
+        level[k] = _mm_set1_epi8(static_cast<char>(levels[k]));
+    while (i + 16 <= size) {
+        const std::size_t end = i + std::min<std::size_t>((size - i) / 16, 255) * 16;
+        __m128i step[4] = {zero, zero, zero, zero};
+        for (; i < end; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+            for (int k = 0; k < 4; ++k)
+                step[k] = _mm_sub_epi8(step[k], _mm_cmpeq_epi8(_mm_max_epu8(v, level[k]), v));
+        }
+        for (int k = 0; k < 4; ++k) {
+            const __m128i sums = _mm_sad_epu8(step[k], zero);
+            counts[k] += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
+        }
+    }
+#endif
+    for (; i < size; ++i)
+        for (int k = 0; k < 4; ++k)
+            counts[k] += bytes[i] >= levels[k];
+}
+
 }  // namespace
 
 void CBinTextLine::SobelMagnitude(const std::uint8_t* s, std::uint8_t* out) const {
@@ -380,12 +545,18 @@ void CBinTextLine::SobelMagnitude(const std::uint8_t* s, std::uint8_t* out) cons
         out[stride * y + stride - 1] = 0;
     }
     const std::uint8_t* roots = SquareRoots();
+#if defined(BIN_TEXT_LINE_AVX2)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+#endif
     for (int y = 1; y + 1 < height_; ++y) {
         const std::uint8_t* a = s + stride * (y - 1);
         const std::uint8_t* b = a + stride;
         const std::uint8_t* c = b + stride;
         std::uint8_t* o = out + stride * y;
         int x = 1;
+#if defined(BIN_TEXT_LINE_AVX2)
+        if (avx2) x = SobelRowAvx2(a, b, c, o, x, stride_);
+#endif
 #if defined(__SSE2__)
         // Sixteen at a time while the last column read, x + 16, stays within the row.
         for (; x + 16 < stride_; x += 16)
@@ -459,7 +630,29 @@ int CBinTextLine::CountEdgeEndsAt(const std::uint8_t* magnitudes, int level) con
         const std::uint8_t* row = magnitudes + stride * y;
         const std::uint8_t* next = row + stride;
         int rowCount = 0;
-        for (int x = 1; x + 1 < stride_; ++x)
+        int x = 1;
+#if defined(__SSE2__)
+        // Sixteen at a time while the last column read, x + 16, stays within the row, the ends counted in
+        // bytes for at most 255 steps before they are added up: a magnitude lies at or below `below` where
+        // it equals its minimum with it.
+        const __m128i zero = _mm_setzero_si128(), most = _mm_set1_epi8(static_cast<char>(below));
+        auto plain = [&](const std::uint8_t* p) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            return _mm_cmpeq_epi8(_mm_min_epu8(v, most), v);
+        };
+        while (x + 16 < stride_) {
+            const int end = x + std::min((stride_ - 1 - x) / 16, 255) * 16;
+            __m128i counts = zero;
+            for (; x < end; x += 16) {
+                const __m128i around = _mm_and_si128(_mm_and_si128(plain(row + x + 1), plain(next + x - 1)),
+                                                     _mm_and_si128(plain(next + x), plain(next + x + 1)));
+                counts = _mm_sub_epi8(counts, _mm_andnot_si128(plain(row + x), around));
+            }
+            const __m128i sums = _mm_sad_epu8(counts, zero);
+            rowCount += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
+        }
+#endif
+        for (; x + 1 < stride_; ++x)
             rowCount += (row[x] > below) & (row[x + 1] <= below) & (next[x - 1] <= below) &
                         (next[x] <= below) & (next[x + 1] <= below);
         n += rowCount;
@@ -471,26 +664,14 @@ int CBinTextLine::EdgeEndCount() const {
     static constexpr int kLevels[4] = {82, 145, 217, 255};
     const std::size_t size = static_cast<std::size_t>(stride_) * height_;
     const std::uint8_t* magnitudes = SourceMagnitudes();
-    // Each pass's edge count is the number of magnitudes at or above its level: one histogram answers all.
-    std::array<std::array<long, 257>, 4> parts{};
-    std::size_t i = 0;
-    for (; i + 4 <= size; i += 4) {
-        ++parts[0][magnitudes[i]];
-        ++parts[1][magnitudes[i + 1]];
-        ++parts[2][magnitudes[i + 2]];
-        ++parts[3][magnitudes[i + 3]];
-    }
-    for (; i < size; ++i)
-        ++parts[0][magnitudes[i]];
-    std::array<long, 257> atLeast{};
-    for (int v = 0; v < 256; ++v)
-        atLeast[static_cast<std::size_t>(v)] = parts[0][v] + parts[1][v] + parts[2][v] + parts[3][v];
-    for (int v = 254; v >= 0; --v)
-        atLeast[static_cast<std::size_t>(v)] += atLeast[static_cast<std::size_t>(v) + 1];
+    // Each pass's edge count is the number of magnitudes at or above its level, counted for the four levels
+    // in one sweep.
+    long atLeast[4] = {};
+    CountAtLeast(magnitudes, size, kLevels, atLeast);
     int c = GrayClass(), previous = -1;
     bool rose = false, fell = false;
     for (int pass = 0; pass < 32; ++pass) {
-        const long count = atLeast[static_cast<std::size_t>(kLevels[c])];
+        const long count = atLeast[c];
         edgeLevel_ = kLevels[c];
         if (pass > 0) {
             if (c == 3 || c > previous) rose = true;
@@ -641,6 +822,9 @@ void CBinTextLine::FinishRegions(BinarizeRegionRecord* regions, std::uint8_t* b)
 
 bool CBinTextLine::Binarize() {
     if (bitmap_ == nullptr || pixels_ == nullptr || bits_ != 8) return false;
+    // A picture of no pixels is refused as the 1-bit rows of none would be, before its steps are handed
+    // empty buffers, which have no address.
+    if (width_ == 0 || height_ == 0) return false;
     BinarizeRegionRecord* region = NewRegion();
     if (region == nullptr) return false;
     const std::size_t size = static_cast<std::size_t>(stride_) * height_;

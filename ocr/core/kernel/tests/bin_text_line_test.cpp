@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "ocrcore/image_tools.h"
@@ -62,6 +64,17 @@ TEST(CBinTextLine, AllWhiteStaysWhite) {
     CBinTextLine binariser(&bitmap);
     ASSERT_TRUE(binariser.Binarize());
     EXPECT_EQ(CountBlack(bitmap), 0);
+}
+
+TEST(CBinTextLine, PicturesOfNoPixelsAreRefused) {
+    // No rows or no columns: nothing to binarise, refused before any step reads the empty buffers.
+    for (const auto& [w, h] : {std::pair{0, 0}, std::pair{0, 5}, std::pair{7, 0}}) {
+        CHDBitmap bitmap;
+        ASSERT_TRUE(bitmap.Create(w, h, 8));
+        CBinTextLine binariser(&bitmap);
+        EXPECT_FALSE(binariser.Binarize()) << w << " x " << h;
+        EXPECT_EQ(bitmap.Bits(), 8) << w << " x " << h;
+    }
 }
 
 TEST(CBinTextLine, MostlyDarkAfterTheFirstThresholdIsInverted) {
@@ -159,6 +172,75 @@ TEST(CBinTextLine, SharpenRegionIsTheRuleAtEveryPixel) {
                     ASSERT_EQ(out[static_cast<std::size_t>(stride) * y + x], expected)
                         << width << " x " << factor << " at " << x << ", " << y;
                 }
+        }
+    }
+}
+
+TEST(CBinTextLine, RowStepsAreTheirRuleAtEveryPixel) {
+    // Rows taken many pixels at a time, their ends and rows longer than a byte's count of steps: the Sobel
+    // magnitude of each inner pixel (the squared gradient capped at 255 squared, its root truncated; the
+    // border 0), the edge ends at a level as CountEdgeEnds finds them in the edge map of that level, and the
+    // threshold's labels and verdict. Flat stretches and full contrast among the levels.
+    std::mt19937 random(83);
+    for (int width : {2, 3, 17, 18, 33, 40, 100, 4111}) {
+        const int height = width > 1000 ? 3 : 5;
+        CHDBitmap bitmap;
+        ASSERT_TRUE(bitmap.Create(width, height, 8));
+        const int stride = ((width * 8 + 31) / 8) & ~3;
+        const std::size_t size = static_cast<std::size_t>(stride) * height;
+        std::vector<std::uint8_t> source(size), magnitudes(size, 7);
+        for (std::size_t i = 0; i < size; ++i)
+            source[i] = static_cast<std::uint8_t>(
+                i % 64 < 20 ? 255 : (random() % 3 == 0 ? 255 * (random() % 2) : random() % 256));
+        CBinTextLine binariser(&bitmap);
+        binariser.SobelMagnitude(source.data(), magnitudes.data());
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < stride; ++x) {
+                auto at = [&](int dx, int dy) {
+                    return static_cast<int>(source[static_cast<std::size_t>(stride) * (y + dy) + x + dx]);
+                };
+                int expected = 0;
+                if (y > 0 && y + 1 < height && x > 0 && x + 1 < stride) {
+                    const int gx =
+                        at(1, -1) + 2 * at(1, 0) + at(1, 1) - at(-1, -1) - 2 * at(-1, 0) - at(-1, 1);
+                    const int gy =
+                        at(-1, 1) + 2 * at(0, 1) + at(1, 1) - at(-1, -1) - 2 * at(0, -1) - at(1, -1);
+                    expected =
+                        std::min(255, static_cast<int>(std::sqrt(static_cast<double>(gx * gx + gy * gy))));
+                }
+                ASSERT_EQ(magnitudes[static_cast<std::size_t>(stride) * y + x], expected)
+                    << "magnitude, " << width << " wide, at " << x << ", " << y;
+            }
+        std::vector<std::uint8_t> edges(size);
+        for (int level : {1, 82, 145, 217, 255}) {
+            binariser.EdgeMask(magnitudes.data(), edges.data(), level - 1);
+            EXPECT_EQ(binariser.CountEdgeEndsAt(magnitudes.data(), level),
+                      binariser.CountEdgeEnds(edges.data()))
+                << width << " wide, level " << level;
+        }
+        for (int threshold : {0, 1, 100, 255, 256}) {
+            for (bool fill : {true, false}) {
+                std::vector<std::uint8_t> labels(size);
+                for (std::uint8_t& v : labels)
+                    v = random() % 2 == 0 ? 0 : 255;
+                const std::vector<std::uint8_t> before = labels;
+                long dark = 0;
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < width; ++x)
+                        dark += source[static_cast<std::size_t>(stride) * y + x] < threshold;
+                const long light = static_cast<long>(width) * height - dark;
+                EXPECT_EQ(binariser.ThresholdRegion(threshold, source.data(), labels.data(), fill),
+                          10 * dark > 11 * light ? 2 : 0)
+                    << width << " wide, threshold " << threshold;
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < width; ++x) {
+                        const std::size_t i = static_cast<std::size_t>(stride) * y + x;
+                        const bool ink = source[i] < threshold || (!fill && before[i] == 0);
+                        ASSERT_EQ(labels[i], ink ? 0 : 255)
+                            << width << " wide, threshold " << threshold << (fill ? "" : " kept") << " at "
+                            << x << ", " << y;
+                    }
+            }
         }
     }
 }
