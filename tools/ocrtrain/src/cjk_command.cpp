@@ -16,6 +16,7 @@
 #include <sstream>
 #include <thread>
 
+#include "alpha_command.h"
 #include "cjk_fit.h"
 #include "ocrcharrec/cjk_data.h"
 #include "ocrtrain/cjk_classes.h"
@@ -278,9 +279,8 @@ int CjkCommand(const std::vector<std::string>& args) {
         if (!CjkConfigNamed(configName, f, &configs[f]))
             return line.error(std::cerr, "unknown configuration \"" + configName + "\" (full or reduced)");
     if (!seedText.empty()) {
-        char* end = nullptr;
-        const unsigned long long seed = std::strtoull(seedText.c_str(), &end, 0);
-        if (*end != '\0' || seedText[0] == '-')
+        std::uint64_t seed = 0;
+        if (!SeedOfText(seedText, &seed))
             return line.error(std::cerr,
                               "--seed takes a number (decimal or 0x hex), not \"" + seedText + "\"");
         for (ocr::CjkDataFile f : chosen)
