@@ -608,6 +608,7 @@ bool CollectArabicSamples(const AlphaConfig& config, int threads, ScriptSamples*
     const Repertoire repertoire = ArabicRepertoire();
     LineSource source;
     source.characters = repertoire.all;
+    source.letters = repertoire.letters;
     source.layout = ocrrender::Layout::Rtl;
     source.faceText = [&](const std::vector<bool>& covered) -> LineSource::PageText {
         FaceCharacters f;

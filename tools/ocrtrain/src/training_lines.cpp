@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 
@@ -348,6 +349,19 @@ bool DrawTrainingLines(const AlphaConfig& config, const LineSource& source, int 
                     return false;
                 }
                 continue;  // a family without that face
+            }
+            const std::size_t letters = std::min(source.letters, covered.size());
+            if (letters > 0 &&
+                std::none_of(covered.begin(), covered.begin() + letters, [](bool c) { return c; })) {
+                const char* style = bold ? " bold" : (italic ? " italic" : "");
+                const std::string name = "\"" + config.families[f] + "\"" + style;
+                if (face == 0 || italicOnly) {
+                    *error = "font family " + name + " draws none of the script's letters";
+                    return false;
+                }
+                std::fprintf(stderr, "ocrtrain: %s draws none of the script's letters: left out\n",
+                             name.c_str());
+                continue;
             }
             jobs.push_back(Face{f, bold, italic});
         }

@@ -132,6 +132,10 @@ class LineWorker {
 // What the pages are made of: the characters a face is asked to cover, and the text of a face's pages.
 struct LineSource {
     std::vector<std::uint32_t> characters;
+    // The first `letters` of the characters are the script's letters: a face that draws none of them (a
+    // family whose italic has only Latin) is left out with a note on stderr, and a family whose only face
+    // drawn is such a face is refused.
+    std::size_t letters = 0;
     ocrrender::Layout layout = ocrrender::Layout::Lines;
     // For a face that covers `covered` of the characters: the text of one page of `lines` lines.
     using PageText = std::function<std::string(std::uint64_t seed, int lines)>;
@@ -140,7 +144,8 @@ struct LineSource {
 
 // Draws every face (regular, bold, italic where the family has them) and size of the configuration and hands
 // each damaged line to a worker; `finish` runs on each worker, one after another, once every face is drawn.
-// False with `error` set when a family is not installed.
+// False with `error` set when a family is not installed, or draws none of the source's letters in its
+// regular face (its italic face for an italic-only family).
 bool DrawTrainingLines(const AlphaConfig& config, const LineSource& source, int threads,
                        const std::function<std::unique_ptr<LineWorker>()>& makeWorker,
                        const std::function<void(LineWorker&)>& finish, int* faces, std::string* error);

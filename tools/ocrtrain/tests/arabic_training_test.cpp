@@ -198,6 +198,34 @@ TEST(ArabicTrainingTest, TheFullRunCutsALeaningCopyOfACleanLine) {
     }
 }
 
+// DejaVu Sans draws Arabic in its regular and bold faces and none in its oblique: a run that names it trains
+// on the two with Arabic and leaves the oblique out by name (it once died dividing by the oblique's empty
+// letter list); a family that draws no Arabic at all is refused by name.
+TEST(ArabicTrainingTest, AFaceWithoutArabicLettersIsLeftOutByName) {
+    AlphaConfig config;
+    ASSERT_TRUE(ArabicConfigNamed("reduced", &config));
+    config.families = {"DejaVu Sans"};
+    config.capHeights = {20};
+    config.linesPerPage = 2;
+    ScriptSamples samples;
+    std::string error;
+    testing::internal::CaptureStderr();
+    const bool drawn = CollectArabicSamples(config, 1, &samples, &error);
+    const std::string notes = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(drawn) << error;
+    EXPECT_NE(notes.find("\"DejaVu Sans\" italic draws none of the script's letters: left out"),
+              std::string::npos)
+        << notes;
+    EXPECT_EQ(notes.find("bold"), std::string::npos) << notes;
+    EXPECT_EQ(samples.summary.rfind("2 faces, ", 0), 0u) << samples.summary;
+    ASSERT_EQ(samples.sets.size(), 2u);
+    EXPECT_FALSE(samples.sets[0].empty());
+
+    config.families = {"DejaVu Sans", "DejaVu Serif"};
+    EXPECT_FALSE(CollectArabicSamples(config, 1, &samples, &error));
+    EXPECT_EQ(error, "font family \"DejaVu Serif\" draws none of the script's letters");
+}
+
 // The tables the build compiled in pass the check with the counts the recognizer expects.
 TEST(ArabicTrainingTest, TheBuildsTablesPassWithTheirCounts) {
     const std::string english = OCRTRAIN_ALPHA_SOURCE;
