@@ -61,7 +61,11 @@ TEST(JoinedForms, EveryFormParsesAndHoldsItsJoin) {
         const Point& late = s[s.size() - 1 - s.size() / 8];
         const bool in = s.front().x - left < 1e-6 && bottom - s.front().y < 0.1 * h && second.y < s.front().y;
         const bool out = right - s.back().x < 1e-6 && s.back().y < late.y;
-        EXPECT_TRUE(in || out) << f.form;
+        // An f whose stem runs from a hook at the top down to the descender line has neither: what no other
+        // form holds is its bar, drawn back leftwards once the stem is down.
+        const bool barredF = f.code == 'f' && f.strokes.size() == 2 && s.front().y < top + 0.2 * h &&
+                             bottom - s.back().y < 1e-6 && s.back().x < s.front().x;
+        EXPECT_TRUE(in || out || barredF) << f.form;
     }
 }
 

@@ -6,7 +6,10 @@
 // on into its exit, is none of the fonts' and drawn forms' t's (their bars run rightwards); nor is a cursive
 // x written in one stroke, the back of a c joined up to a c, any x of theirs; nor a k written as a stem and
 // then, from the stem, a shoulder come to a point, a tuck back, the leg and the exit (theirs have arms or a
-// loop).
+// loop); nor an f whose stem runs from a hook at the top down to the descender line, its bar drawn back
+// leftwards once the stem is down, or that, from the same hook, loops back up from the descender line into
+// its exit (the drawn forms' barred f's stop at the base line and draw their bars rightwards, their looped
+// f starts from the middle line).
 #pragma once
 
 #include <string>
