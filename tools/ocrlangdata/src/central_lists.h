@@ -15,13 +15,17 @@ struct CentralList {
     int id;                  // the OCR language id
     const char* file;        // in the data directory
     const char* dictionary;  // hunspell's name
-    bool forms;              // the unmunch forms follow the stems (lists without ending rules)
+    bool forms;              // the dictionary's forms follow the stems
 };
+
+// Slovak takes its forms although the line recognizer reduces some verb endings: its rules undo no noun or
+// adjective case (hodnotu, jednu, hlavičku stayed unlisted and were read hodnota, jedno, hlavička).
+// Hungarian stays stems only.
 
 inline constexpr CentralList kCentralLists[] = {
     {18, "dict_po.dat", "pl_PL", true},   {19, "dict_hu.dat", "hu_HU", false},
     {20, "dict_slvn.dat", "sl_SI", true}, {21, "dict_ro.dat", "ro_RO", true},
-    {22, "dict_cz.dat", "cs_CZ", true},   {23, "dict_sk.dat", "sk_SK", false},
+    {22, "dict_cz.dat", "cs_CZ", true},   {23, "dict_sk.dat", "sk_SK", true},
     {24, "dict_cr.dat", "hr_HR", true},
 };
 inline constexpr const char* kCentralGeneralList = "dict_eeu.dat";

@@ -85,6 +85,20 @@ std::uint32_t get32(const std::string& in, size_t at) {
 
 }  // namespace
 
+std::u32string withLigaturesSpelledOut(const std::u32string& word) {
+    if (word.find_first_of(U"\u0132\u0133") == std::u32string::npos) return word;
+    std::u32string out;
+    for (char32_t u : word) {
+        if (u == U'\u0133')
+            out += U"ij";
+        else if (u == U'\u0132')
+            out += U"IJ";
+        else
+            out += u;
+    }
+    return out;
+}
+
 std::string plainWordList(std::vector<ByteWord> words) {
     constexpr int kLongest = 30, kArea = 4 * (kLongest + 2);
     auto groups = groupBytes(words, kLongest);

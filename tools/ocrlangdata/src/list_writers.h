@@ -18,6 +18,10 @@ struct ByteWord {
     std::uint16_t flags = 0;
 };
 
+// The word with the Dutch ligatures ĳ and Ĳ written as the two letters ij and IJ, which the code pages
+// and the line recognizer's classes have (hunspell-nl spells every ij word with the ligature).
+std::u32string withLigaturesSpelledOut(const std::u32string& word);
+
 // The 8-bit list: header words 0..31 (word area at 128), lengths 2..30, each length sorted with ASCII
 // letters folded. Words sharing a folded spelling are merged (flags OR-ed).
 std::string plainWordList(std::vector<ByteWord> words);

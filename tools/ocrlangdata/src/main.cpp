@@ -36,6 +36,7 @@
 #include "even_spread.h"
 #include "french_forms.h"
 #include "greek_list_words.h"
+#include "hunspell_affixes.h"
 #include "italian_forms.h"
 #include "langres/code_pages.h"
 #include "langres/language_resources.h"
@@ -71,6 +72,15 @@ struct Options {
     std::string inflections;
 };
 
+// The forms of a dictionary: unmunch's, or where unmunch misreads the affix flags (two-letter, numbered or
+// aliased) this program's own expansion (hunspell_affixes.h).
+void formsOf(const std::string& dic, const std::string& aff,
+             const std::function<void(const std::u32string&)>& visit) {
+    const std::string affText = readHunspellText(aff, aff);
+    if (!unmunchMisreadsFlags(affText)) return unmunchForms(dic, aff, visit);
+    expandAffixForms(readHunspellText(dic, aff), affText, visit);
+}
+
 // An 8-bit list: language id, file, hunspell dictionary, whether the inflected forms follow the stems.
 struct ByteList {
     int id;
@@ -93,13 +103,15 @@ struct ByteList {
 // cut compounds into pieces (markeringsrutan read märke rings rutan). Danish takes the forms of its stems
 // in -e that its rules cannot undo (pakker, områder, påvirket; danish_forms.h). Portuguese takes its
 // suffixed forms as one even spread: ficheiros, confirmação and deverá stayed unlisted, so a misread
-// ligature or accent was left unrepaired (hcheiros, conhrmação, devera). Dutch stays stems only: unmunch
-// cannot expand the Dutch and Danish dictionaries (two-letter and numbered affix flags). The Western European
+// ligature or accent was left unrepaired (hcheiros, conhrmação, devera). Dutch takes its forms as one even
+// spread too (seconden, bestanden; the dictionary's two-letter flags are expanded by this program, as
+// unmunch writes them into its lines), and its words with the ligature ĳ are listed with i and j (tijd,
+// wijzigen and bij were missing, and bij was read bil). The Western European
 // lists (ids 6-14) take words of 2 to 30 letters, the others 2 to 25.
 const ByteList kByteLists[] = {
     {6, "dict_fr.dat", "fr_FR", false},
     {7, "dict_ger.dat", "de_DE", true},
-    {8, "dict_dut.dat", "nl_NL", false},
+    {8, "dict_dut.dat", "nl_NL", true},
     {9, "dict_it.dat", "it_IT", true},
     {10, "dict_sp.dat", "es_ES", true},
     {11, "dict_swe.dat", "sv_SE", true},
@@ -147,7 +159,8 @@ bool isLetter(char32_t u) {
 
 // The word in the language's code page, letters only and each one that converts back to itself; capitals
 // other than A-Z lowered. Empty when some letter has no such byte.
-std::optional<std::string> toCodePage(int id, const std::u32string& word, int minLength, int maxLength) {
+std::optional<std::string> toCodePage(int id, const std::u32string& given, int minLength, int maxLength) {
+    const std::u32string word = withLigaturesSpelledOut(given);
     if (static_cast<int>(word.size()) < minLength || static_cast<int>(word.size()) > maxLength)
         return std::nullopt;
     std::string bytes;
@@ -522,7 +535,7 @@ struct Builder {
                                 affixes = noPrefixes;
                         }
                     }
-                    unmunchForms(dic(dictionary), affixes, [&](const std::u32string& f) {
+                    formsOf(dic(dictionary), affixes, [&](const std::u32string& f) {
                         if (list == "dict_swe.dat" && swedishGenitive(f, listed)) return;
                         words.offerForm(f, first);
                         if (list == "dict_sp.dat")
@@ -536,8 +549,7 @@ struct Builder {
                     return;
                 }
             }
-            unmunchForms(dic(dictionary), aff(dictionary),
-                         [&](const std::u32string& f) { words.addForm(f); });
+            formsOf(dic(dictionary), aff(dictionary), [&](const std::u32string& f) { words.addForm(f); });
         }
     }
 

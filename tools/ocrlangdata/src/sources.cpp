@@ -63,6 +63,10 @@ std::string readWholeFile(const std::string& path) {
     return s.str();
 }
 
+std::string readHunspellText(const std::string& path, const std::string& aff) {
+    return toUtf8(readWholeFile(path), encodingOf(aff));
+}
+
 namespace {
 
 // Runs a program without a shell and hands its output to `chunk` as it comes; false when it cannot be

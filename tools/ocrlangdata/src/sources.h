@@ -42,5 +42,7 @@ std::vector<std::u32string> readPlainList(const std::string& path, std::vector<s
 // Output of a program run without a shell; false when it cannot be started.
 bool runProgram(const std::vector<std::string>& argv, std::string& output);
 std::string readWholeFile(const std::string& path);
+// A .dic or .aff file's text in UTF-8, decoded from the encoding its .aff file names.
+std::string readHunspellText(const std::string& path, const std::string& aff);
 
 }  // namespace ocrlangdata

@@ -1,0 +1,236 @@
+// Affix expansion of hunspell dictionaries with two-letter, numbered or aliased flags.
+#include "hunspell_affixes.h"
+
+#include <map>
+#include <sstream>
+#include <vector>
+
+#include "ocrlangdata/iconv_codec.h"
+
+namespace ocrlangdata {
+
+namespace {
+
+// A suffix's continuation flags are followed this many levels past the first suffix.
+constexpr int kFurtherSuffixLevels = 1;
+
+enum class FlagKind { kChar, kLong, kNum };
+
+// One element of a rule's condition: any letter, or a letter of (or, negated, not of) a set.
+struct ConditionPart {
+    bool any = false;
+    bool negated = false;
+    std::u32string set;
+};
+
+struct AffixRule {
+    std::u32string strip, add;
+    std::string continuation;  // flags as the file writes them
+    std::vector<ConditionPart> condition;
+};
+
+struct AffixGroup {
+    bool prefix = false;
+    bool crossProduct = false;
+    std::vector<AffixRule> rules;
+};
+
+std::vector<std::string> fieldsOf(const std::string& line) {
+    std::vector<std::string> out;
+    std::istringstream in(line);
+    for (std::string f; in >> f;) {
+        if (f[0] == '#') break;  // a comment ends the line
+        out.push_back(f);
+    }
+    return out;
+}
+
+std::vector<ConditionPart> parseCondition(const std::u32string& c) {
+    std::vector<ConditionPart> parts;
+    if (c == U".") return parts;
+    for (std::size_t i = 0; i < c.size();) {
+        ConditionPart p;
+        if (c[i] == U'[') {
+            const std::size_t close = c.find(U']', i);
+            if (close == std::u32string::npos) return {};
+            p.negated = i + 1 < close && c[i + 1] == U'^';
+            const std::size_t from = i + (p.negated ? 2 : 1);
+            p.set = c.substr(from, close - from);
+            i = close + 1;
+        } else {
+            p.any = c[i] == U'.';
+            p.set = c.substr(i, 1);
+            ++i;
+        }
+        parts.push_back(std::move(p));
+    }
+    return parts;
+}
+
+bool partHolds(const ConditionPart& p, char32_t letter) {
+    if (p.any) return true;
+    return (p.set.find(letter) != std::u32string::npos) != p.negated;
+}
+
+// A suffix's condition is met by the word's last letters, a prefix's by its first.
+bool conditionHolds(const std::vector<ConditionPart>& condition, const std::u32string& word, bool prefix) {
+    if (condition.size() > word.size()) return false;
+    const std::size_t start = prefix ? 0 : word.size() - condition.size();
+    for (std::size_t i = 0; i < condition.size(); ++i)
+        if (!partHolds(condition[i], word[start + i])) return false;
+    return true;
+}
+
+class AffixFile {
+  public:
+    explicit AffixFile(const std::string& text) {
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);) {
+            const std::vector<std::string> f = fieldsOf(line);
+            if (f.size() < 2) continue;
+            if (f[0] == "FLAG")
+                kind_ = f[1] == "long" ? FlagKind::kLong : f[1] == "num" ? FlagKind::kNum : kind_;
+            if (f[0] == "NEEDAFFIX") needAffix_ = f[1];
+            // The alias table's first line gives its count; aliases are numbered from 1 in file order.
+            if (f[0] == "AF" && !aliasCountSeen_) {
+                aliasCountSeen_ = true;
+                continue;
+            }
+            if (f[0] == "AF") aliases_.push_back(f[1]);
+            if (f[0] != "SFX" && f[0] != "PFX") continue;
+            AffixGroup& g = groups_[f[1]];
+            if (f.size() == 4 && g.rules.empty()) {  // "SFX flag Y|N count"
+                g.prefix = f[0] == "PFX";
+                g.crossProduct = f[2] == "Y";
+            } else if (f.size() >= 5) {
+                AffixRule r;
+                const std::size_t slash = f[3].find('/');
+                const std::string add = f[3].substr(0, slash);
+                if (slash != std::string::npos) r.continuation = f[3].substr(slash + 1);
+                r.strip = f[2] == "0" ? U"" : utf8ToUtf32(f[2]);
+                r.add = add == "0" ? U"" : utf8ToUtf32(add);
+                r.condition = parseCondition(utf8ToUtf32(f[4]));
+                g.rules.push_back(std::move(r));
+            }
+        }
+    }
+
+    // The flags of a stem or a continuation, an alias's number read through the alias table.
+    std::vector<std::string> flags(const std::string& written) const {
+        std::string s = written;
+        if (!aliases_.empty() && !s.empty() && s.find_first_not_of("0123456789") == std::string::npos) {
+            const unsigned long n = std::stoul(s);
+            s = n >= 1 && n <= aliases_.size() ? aliases_[n - 1] : std::string();
+        }
+        std::vector<std::string> out;
+        if (kind_ == FlagKind::kNum) {
+            std::istringstream in(s);
+            for (std::string f; std::getline(in, f, ',');)
+                if (!f.empty()) out.push_back(f);
+        } else if (kind_ == FlagKind::kLong) {
+            for (std::size_t i = 0; i + 1 < s.size(); i += 2)
+                out.push_back(s.substr(i, 2));
+        } else {
+            for (char c : s)
+                out.push_back(std::string(1, c));
+        }
+        return out;
+    }
+
+    const AffixGroup* group(const std::string& flag) const {
+        const auto it = groups_.find(flag);
+        return it == groups_.end() ? nullptr : &it->second;
+    }
+
+    bool needsAffix(const std::vector<std::string>& flags) const {
+        if (needAffix_.empty()) return false;
+        for (const std::string& f : flags)
+            if (f == needAffix_) return true;
+        return false;
+    }
+
+  private:
+    FlagKind kind_ = FlagKind::kChar;
+    std::string needAffix_;
+    bool aliasCountSeen_ = false;
+    std::vector<std::string> aliases_;
+    std::map<std::string, AffixGroup> groups_;
+};
+
+struct SuffixedForm {
+    std::u32string word;
+    bool crossProduct;  // the first suffix's group allows a prefix with it
+};
+
+void addSuffixes(const AffixFile& file, const std::u32string& word, const std::vector<std::string>& flags,
+                 int level, bool crossProduct, std::vector<SuffixedForm>* out) {
+    for (const std::string& flag : flags) {
+        const AffixGroup* g = file.group(flag);
+        if (!g || g->prefix) continue;
+        const bool cross = level == 0 ? g->crossProduct : crossProduct;
+        for (const AffixRule& r : g->rules) {
+            if (r.strip.size() > word.size()) continue;
+            if (word.compare(word.size() - r.strip.size(), r.strip.size(), r.strip) != 0) continue;
+            if (!conditionHolds(r.condition, word, false)) continue;
+            const std::u32string form = word.substr(0, word.size() - r.strip.size()) + r.add;
+            const std::vector<std::string> next = file.flags(r.continuation);
+            if (!file.needsAffix(next)) out->push_back({form, cross});
+            if (level < kFurtherSuffixLevels && !next.empty())
+                addSuffixes(file, form, next, level + 1, cross, out);
+        }
+    }
+}
+
+void addPrefixes(const AffixFile& file, const std::u32string& stem, const std::vector<std::string>& flags,
+                 const std::vector<SuffixedForm>& suffixed,
+                 const std::function<void(const std::u32string&)>& visit) {
+    for (const std::string& flag : flags) {
+        const AffixGroup* g = file.group(flag);
+        if (!g || !g->prefix) continue;
+        for (const AffixRule& r : g->rules) {
+            if (r.strip.size() > stem.size() || stem.compare(0, r.strip.size(), r.strip) != 0 ||
+                !conditionHolds(r.condition, stem, true))
+                continue;
+            if (!file.needsAffix(file.flags(r.continuation))) visit(r.add + stem.substr(r.strip.size()));
+            if (!g->crossProduct) continue;
+            for (const SuffixedForm& s : suffixed)
+                if (s.crossProduct && s.word.compare(0, r.strip.size(), r.strip) == 0)
+                    visit(r.add + s.word.substr(r.strip.size()));
+        }
+    }
+}
+
+}  // namespace
+
+bool unmunchMisreadsFlags(const std::string& affText) {
+    std::istringstream in(affText);
+    for (std::string line; std::getline(in, line);) {
+        const std::vector<std::string> f = fieldsOf(line);
+        if (f.size() >= 2 && f[0] == "FLAG" && (f[1] == "long" || f[1] == "num")) return true;
+        if (f.size() >= 2 && f[0] == "AF") return true;
+    }
+    return false;
+}
+
+void expandAffixForms(const std::string& dicText, const std::string& affText,
+                      const std::function<void(const std::u32string&)>& visit) {
+    const AffixFile file(affText);
+    std::istringstream in(dicText);
+    std::string line;
+    std::getline(in, line);  // the count line
+    std::vector<SuffixedForm> suffixed;
+    while (std::getline(in, line)) {
+        const std::string entry = line.substr(0, line.find_first_of("\t \r"));
+        const std::size_t slash = entry.find('/');
+        if (slash == std::string::npos || slash == 0) continue;
+        const std::u32string stem = utf8ToUtf32(entry.substr(0, slash));
+        const std::vector<std::string> flags = file.flags(entry.substr(slash + 1));
+        suffixed.clear();
+        addSuffixes(file, stem, flags, 0, false, &suffixed);
+        for (const SuffixedForm& s : suffixed)
+            visit(s.word);
+        addPrefixes(file, stem, flags, suffixed, visit);
+    }
+}
+
+}  // namespace ocrlangdata

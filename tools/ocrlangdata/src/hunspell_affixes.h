@@ -1,0 +1,22 @@
+// The forms of a hunspell dictionary whose affix flags hunspell's `unmunch` misreads: two-letter
+// (FLAG long) or numbered (FLAG num) flags and flag aliases (AF). unmunch writes such flags into its lines
+// or expands nothing (Dutch, Danish, Croatian and Turkish), so these dictionaries are expanded here.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace ocrlangdata {
+
+// Whether the affix file (its text) names flags that unmunch misreads.
+bool unmunchMisreadsFlags(const std::string& affText);
+
+// Hands `visit` the forms of every stem of `dicText` by the rules of `affText` (both UTF-8): each suffix
+// rule whose condition the stem meets, each suffix named by that rule's continuation flags on the suffixed
+// form (one level further), and each prefix rule, crossed with the stem's suffixed forms where both rules
+// allow it. A form whose continuation flags hold the NEEDAFFIX flag is not a word and is not visited (its
+// further forms are). The stems themselves are not visited.
+void expandAffixForms(const std::string& dicText, const std::string& affText,
+                      const std::function<void(const std::u32string&)>& visit);
+
+}  // namespace ocrlangdata

@@ -1,0 +1,89 @@
+// The expansion of dictionaries with two-letter, numbered and aliased affix flags, which hunspell's
+// unmunch misreads, and the Dutch ligature written as two letters.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "hunspell_affixes.h"
+#include "list_writers.h"
+#include "ocrlangdata/iconv_codec.h"
+
+namespace {
+
+using ocrlangdata::expandAffixForms;
+using ocrlangdata::unmunchMisreadsFlags;
+
+std::set<std::string> formsOf(const std::string& dic, const std::string& aff) {
+    std::set<std::string> out;
+    expandAffixForms(dic, aff, [&](const std::u32string& f) { out.insert(ocrlangdata::utf32ToUtf8(f)); });
+    return out;
+}
+
+TEST(HunspellAffixes, TellsTheFlagsUnmunchMisreads) {
+    EXPECT_TRUE(unmunchMisreadsFlags("SET UTF-8\nFLAG long\n"));
+    EXPECT_TRUE(unmunchMisreadsFlags("SET UTF-8\nFLAG num\n"));
+    EXPECT_TRUE(unmunchMisreadsFlags("SET UTF-8\nAF 1\nAF AB # 1\n"));
+    EXPECT_FALSE(unmunchMisreadsFlags("SET UTF-8\nFLAG UTF-8\nSFX A Y 1\nSFX A 0 s .\n"));
+    EXPECT_FALSE(unmunchMisreadsFlags("SET ISO8859-2\nSFX A Y 1\nSFX A 0 s .\n"));
+}
+
+// Croatian as hunspell-hr writes it: two-letter flags through numbered aliases, a noun's case endings under
+// a condition, and a suffix whose continuation adds a further ending.
+TEST(HunspellAffixes, ExpandsAliasedTwoLetterFlags) {
+    const std::string aff =
+        "SET UTF-8\n"
+        "FLAG long\n"
+        "NEEDAFFIX ZZ\n"
+        "AF 2\n"
+        "AF XaXb # 1\n"
+        "AF Xc # 2\n"
+        "SFX Xa Y 3\n"
+        "SFX Xa a u a\n"
+        "SFX Xa a e a\n"
+        "SFX Xa a om [^k]a\n"
+        "SFX Xb Y 1\n"
+        "SFX Xb a in/Xc a\n"
+        "SFX Xc Y 1\n"
+        "SFX Xc 0 a .\n";
+    const std::string dic = "3\ndatoteka/1\nkuća\nikona/2\n";
+    // ikona's alias names Xc alone: ikonaa. datoteka takes Xa (not om: the condition wants a consonant
+    // before a) and Xb, whose datotekin takes Xc in turn.
+    EXPECT_EQ(formsOf(dic, aff),
+              (std::set<std::string>{"datoteku", "datoteke", "datotekin", "datotekina", "ikonaa"}));
+}
+
+// Danish as hunspell-da writes it: numbered flags, a prefix crossed with the suffixes that allow it, a form
+// that needs a further affix, and a comment after a group's header.
+TEST(HunspellAffixes, ExpandsNumberedFlagsAndCrossesPrefixes) {
+    const std::string aff =
+        "SET UTF-8\n"
+        "FLAG num\n"
+        "NEEDAFFIX 9\n"
+        "PFX 7 Y 1 # un-\n"
+        "PFX 7 0 u .\n"
+        "SFX 10 Y 1\n"
+        "SFX 10 0 r .\n"
+        "SFX 11 N 1\n"
+        "SFX 11 0 s/9,12 .\n"
+        "SFX 12 Y 1\n"
+        "SFX 12 0 e .\n";
+    const std::string dic = "1\npakke/7,10,11\n";
+    // pakkes needs a further affix and is left out; its pakkese is a form. The prefix crosses pakker only
+    // (group 11 allows no cross product).
+    EXPECT_EQ(formsOf(dic, aff), (std::set<std::string>{"pakker", "pakkese", "upakke", "upakker"}));
+}
+
+TEST(HunspellAffixes, StemsWithoutFlagsAndUnknownAliasesMakeNothing) {
+    const std::string aff = "SET UTF-8\nFLAG long\nAF 1\nAF Xa # 1\nSFX Xa Y 1\nSFX Xa 0 s .\n";
+    EXPECT_TRUE(formsOf("2\nkuća\nvoda/9\n", aff).empty());
+    EXPECT_TRUE(formsOf("", aff).empty());
+}
+
+TEST(ListWords, TheDutchLigatureIsWrittenAsTwoLetters) {
+    EXPECT_EQ(ocrlangdata::withLigaturesSpelledOut(U"b\u0133"), U"bij");
+    EXPECT_EQ(ocrlangdata::withLigaturesSpelledOut(U"\u0132sland"), U"IJsland");
+    EXPECT_EQ(ocrlangdata::withLigaturesSpelledOut(U"tijd"), U"tijd");
+}
+
+}  // namespace
