@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string_view>
@@ -242,6 +243,23 @@ std::vector<std::u32string> chewingPhrases(const std::string& path) {
     return out;
 }
 
+namespace {
+
+// The dictionary's files of names of people, places, organisations and other proper nouns.
+bool properNounFile(const std::string& path) {
+    static const char* const kFiles[] = {"Noun.name.csv", "Noun.place.csv", "Noun.org.csv",
+                                         "Noun.proper.csv"};
+    const std::string name = path.substr(path.rfind('/') + 1);
+    return std::any_of(std::begin(kFiles), std::end(kFiles), [&](const char* f) { return name == f; });
+}
+
+bool allKana(const std::u32string& s) {
+    return !s.empty() &&
+           std::all_of(s.begin(), s.end(), [](char32_t c) { return c >= 0x3041 && c <= 0x30FF; });
+}
+
+}  // namespace
+
 std::vector<std::u32string> mecabBaseForms(const std::string& dir) {
     std::vector<std::string> files;
     if (DIR* d = opendir(dir.c_str())) {
@@ -254,6 +272,7 @@ std::vector<std::u32string> mecabBaseForms(const std::string& dir) {
     std::sort(files.begin(), files.end());
     std::vector<std::u32string> out;
     for (const auto& f : files) {
+        const bool names = properNounFile(f);
         std::istringstream in(toUtf8(readWholeFile(f), "EUC-JP"));
         std::string line;
         while (std::getline(in, line)) {
@@ -263,7 +282,8 @@ std::vector<std::u32string> mecabBaseForms(const std::string& dir) {
                 if (i < line.size() && line[i] != ',') continue;
                 if (field == 10) {
                     std::string base = line.substr(start, i - start);
-                    if (base != "*") out.push_back(utf8ToUtf32(base));
+                    std::u32string form = utf8ToUtf32(base);
+                    if (base != "*" && !(names && allKana(form))) out.push_back(form);
                     break;
                 }
                 ++field;

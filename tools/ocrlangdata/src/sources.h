@@ -31,7 +31,9 @@ std::u32string composeHangul(const std::u32string& s);
 std::vector<std::u32string> rimePhrases(const std::string& path);
 // The phrases of libchewing's dictionary.dat: UTF-8 strings one after the other, each ended by a 0 byte.
 std::vector<std::u32string> chewingPhrases(const std::string& path);
-// Base forms (the eleventh field) of every entry of the MeCab dictionary's CSV files under `dir`.
+// Base forms (the eleventh field) of every entry of the MeCab dictionary's CSV files under `dir`, but for
+// the proper nouns spelt in kana alone: such names (きよ, きよせ) are rare in text and spell common kana
+// misread (できませ read できよせ).
 std::vector<std::u32string> mecabBaseForms(const std::string& dir);
 // Runs opencc with `config` over the lines.
 std::vector<std::u32string> openccConvert(const std::vector<std::u32string>& lines,
