@@ -115,7 +115,9 @@ class BarHeights {
         const std::int32_t width = image_.width;
         std::int32_t x = 0;
         if (image_.bitsPerPixel == 1) {
-            // Whole bytes eight pixels at a time, then the last part byte.
+            // Two whole bytes sixteen pixels at a time, then whole bytes eight at a time, then the last
+            // part byte.
+            x = UnpackSixteens(pixels, dark, width);
             for (; x + 8 <= width; x += 8)
                 std::memcpy(dark + x + 1, kByteMasks[pixels[x >> 3]].data(), 8 * sizeof(std::uint16_t));
             for (; x < width; ++x)
@@ -140,6 +142,37 @@ class BarHeights {
             const std::uint16_t side = static_cast<std::uint16_t>((right & r) | (left & l & ~r));
             out[x] = static_cast<std::uint16_t>((here & h) | (side & ~h));
         }
+    }
+
+    // The pixels of a 1-bit row sixteen at a time as Unpack's masks at dark[x + 1] (the first pixel of a
+    // pair of bytes is the highest bit of the first byte): all ones where a pixel's bit is 0. Answers the
+    // first pixel left.
+    BARCODE_WIDE_VECTORS static std::int32_t UnpackSixteens(const std::uint8_t* __restrict pixels,
+                                                            std::uint16_t* __restrict dark,
+                                                            std::int32_t width) {
+        using Lanes = std::uint16_t __attribute__((vector_size(32)));
+        const Lanes bit = {0x8000, 0x4000, 0x2000, 0x1000, 0x800, 0x400, 0x200, 0x100,
+                           0x80,   0x40,   0x20,   0x10,   0x8,   0x4,   0x2,   0x1};
+        auto sixteen = [&](std::int32_t x, std::uint16_t pair) {
+            const Lanes masks = reinterpret_cast<Lanes>((bit & pair) == 0);
+            std::memcpy(dark + x + 1, &masks, sizeof masks);
+        };
+        std::int32_t x = 0;
+        for (; x + 64 <= width; x += 64) {
+            const std::uint64_t word = barcode::BigEndianWord(pixels + (x >> 3));
+            for (int k = 0; k < 4; ++k)
+                sixteen(x + 16 * k, static_cast<std::uint16_t>(word >> (48 - 16 * k)));
+        }
+        for (; x + 16 <= width; x += 16)
+            sixteen(x, static_cast<std::uint16_t>(pixels[x >> 3] << 8 | pixels[(x >> 3) + 1]));
+        return x;
+    }
+
+    // Each of `width` rows-covered counts of `down` plus the one of `up` and one (the pixel's own row).
+    BARCODE_WIDE_VECTORS static void AddDownward(std::uint16_t* __restrict up,
+                                                 const std::uint16_t* __restrict down, std::size_t width) {
+        for (std::size_t x = 0; x < width; ++x)
+            up[x] = static_cast<std::uint16_t>(up[x] + down[x] + 1);
     }
 
     // The table's rows are padded by one 0 at each end, so that each row's upward counts are stepped from
@@ -174,9 +207,7 @@ class BarHeights {
                 Step(dark.get(), previous, current, image_.width);
                 std::swap(previous, current);
             }
-            std::uint16_t* row = table_.get() + static_cast<std::size_t>(y) * padded + 1;
-            for (std::size_t x = 0; x < w; ++x)
-                row[x] = static_cast<std::uint16_t>(row[x] + previous[x + 1] + 1);
+            AddDownward(table_.get() + static_cast<std::size_t>(y) * padded + 1, previous + 1, w);
         }
     }
 
@@ -306,9 +337,7 @@ bool ReadRow(const RowImage& image, BarHeights& heights, std::int32_t y, int pas
         unsigned lightBefore = 1;
         std::int32_t j = 0;
         for (; (j + 8) * 8 <= image.width && bars < kMaxBars; j += 8) {
-            std::uint64_t word = 0;
-            for (int k = 0; k < 8; ++k)
-                word = (word << 8) | pixels[j + k];
+            const std::uint64_t word = barcode::BigEndianWord(pixels + j);
             std::uint64_t starts = ~word & ((word >> 1) | (static_cast<std::uint64_t>(lightBefore) << 63));
             lightBefore = static_cast<unsigned>(word & 1u);
             while (starts && bars < kMaxBars) {

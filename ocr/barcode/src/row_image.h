@@ -2,8 +2,10 @@
 // is dark, in 8-bit images only the value 0 is dark. Rows are taken in memory order.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "ocrcore/ocr_image.h"
 
@@ -27,6 +29,15 @@ struct RowImage {
         return row[x] == 255;
     }
 };
+
+// Eight bytes of a row as one 64-bit number, the first byte highest: 64 pixels of a 1-bit row, the first
+// pixel the highest bit.
+inline std::uint64_t BigEndianWord(const std::uint8_t* bytes) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes, sizeof word);
+    if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+    return word;
+}
 
 // Row bytes of a bitmap row: ((width x bits + 31) / 32) x 4.
 inline std::size_t RowStride(std::int32_t width, int bitsPerPixel) {

@@ -57,9 +57,7 @@ unsigned ByteChanges(const std::uint8_t* pixels, std::int32_t j, std::int32_t fi
 
 // The same of the eight whole bytes from byte j (j > 0) as one 64-bit number, first pixel highest.
 std::uint64_t WordChanges(const std::uint8_t* pixels, std::int32_t j) {
-    std::uint64_t word = 0;
-    for (int k = 0; k < 8; ++k)
-        word = (word << 8) | pixels[j + k];
+    const std::uint64_t word = barcode::BigEndianWord(pixels + j);
     const std::uint64_t before = pixels[j - 1] & 1u;
     return word ^ ((word >> 1) | (before << 63));
 }

@@ -154,17 +154,23 @@ bool QuantiseModules(std::uint32_t* symbol, int n, int gap, int totalModules, co
         else if (std::fabs(space - m) > std::fabs(bar - m))
             b = (b + a) / 2;
     }
+    // Each width takes the nearest of 1 to 4 units, the lower on a tie. That one is the width in units
+    // rounded down (held to 1 to 3) or the next: every other lies a unit or more farther, far beyond the
+    // rounding of the quotient, so the two alone are compared, the lower first, as the four in order are.
+    const double perA = 1 / a, perB = 1 / b;
     for (int i = 0; i < n; ++i) {
         if (i == gap) continue;
-        const double unit = i % 2 == 0 ? a : b;
-        int best = 1;
-        double bestDiff = std::fabs(symbol[i] - unit);
-        for (int k = 2; k <= 4; ++k) {
-            const double diff = std::fabs(symbol[i] - k * unit);
-            if (diff < bestDiff) {
-                best = k;
-                bestDiff = diff;
-            }
+        const bool bar = i % 2 == 0;
+        const double unit = bar ? a : b;
+        const double width = symbol[i];
+        const double units = width * (bar ? perA : perB);
+        const int low = !(units >= 2) ? 1 : (units < 3 ? 2 : 3);  // a width of 0 units over 0: 1
+        int best = low;
+        double bestDiff = std::fabs(width - low * unit);
+        const double next = std::fabs(width - (low + 1) * unit);
+        if (next < bestDiff) {
+            best = low + 1;
+            bestDiff = next;
         }
         if (bestDiff > m) return false;
         symbol[i] = static_cast<std::uint32_t>(best);

@@ -65,6 +65,10 @@ TEST(ModuleQuantiser, NearestReferenceWithinOneModule) {
     symbol = {10, 10, 10, 95, 10, 10, 10};
     ASSERT_TRUE(QuantiseModules(symbol.data(), 7, 3, 6, {{0, 2, 4, 6}, 4, {1, 5}, 2}));
     EXPECT_EQ(symbol[3], 95u);
+    // Halfway between two references the lower is taken; past four modules (by at most one) the widest.
+    symbol = {10, 10, 15, 25, 35, 45, 10, 10, 10};
+    ASSERT_TRUE(QuantiseModules(symbol.data(), 9, -1, 17, {{0, 8}, 2, {1, 7}, 2}));
+    EXPECT_EQ(symbol, (std::vector<std::uint32_t>{1, 1, 1, 2, 3, 4, 1, 1, 1}));
 }
 
 TEST(TwoWidthQuantiser, MeansToleranceAndTies) {

@@ -3,6 +3,10 @@
 
 #include <png.h>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -22,6 +26,9 @@
 namespace barcodetool {
 
 namespace {
+
+// The shares of red, green and blue in a pixel's gray level.
+constexpr double kRedShare = 0.299, kGreenShare = 0.587, kBlueShare = 0.114;
 
 // The next header number of a Netpbm file, skipping white space and comments.
 bool HeaderNumber(const std::string& s, size_t* pos, long* value) {
@@ -338,28 +345,69 @@ std::optional<Picture> LoadPicture(const std::string& path, std::string* error) 
     return DecodePicture(bytes, error);
 }
 
+namespace {
+
+// The gray level of a pixel: the three products from tables, the same doubles as computed in place, summed
+// in that order, rounded down after adding a half.
+struct GrayProducts {
+    std::array<std::array<double, 256>, 3> t{};
+    GrayProducts() {
+        for (int v = 0; v < 256; ++v) {
+            t[0][static_cast<size_t>(v)] = kRedShare * v;
+            t[1][static_cast<size_t>(v)] = kGreenShare * v;
+            t[2][static_cast<size_t>(v)] = kBlueShare * v;
+        }
+    }
+    std::uint8_t operator()(const std::uint8_t* p) const {
+        return static_cast<std::uint8_t>(t[0][p[0]] + t[1][p[1]] + t[2][p[2]] + 0.5);
+    }
+};
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// Four pixels a step with the wider vector units: each channel's bytes spread to four numbers, made doubles,
+// multiplied by its share and summed in the order above, in the same double operations (no fused
+// multiply-add), so the same levels. Each step reads 16 bytes from its first pixel's; answers the pixels
+// done.
+__attribute__((target("avx2"))) size_t GrayFours(const std::uint8_t* rgb, std::uint8_t* out, size_t count) {
+    const __m128i red = _mm_setr_epi8(0, -1, -1, -1, 3, -1, -1, -1, 6, -1, -1, -1, 9, -1, -1, -1);
+    const __m128i green = _mm_setr_epi8(1, -1, -1, -1, 4, -1, -1, -1, 7, -1, -1, -1, 10, -1, -1, -1);
+    const __m128i blue = _mm_setr_epi8(2, -1, -1, -1, 5, -1, -1, -1, 8, -1, -1, -1, 11, -1, -1, -1);
+    const __m128i lowBytes = _mm_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m256d r = _mm256_set1_pd(kRedShare), g = _mm256_set1_pd(kGreenShare),
+                  b = _mm256_set1_pd(kBlueShare), half = _mm256_set1_pd(0.5);
+    size_t i = 0;
+    for (; 3 * i + 16 <= 3 * count; i += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rgb + 3 * i));
+        const __m256d sum = _mm256_add_pd(
+            _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(r, _mm256_cvtepi32_pd(_mm_shuffle_epi8(v, red))),
+                                        _mm256_mul_pd(g, _mm256_cvtepi32_pd(_mm_shuffle_epi8(v, green)))),
+                          _mm256_mul_pd(b, _mm256_cvtepi32_pd(_mm_shuffle_epi8(v, blue)))),
+            half);
+        const int four = _mm_cvtsi128_si32(_mm_shuffle_epi8(_mm256_cvttpd_epi32(sum), lowBytes));
+        std::memcpy(out + i, &four, 4);
+    }
+    return i;
+}
+#endif
+
+}  // namespace
+
 GrayPicture ToGray(const Picture& picture) {
     GrayPicture g;
     g.width = picture.width;
     g.height = picture.height;
     g.gray.resize(static_cast<size_t>(g.width) * g.height);
-    // The three products from tables: the same doubles, summed in the same order, as computed in place.
-    static const std::array<std::array<double, 256>, 3> products = [] {
-        std::array<std::array<double, 256>, 3> t{};
-        for (int v = 0; v < 256; ++v) {
-            t[0][static_cast<size_t>(v)] = 0.299 * v;
-            t[1][static_cast<size_t>(v)] = 0.587 * v;
-            t[2][static_cast<size_t>(v)] = 0.114 * v;
-        }
-        return t;
-    }();
+    static const GrayProducts gray;
     const std::uint8_t* rgb = picture.rgb.data();
     std::uint8_t* out = g.gray.data();
     const size_t count = g.gray.size();
-    for (size_t i = 0; i < count; ++i) {
-        const std::uint8_t* p = rgb + 3 * i;
-        out[i] = static_cast<std::uint8_t>(products[0][p[0]] + products[1][p[1]] + products[2][p[2]] + 0.5);
-    }
+    size_t i = 0;
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) i = GrayFours(rgb, out, count);
+#endif
+    for (; i < count; ++i)
+        out[i] = gray(rgb + 3 * i);
     return g;
 }
 

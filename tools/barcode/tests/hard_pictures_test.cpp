@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -316,6 +317,48 @@ TEST(HardPictures, SharpeningSteepensAnEdgeAlongItsRow) {
         EXPECT_EQ(sharp.at(x, 1), 200) << "x " << x;
     // An amount of 0 gives the picture back.
     EXPECT_EQ(Sharpened(step, 2.0, 0.0).gray, step.gray);
+}
+
+// Every pixel's gray level is 0.299 red + 0.587 green + 0.114 blue, rounded: in pictures whose pixel counts
+// leave none to three pixels after the converter's steps of four, with every gray, the pure channels and
+// mixed colours.
+TEST(ToGray, EveryPixelIsItsWeightedSumRounded) {
+    struct Known {
+        std::uint8_t r, g, b, gray;
+    };
+    const Known known[] = {{0, 0, 0, 0},     {255, 255, 255, 255}, {255, 0, 0, 76},
+                           {0, 255, 0, 150}, {0, 0, 255, 29},      {10, 200, 30, 124}};
+    for (int width : {1, 2, 3, 4, 5, 7, 9, 255, 258}) {
+        Picture picture;
+        picture.width = width;
+        picture.height = 3;
+        picture.rgb.resize(static_cast<size_t>(3 * width * 3));
+        std::uint32_t seed = 7u + static_cast<std::uint32_t>(width);
+        for (size_t i = 0; i < picture.rgb.size() / 3; ++i) {
+            std::uint8_t* p = picture.rgb.data() + 3 * i;
+            const Known& k = known[(i / 3) % std::size(known)];
+            if (i % 3 == 0) {
+                p[0] = k.r, p[1] = k.g, p[2] = k.b;
+            } else if (i % 3 == 1) {
+                p[0] = p[1] = p[2] = static_cast<std::uint8_t>(i);
+            } else {
+                for (int c = 0; c < 3; ++c)
+                    p[c] = static_cast<std::uint8_t>((seed = seed * 1103515245u + 12345u) >> 24);
+            }
+        }
+        const GrayPicture gray = ToGray(picture);
+        ASSERT_EQ(gray.gray.size(), picture.rgb.size() / 3);
+        for (size_t i = 0; i < gray.gray.size(); ++i) {
+            const std::uint8_t* p = picture.rgb.data() + 3 * i;
+            const auto expected = static_cast<std::uint8_t>(0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2] + 0.5);
+            ASSERT_EQ(gray.gray[i], expected) << "width " << width << ", pixel " << i;
+            if (i % 3 == 0) {
+                EXPECT_EQ(gray.gray[i], known[(i / 3) % std::size(known)].gray) << i;
+            } else if (i % 3 == 1) {
+                EXPECT_EQ(gray.gray[i], p[0]) << i;
+            }
+        }
+    }
 }
 
 }  // namespace
