@@ -1,6 +1,8 @@
 // Word texts, syllable groups and the syllable-window lookups of the Thai cut trials, and the repair of a
-// reading whose word is not listed by another candidate of its glyph.
+// reading whose word is not listed by another candidate of its glyph or a look-alike of its upper mark.
 #include "alphaline_thai/thai_word_check.h"
+
+#include <algorithm>
 
 #include "alphaline/classifier.h"
 #include "alphaline_thai/thai_build.h"
@@ -13,6 +15,15 @@ namespace {
 constexpr std::uint32_t kRepairDistancePercent = 120;
 // The listed run that takes a repair holds at least this many codes (short runs are listed by chance).
 constexpr int kRepairShortestRun = 4;
+
+// Marks above a consonant that differ by a short stroke (the tails of sara i, sara ii, sara ue and sara uee;
+// mai han-akat and mai tho), which a blurred, bled or 150 dpi glyph loses or grows: a cluster read with one
+// of a group may carry another of it, though the classifier gives it no candidate.
+struct MarkLookAlikes {
+    std::uint16_t codes[4];
+    int size;
+};
+constexpr MarkLookAlikes kMarkLookAlikes[] = {{{0x0E34, 0x0E35, 0x0E36, 0x0E37}, 4}, {{0x0E31, 0x0E49}, 2}};
 
 bool endsWord(const ComponentRecord* r) {
     return r->space || (r->candidateCount > 0 && ThaiClassType(r->candidates[0]) == 16);
@@ -80,6 +91,32 @@ int spliceClassCodes(const std::uint16_t* text, std::int32_t offset, std::uint32
         if (!put(text[i])) return -1;
     next[n] = 0;
     return written;
+}
+
+// The class of cluster `k`'s codes with `other` in place of the code at `at`; -1 when that is no class.
+int withCode(int k, int at, std::uint16_t other) {
+    std::uint16_t n = 0;
+    const std::uint16_t* codes = ExpandThaiClass(k, &n);
+    if (!codes || at >= n || n > 3) return -1;
+    std::uint16_t swapped[3] = {};
+    for (int i = 0; i < n; ++i)
+        swapped[i] = i == at ? other : codes[i];
+    return ThaiCodesToClass(swapped, n);
+}
+
+// Puts class `k` first among the glyph's candidates, at the best distance when it was none of them (the last
+// one gives way when the list is full).
+void putFirst(ComponentRecord* c, std::uint16_t k) {
+    int at = 0;
+    while (at < c->candidateCount && c->candidates[at] != k)
+        ++at;
+    if (at == c->candidateCount) {
+        if (c->candidateCount < kCandidateLimit) ++c->candidateCount;
+        at = c->candidateCount - 1;
+        c->candidates[at] = k;
+        c->distances[at] = c->distances[0];
+    }
+    PromoteCandidate(c->candidates, c->distances, at);
 }
 
 }  // namespace
@@ -200,18 +237,36 @@ int RepairWordsByCandidates(ComponentRecord* group, WordLookup lookup) {
         if (length < kShortestWord) continue;
         int groups = SegmentThaiSyllables(text, bounds, counts);
         if (FindLexiconWindow(text, 0, offset, static_cast<int>(count), bounds, groups, lookup)) continue;
+        // A class in place of the glyph's codes makes a listed run of whole groups.
+        auto makesListedRun = [&](std::uint16_t k) {
+            const int written = spliceClassCodes(text, offset, count, length, &k, 1, next);
+            if (written < 0) return false;
+            const int nextGroups = SegmentThaiSyllables(next, bounds, counts);
+            return listedRunOfAtLeast(next, offset, written, bounds, nextGroups, kRepairShortestRun, lookup);
+        };
         const std::uint32_t reach = c->distances[0] * kRepairDistancePercent / 100;
-        for (int k = 1; k < c->candidateCount; ++k) {
+        bool done = false;
+        for (int k = 1; k < c->candidateCount && !done; ++k) {
             if (c->distances[k] > reach || !isThaiLetterClass(c->candidates[k])) continue;
-            const int written = spliceClassCodes(text, offset, count, length, &c->candidates[k], 1, next);
-            if (written < 0) continue;
-            groups = SegmentThaiSyllables(next, bounds, counts);
-            if (!listedRunOfAtLeast(next, offset, written, bounds, groups, kRepairShortestRun, lookup))
-                continue;
+            if (!makesListedRun(c->candidates[k])) continue;
             PromoteCandidate(c->candidates, c->distances, k);
-            ++repaired;
-            break;
+            done = true;
         }
+        // Then the cluster with a look-alike of one of its marks.
+        std::uint16_t n = 0;
+        const std::uint16_t* codes = ExpandThaiClass(c->candidates[0], &n);
+        for (int at = 1; !done && codes && at < n; ++at)
+            for (const MarkLookAlikes& g : kMarkLookAlikes)
+                for (int m = 0; !done && m < g.size; ++m) {
+                    if (g.codes[m] == codes[at] ||
+                        std::find(g.codes, g.codes + g.size, codes[at]) == g.codes + g.size)
+                        continue;
+                    const int k = withCode(c->candidates[0], at, g.codes[m]);
+                    if (k < 0 || !makesListedRun(static_cast<std::uint16_t>(k))) continue;
+                    putFirst(c, static_cast<std::uint16_t>(k));
+                    done = true;
+                }
+        if (done) ++repaired;
     }
     return repaired;
 }

@@ -1,8 +1,9 @@
 // The word check of split pieces: word texts, syllable groups and the order of the window lookups; and the
-// repair of an unlisted reading by another candidate of its glyph.
+// repair of an unlisted reading by another candidate of its glyph or a look-alike of its upper mark.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "alphaline/components.h"
@@ -141,19 +142,42 @@ std::int32_t listedWords(const std::uint16_t* word) {
     return -1;
 }
 
-class ThaiWordRepairTest : public ThaiPassTest {};
-
-TEST_F(ThaiWordRepairTest, AnUnlistedReadingTakesTheCandidateThatMakesAListedWord) {
-    // kho khop khun (6 codes) with its o ang read as cho chan, as an unseen face draws them alike.
-    const std::u16string khopKhun = u"\u0E02\u0E2D\u0E1A\u0E04\u0E38\u0E13";
-    const std::u16string cho = u"\u0E08", oAng = u"\u0E2D", chi = u"\u0E09";
-    struct Case {
+class ThaiWordRepairTest : public ThaiPassTest {
+  protected:
+    // A middle glyph's readings under a word list, and the reading it is to keep or take.
+    struct RepairCase {
         const char* what;
         std::vector<std::u16string> listed;
         std::vector<Reading> middle;
         std::u16string read;
     };
-    const Case cases[] = {
+    // Repairs the case's line and checks the middle glyph's reading and the count; the glyph.
+    ComponentRecord* check(const RepairCase& c) {
+        const auto [middle, changed] = repairMiddle(c.listed, c.middle);
+        EXPECT_EQ(best(middle), ClassOf(c.read)) << c.what;
+        EXPECT_EQ(changed, c.read == c.middle[0].first ? 0 : 1) << c.what;
+        return middle;
+    }
+    // Lays out kho, the glyph read as `middle`, bo, khu, no, with `listed` the word list, and repairs the
+    // line; the middle glyph and the number of glyphs read anew.
+    std::pair<ComponentRecord*, int> repairMiddle(const std::vector<std::u16string>& listed,
+                                                  const std::vector<Reading>& middle) {
+        resetLine();
+        gWords = listed;
+        word(u"\u0E02");
+        ComponentRecord* glyph = add(middle);
+        word(u"\u0E1A");
+        add({{u"\u0E04\u0E38", 500}});
+        word(u"\u0E13");
+        return {glyph, RepairWordsByCandidates(group_, &listedWords)};
+    }
+};
+
+TEST_F(ThaiWordRepairTest, AnUnlistedReadingTakesTheCandidateThatMakesAListedWord) {
+    // kho khop khun (6 codes) with its o ang read as cho chan, as an unseen face draws them alike.
+    const std::u16string khopKhun = u"\u0E02\u0E2D\u0E1A\u0E04\u0E38\u0E13";
+    const std::u16string cho = u"\u0E08", oAng = u"\u0E2D", chi = u"\u0E09";
+    const RepairCase cases[] = {
         {"o ang, past a candidate that is no word", {khopKhun}, {{cho, 900}, {chi, 950}, {oAng, 1000}}, oAng},
         {"a digit is passed over", {khopKhun}, {{cho, 900}, {u"0", 920}, {oAng, 1000}}, oAng},
         {"a cluster candidate",
@@ -165,17 +189,42 @@ TEST_F(ThaiWordRepairTest, AnUnlistedReadingTakesTheCandidateThatMakesAListedWor
         {"only a short run is listed", {u"\u0E02\u0E2D\u0E1A"}, {{cho, 900}, {oAng, 1000}}, cho},
         {"a Latin reading", {khopKhun}, {{u"o", 900}, {oAng, 1000}}, u"o"},
     };
-    for (const Case& c : cases) {
-        resetLine();
-        gWords = c.listed;
-        word(u"\u0E02");
-        ComponentRecord* middle = add(c.middle);
-        word(u"\u0E1A");
-        add({{u"\u0E04\u0E38", 500}});
-        word(u"\u0E13");
-        const int changed = RepairWordsByCandidates(group_, &listedWords);
-        EXPECT_EQ(best(middle), ClassOf(c.read)) << c.what;
-        EXPECT_EQ(changed, c.read == c.middle[0].first ? 0 : 1) << c.what;
+    for (const RepairCase& c : cases)
+        check(c);
+}
+
+TEST_F(ThaiWordRepairTest, AClusterTakesALookAlikeOfItsUpperMarkThatMakesAListedWord) {
+    // kho, o ang with an upper mark, bo, khu, no: the mark's short stroke lost or grown as a scan leaves it.
+    auto spelled = [](const std::u16string& mark) {
+        return u"\u0E02\u0E2D" + mark + u"\u0E1A\u0E04\u0E38\u0E13";
+    };
+    const std::u16string oAng = u"\u0E2D", saraI = u"\u0E34", saraUe = u"\u0E36", hanAkat = u"\u0E31",
+                         maiTho = u"\u0E49", maiEk = u"\u0E48";
+    // A glyph with one candidate is left as it is read: the second one here is far and no Thai letter.
+    const Reading far = {u"o", 2000};
+    // Nine Latin candidates behind the best one: a list with no room for the look-alike.
+    std::vector<Reading> full = {{oAng + saraI, 900}};
+    for (char16_t c = u'a'; c < u'j'; ++c)
+        full.push_back({std::u16string(1, c), 950});
+    const RepairCase cases[] = {
+        {"sara i for sara ue, no candidate of it",
+         {spelled(saraUe)},
+         {{oAng + saraI, 900}, far},
+         oAng + saraUe},
+        {"mai han-akat for mai tho", {spelled(maiTho)}, {{oAng + hanAkat, 900}, far}, oAng + maiTho},
+        {"a full candidate list", {spelled(saraUe)}, full, oAng + saraUe},
+        {"the reading is listed",
+         {spelled(saraUe), spelled(saraI)},
+         {{oAng + saraI, 900}, far},
+         oAng + saraI},
+        {"mai ek has no look-alike", {spelled(maiTho)}, {{oAng + maiEk, 900}, far}, oAng + maiEk},
+        {"a consonant is no mark", {spelled(u"")}, {{u"\u0E08", 900}, far}, u"\u0E08"},
+        {"only a short run is listed", {u"\u0E02\u0E2D\u0E36"}, {{oAng + saraI, 900}, far}, oAng + saraI},
+    };
+    for (const RepairCase& c : cases) {
+        const ComponentRecord* middle = check(c);
+        EXPECT_LE(middle->candidateCount, kCandidateLimit) << c.what;
+        EXPECT_EQ(middle->distances[0], c.middle[0].second) << c.what;
     }
 }
 

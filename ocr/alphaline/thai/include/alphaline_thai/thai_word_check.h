@@ -34,7 +34,9 @@ bool ConfirmPiecesByLexicon(std::uint16_t* distances, const std::uint16_t* class
 // Reads each glyph whose best class is a Thai letter or cluster and whose word text has no listed window
 // over its codes (`FindLexiconWindow`) as the first of its other Thai letter or cluster candidates, at most
 // a fifth farther than the best one, whose codes in its place fall in a listed run of whole groups of 4 to
-// 20 codes. A glyph whose reading is listed is never changed. Returns the number of glyphs read anew.
+// 20 codes; failing that, a cluster takes the first look-alike of one of its upper marks (sara i, ii, ue and
+// uee among themselves, mai han-akat and mai tho) that makes such a run, put first at the best distance. A
+// glyph whose reading is listed is never changed. Returns the number of glyphs read anew.
 int RepairWordsByCandidates(ComponentRecord* group, WordLookup lookup = nullptr);
 
 }  // namespace alphaline::thai
