@@ -96,8 +96,7 @@ struct ByteList {
 // plural, and a listed look-alike took their place (falló read fallo, relaciones read relaciónes).
 // Italian takes its forms in two shares as well (italian_forms.h): its rules undo no plural or feminine
 // of a noun or adjective and few participles (figli, fisici, modificata stayed unlisted). French takes
-// the participles of its verbs and the feminines and plurals its rules never undo (french_forms.h), then
-// its dictionary's forms as one even spread (ont, devez, peut stayed unlisted and ont was read orit).
+// the participles of its verbs and the feminines and plurals its rules never undo (french_forms.h).
 // Swedish and Norwegian take their forms as one even spread: their rules undo no definite plural or
 // neuter (slutet, tomma, oväntat; kolonner, koding, når stayed unlisted and were read surtet, tumma,
 // kolonnet, lending, nåt). Swedish leaves out the genitives of its stems (rings, ströms): listed, they
@@ -110,7 +109,7 @@ struct ByteList {
 // wijzigen and bij were missing, and bij was read bil). The Western European
 // lists (ids 6-14) take words of 2 to 30 letters, the others 2 to 25.
 const ByteList kByteLists[] = {
-    {6, "dict_fr.dat", "fr_FR", true},
+    {6, "dict_fr.dat", "fr_FR", false},
     {7, "dict_ger.dat", "de_DE", true},
     {8, "dict_dut.dat", "nl_NL", true},
     {9, "dict_it.dat", "it_IT", true},
