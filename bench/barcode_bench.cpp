@@ -99,6 +99,7 @@ double ChildSeconds() {
 }
 
 void PhotosOurs(benchmark::State& state) {
+    barcodetool::KeepFreedMemory();  // as the program does at its start
     std::string root, why;
     const auto files = Photos(&root, &why);
     if (files.empty()) return state.SkipWithError(why.c_str());

@@ -4,5 +4,6 @@
 #include "barcodetool/commands.h"
 
 int main(int argc, char** argv) {
+    barcodetool::KeepFreedMemory();
     return barcodetool::Run(barcodetool::Args(argv + 1, argv + argc), std::cout, std::cerr);
 }

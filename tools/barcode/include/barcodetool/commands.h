@@ -21,6 +21,11 @@ extern const char* const kUsage;
 
 int Run(const Args& args, std::ostream& out, std::ostream& err);
 
+// Each picture is read through a dozen attempts, each of whole-picture buffers made and freed: freed
+// memory is kept for the next instead of being given back to the system and faulted in (and cleared)
+// again. Called by the program at its start (and by the benchmark, as the program does).
+void KeepFreedMemory();
+
 struct ReadResult {
     std::optional<std::string> text;  // nothing when no code was read
     std::string error;                // set when the file could not be loaded
