@@ -33,6 +33,9 @@ constexpr JoinedForm kJoined[] = {
     {'f', "hook, stem down to the descender line, bar drawn leftwards", "9.4,2 8.8,0.4 7.6,0 6.6,0.8 6.1,3 5.6,6.5 5,10 4.4,13.5 3.7,16.5 3.2,18.2 | 8.6,7 6.6,6.9 4.2,7"},
     // The f of one stroke from a hook at the top: the stem to the descender line, a loop back up on the left and the exit.
     {'f', "hook, stem down to the descender line, lower loop to the left, exit", "8.8,1.6 8.2,0.2 7.2,0 6.5,1 6.2,4 5.9,8 5.5,12 5,15.5 4.2,17.8 3.2,18.2 2.6,17.2 3.4,15 5.4,13 7.6,12 10,11.6"},
+    // The s with the loop at its foot joined on into a tall letter (st, sh, sl): its exit climbs on to the
+    // ascender line.
+    {'s', "loop at the foot, exit climbing on to the ascender line", "8.6,6.6 7.6,5.9 6,5.9 4.8,6.7 4.9,8 6.6,9.2 8.2,10.4 8.4,11.7 7,12.5 5,12.4 3.7,11.7 3.9,10.9 5.4,10.6 7.4,9.6 9.4,8.2 11,5.5 12.4,2.5 13.2,0.2"},
 };
 // clang-format on
 
