@@ -168,8 +168,16 @@ void PackToOneBit(const std::uint8_t* work, std::uint8_t* outBits, int width, in
     }
 }
 
-int Interpolate4Tap(int a, int b, int c, int d) {
+namespace {
+
+inline int FourTap(int a, int b, int c, int d) {
     return std::clamp((8 - a - d + 9 * (b + c)) >> 4, 0, 255);
+}
+
+}  // namespace
+
+int Interpolate4Tap(int a, int b, int c, int d) {
+    return FourTap(a, b, c, d);
 }
 
 void Interpolate2x(const std::uint8_t* source, int width, int height, int sourceStride,
@@ -177,13 +185,29 @@ void Interpolate2x(const std::uint8_t* source, int width, int height, int source
     auto s = [&](int x, int y) {
         return static_cast<int>(source[static_cast<std::ptrdiff_t>(y) * sourceStride + x]);
     };
-    auto alongRow = [&](int x, int y) {
-        return Interpolate4Tap(s(x - 1, y), s(x, y), s(x + 1, y), s(x + 2, y));
+    // The pixels between a row's columns, kept for the four rows an odd row reads: each is made once
+    // rather than once for every output row that needs it.
+    const int columns = std::max(width, 0);
+    std::vector<std::uint8_t> along(4 * static_cast<std::size_t>(columns));
+    int alongMade = 0;  // rows below this have their pixels in `along`, row r at r % 4
+    auto alongRow = [&](int y) { return along.data() + static_cast<std::size_t>(y % 4) * columns; };
+    auto makeAlong = [&](int upTo) {
+        for (; alongMade <= upTo; ++alongMade) {
+            std::uint8_t* row = alongRow(alongMade);
+            for (int x = 1; x + 2 < width; ++x)
+                row[x] = static_cast<std::uint8_t>(
+                    FourTap(s(x - 1, alongMade), s(x, alongMade), s(x + 1, alongMade), s(x + 2, alongMade)));
+        }
     };
     for (int y = 0; y < height; ++y) {
         std::uint8_t* even = destination + static_cast<std::ptrdiff_t>(2 * y) * destinationStride;
         std::uint8_t* odd = even + destinationStride;
         const bool rowEdge = y < 1 || y + 2 >= height;
+        if (!rowEdge) makeAlong(y + 2);
+        const std::uint8_t* up = rowEdge ? nullptr : alongRow(y - 1);
+        const std::uint8_t* mid = rowEdge ? nullptr : alongRow(y);
+        const std::uint8_t* down = rowEdge ? nullptr : alongRow(y + 1);
+        const std::uint8_t* below = rowEdge ? nullptr : alongRow(y + 2);
         for (int x = 0; x < width; ++x) {
             const int here = s(x, y);
             if (rowEdge || x < 1 || x + 2 >= width) {
@@ -191,11 +215,9 @@ void Interpolate2x(const std::uint8_t* source, int width, int height, int source
                 continue;
             }
             even[2 * x] = static_cast<std::uint8_t>(here);
-            even[2 * x + 1] = static_cast<std::uint8_t>(alongRow(x, y));
-            odd[2 * x] =
-                static_cast<std::uint8_t>(Interpolate4Tap(s(x, y - 1), here, s(x, y + 1), s(x, y + 2)));
-            odd[2 * x + 1] = static_cast<std::uint8_t>(
-                Interpolate4Tap(alongRow(x, y - 1), alongRow(x, y), alongRow(x, y + 1), alongRow(x, y + 2)));
+            even[2 * x + 1] = mid[x];
+            odd[2 * x] = static_cast<std::uint8_t>(FourTap(s(x, y - 1), here, s(x, y + 1), s(x, y + 2)));
+            odd[2 * x + 1] = static_cast<std::uint8_t>(FourTap(up[x], mid[x], down[x], below[x]));
         }
     }
 }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <numeric>
 #include <vector>
 
@@ -55,11 +56,62 @@ struct Grouped {
     std::vector<std::int32_t> start;
 };
 
+// What a labelling takes as its pixels: the ink (work 0), or everything else.
+enum class Members { Ink, NotInk };
+
+constexpr std::uint64_t kLowBytes = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+
+// The first x in [x, end] whose byte is (`zero`) or is not 0, or end + 1: eight pixels a step. In the
+// flags of the zero-byte test only bytes above the first zero can be false, so its lowest flag is exact.
+template <bool zero>
+int NextByte(const std::uint8_t* row, int x, int end) {
+    for (; x + 7 <= end; x += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, row + x, sizeof w);
+        const std::uint64_t flags = zero ? (w - kLowBytes) & ~w & kHighBits : w;
+        if (flags != 0) return x + __builtin_ctzll(flags) / 8;
+    }
+    for (; x <= end; ++x)
+        if ((row[x] == 0) == zero) return x;
+    return end + 1;
+}
+
+// The first member pixel of `row` in [x, end] and the first pixel after it that is not one.
+template <Members m>
+int NextMember(const std::uint8_t* row, int x, int end) {
+    return NextByte<m == Members::Ink>(row, x, end);
+}
+template <Members m>
+int NextOutsider(const std::uint8_t* row, int x, int end) {
+    return NextByte<m != Members::Ink>(row, x, end);
+}
+
+const std::uint8_t* WorkRow(const PassImages& im, int y) {
+    return im.work + static_cast<std::ptrdiff_t>(y) * im.stride;
+}
+
+// The runs of member pixels inside the frame.
+template <Members m>
+std::size_t CountRuns(const PassImages& im, int x0, int x1, int y0, int y1) {
+    std::size_t count = 0;
+    for (int y = y0; y <= y1; ++y) {
+        const std::uint8_t* row = WorkRow(im, y);
+        for (int x = NextMember<m>(row, x0, x1); x <= x1; x = NextMember<m>(row, x, x1)) {
+            ++count;
+            x = NextOutsider<m>(row, x, x1);
+        }
+    }
+    return count;
+}
+
 // Runs of member pixels along each row are joined with the overlapping runs of the row above through a
 // union-find, so labelling costs one scan of the image and a little work a run. Regions are numbered by
-// their first run in raster order.
-template <typename Member>
-Regions Label(const PassImages& im, Member member) {
+// their first run in raster order. The runs are counted first and their lists sized once: on a doubled
+// page a million runs would otherwise be copied as the lists grow, with the old and the new list held at
+// once at the peak of the page's memory.
+template <Members m>
+Regions Label(const PassImages& im) {
     Regions regions;
     regions.x0 = kFrame, regions.x1 = im.width - 1 - kFrame;
     regions.y0 = kFrame, regions.y1 = im.height - 1 - kFrame;
@@ -67,6 +119,9 @@ Regions Label(const PassImages& im, Member member) {
     if (x1 < x0 || y1 < y0) return regions;
     std::vector<Run>& runs = regions.runs;
     std::vector<std::int32_t>& parent = regions.region;  // the union-find until the regions are numbered
+    const std::size_t runCount = CountRuns<m>(im, x0, x1, y0, y1);
+    runs.reserve(runCount);
+    parent.reserve(runCount);
     auto find = [&](std::int32_t r) {
         while (parent[r] != r)
             r = parent[r] = parent[parent[r]];
@@ -75,14 +130,10 @@ Regions Label(const PassImages& im, Member member) {
     std::size_t previousBegin = 0, previousEnd = 0;
     for (int y = y0; y <= y1; ++y) {
         const std::size_t rowBegin = runs.size();
-        for (int x = x0; x <= x1;) {
-            if (!member(x, y)) {
-                ++x;
-                continue;
-            }
+        const std::uint8_t* row = WorkRow(im, y);
+        for (int x = NextMember<m>(row, x0, x1); x <= x1; x = NextMember<m>(row, x, x1)) {
             const int from = x;
-            while (x <= x1 && member(x, y))
-                ++x;
+            x = NextOutsider<m>(row, x, x1);
             const auto id = static_cast<std::int32_t>(runs.size());
             runs.push_back(Run{y, from, x - 1});
             parent.push_back(id);
@@ -99,6 +150,11 @@ Regions Label(const PassImages& im, Member member) {
     }
     // A root is the first run of its set and every link points to an earlier run, so in raster order a
     // run's parent already names its root, then its region.
+    std::size_t roots = 0;
+    for (std::size_t r = 0; r < runs.size(); ++r)
+        roots += parent[r] == static_cast<std::int32_t>(r) ? 1 : 0;
+    regions.boxes.reserve(roots);
+    regions.touchesFrame.reserve(roots);
     for (std::size_t r = 0; r < runs.size(); ++r) {
         const std::int32_t up = parent[r];
         std::int32_t g;
@@ -139,7 +195,7 @@ int Gray(const PassImages& im, int x, int y) {
 }
 
 Regions LabelInk(const PassImages& im) {
-    return Label(im, [&](int x, int y) { return Work(im, x, y) == kInk; });
+    return Label<Members::Ink>(im);
 }
 
 // Whether ink pixel (x, y) of a region lies on its contour: a 4-neighbour outside the frame or not ink.
@@ -267,7 +323,7 @@ void FillSmallHoles(const PassImages& im, int mode) {
         maxHeight = im.height >= 1604 ? im.height / 4 : 400;
     }
     // Background regions that do not reach the frame are enclosed by ink; the small ones become ink.
-    const Regions holes = Label(im, [&](int x, int y) { return Work(im, x, y) != kInk; });
+    const Regions holes = Label<Members::NotInk>(im);
     std::vector<bool> fill(static_cast<std::size_t>(holes.Count()));
     for (int r = 0; r < holes.Count(); ++r) {
         const Box& box = holes.boxes[r];

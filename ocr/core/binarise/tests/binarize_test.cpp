@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -130,6 +131,47 @@ struct SmallType {
     }
 };
 
+// Doubling: a source pixel stays at its even place, the pixels between are the four-tap mean of their
+// row's or column's neighbours (the odd-odd one of the four between-row means), and within a pixel of an
+// edge (one before, two after) the source pixel is copied to all four places.
+TEST(Interpolate2x, EveryPixelIsItsFourTapMean) {
+    for (const auto& [w, h] : {std::pair{13, 9}, std::pair{4, 4}, std::pair{3, 7}, std::pair{40, 3}}) {
+        const int stride = w + 3, outStride = 2 * w + 5;
+        std::vector<std::uint8_t> source(static_cast<std::size_t>(stride) * h, 77), out(outStride * 2 * h, 1);
+        unsigned seed = 12345;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                seed = seed * 1103515245 + 12345;
+                const unsigned r = (seed >> 16) % 5;  // black and white often: the sums leave 0..255
+                source[y * stride + x] = r == 0 ? 0 : r == 1 ? 255 : static_cast<std::uint8_t>(seed >> 8);
+            }
+        Interpolate2x(source.data(), w, h, stride, out.data(), outStride);
+        auto s = [&](int x, int y) { return static_cast<int>(source[y * stride + x]); };
+        auto tap = [](int a, int b, int c, int d) {
+            return std::clamp((8 - a - d + 9 * (b + c)) >> 4, 0, 255);
+        };
+        auto along = [&](int x, int y) { return tap(s(x - 1, y), s(x, y), s(x + 1, y), s(x + 2, y)); };
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const std::uint8_t* even = &out[2 * y * outStride + 2 * x];
+                const std::uint8_t* odd = even + outStride;
+                int e1 = s(x, y), o0 = s(x, y), o1 = s(x, y);
+                if (y >= 1 && y + 2 < h && x >= 1 && x + 2 < w) {
+                    e1 = along(x, y);
+                    o0 = tap(s(x, y - 1), s(x, y), s(x, y + 1), s(x, y + 2));
+                    o1 = tap(along(x, y - 1), along(x, y), along(x, y + 1), along(x, y + 2));
+                }
+                ASSERT_EQ(even[0], s(x, y)) << w << "x" << h << " at " << x << "," << y;
+                ASSERT_EQ(even[1], e1) << w << "x" << h << " at " << x << "," << y;
+                ASSERT_EQ(odd[0], o0) << w << "x" << h << " at " << x << "," << y;
+                ASSERT_EQ(odd[1], o1) << w << "x" << h << " at " << x << "," << y;
+            }
+        for (int y = 0; y < 2 * h; ++y)  // the stride's padding is left alone
+            for (int x = 2 * w; x < outStride; ++x)
+                ASSERT_EQ(out[y * outStride + x], 1);
+    }
+}
+
 TEST(OcrBinarize, SmallTypeKeepsItsCountersOpenAndItsLettersApart) {
     const SmallType type;
     const Result r = Binarise(type.page, 8, false, {0, 0}, {639, 559});
@@ -254,6 +296,52 @@ TEST(ComponentPasses, BorderTouchesJoinAndSmallHolesFill) {
     binarise::FillSmallHoles(ring.Images(), 0);
     EXPECT_TRUE(ring.IsInk(20, 16));
     EXPECT_FALSE(ring.IsInk(40, 30));
+}
+
+// The passes find a run's ends many pixels a step: runs and holes that start and end at every position
+// of such a step, and at the frame's edges, are taken whole. A run cut in two would make two narrower
+// components (a one-pixel-wide piece is dropped) or two holes small enough to fill.
+TEST(ComponentPasses, RunsOfEveryLengthAndPlaceAreTakenWhole) {
+    constexpr int kWidth = 80;              // the frame is columns 2 to 77
+    std::vector<std::pair<int, int>> bars;  // first column and length, two rows each
+    for (int from = 2; from <= 20; ++from)
+        for (int length = 1; length <= 45; ++length)
+            bars.emplace_back(from, length);
+    for (int end = kWidth - 12; end <= kWidth - 3; ++end)  // bars ending on the frame's last columns
+        for (int length = 1; length <= 10; ++length)
+            bars.emplace_back(end - length + 1, length);
+    // Bars up to 45 wide: from 46 on, a bar three text heights long and 14 times its height goes as a rule.
+    Passes p(kWidth, 8 + 3 * static_cast<int>(bars.size()));
+    for (std::size_t k = 0; k < bars.size(); ++k) {
+        const int y = 2 + 3 * static_cast<int>(k);  // the first on the frame's first row
+        p.Ink(bars[k].first, y, bars[k].first + bars[k].second - 1, y + 1);
+    }
+    // Two rows high, a bar is kept when it is two columns wide or more, and then whole.
+    binarise::FilterComponents(p.Images(), 0, 15, 1);
+    for (std::size_t k = 0; k < bars.size(); ++k) {
+        const int y = 2 + 3 * static_cast<int>(k);
+        for (int x = 0; x < kWidth; ++x) {
+            const bool in = x >= bars[k].first && x < bars[k].first + bars[k].second;
+            ASSERT_EQ(p.IsInk(x, y), in && bars[k].second >= 2)
+                << "bar " << bars[k].first << "+" << bars[k].second << " at " << x;
+            ASSERT_EQ(p.IsInk(x, y + 1), p.IsInk(x, y));
+        }
+    }
+    // Mode 0 fills holes of at most three quarters of the width, plus one: 61 columns here.
+    for (int from = 3; from <= 15; ++from) {
+        for (int inner : {1, 2, 3, 7, 8, 9, 15, 16, 17, 61, 62, kWidth - 3 - from - 8, kWidth - 3 - from}) {
+            Passes ring(kWidth, 12);
+            ring.Ink(from - 1, 3, from + inner, 7);
+            for (int x = from; x < from + inner; ++x)
+                ring.work[static_cast<std::size_t>(5) * ring.S() + x] = 255;  // the hole, one row
+            binarise::FillSmallHoles(ring.Images(), 0);
+            for (int x = 0; x < kWidth; ++x) {
+                const bool hole = x >= from && x < from + inner;
+                ASSERT_EQ(ring.IsInk(x, 5), x >= from - 1 && x <= from + inner && (!hole || inner <= 61))
+                    << "hole " << from << "+" << inner << " at " << x;
+            }
+        }
+    }
 }
 
 TEST(ComponentPasses, EachComponentIsThresholdedOnItsOwnAndLightTextOnDarkIsInk) {
