@@ -70,16 +70,45 @@ std::uint8_t AsciiLower(std::uint8_t b) {
     return b >= 'A' && b <= 'Z' ? static_cast<std::uint8_t>(b + 32) : b;
 }
 
+namespace {
+
+using ByteFold = std::uint8_t (*)(std::uint8_t);
+
+// The folds a thread has searched with, as tables of their 256 answers: a search then reads a table per
+// byte instead of calling the fold, and a word check of a long word makes thousands of searches.
+constexpr int kFoldTables = 4;
+
+const std::uint8_t* FoldTable(ByteFold fold) {
+    struct Table {
+        ByteFold fold = nullptr;
+        std::uint8_t bytes[256];
+    };
+    thread_local Table tables[kFoldTables];
+    thread_local int next = 0;
+    for (const Table& t : tables)
+        if (t.fold == fold) return t.bytes;
+    Table& t = tables[next];
+    next = (next + 1) % kFoldTables;
+    for (int b = 0; b < 256; ++b)
+        t.bytes[b] = fold(static_cast<std::uint8_t>(b));
+    t.fold = fold;
+    return t.bytes;
+}
+
+}  // namespace
+
 std::int16_t SearchWordList(const langres::MappedSlot& slot, const char* word, int shortest, int longest,
                             std::uint8_t (*queryFold)(std::uint8_t),
                             std::uint8_t (*compareFold)(std::uint8_t)) {
     if (!slot.mapped()) return -2;
+    const std::uint8_t* compared = FoldTable(compareFold);
+    const std::uint8_t* queried = queryFold ? FoldTable(queryFold) : nullptr;
     std::uint8_t query[kWordListLongest + 1];
     int L = 0;
     for (; word[L]; ++L) {
         if (L >= longest || L >= kWordListLongest) return -2;
         const auto b = static_cast<std::uint8_t>(word[L]);
-        query[L] = compareFold(queryFold ? queryFold(b) : b);
+        query[L] = compared[queried ? queried[b] : b];
     }
     if (L < shortest) return -2;
     const WordRun run = WordListRun(slot, L);
@@ -90,9 +119,12 @@ std::int16_t SearchWordList(const langres::MappedSlot& slot, const char* word, i
         const std::int32_t middle = (low + high) / 2;
         const std::uint8_t* entry = run.words + static_cast<std::size_t>(middle) * L;
         int order = 0;
-        for (int i = 0; i < L && order == 0; ++i) {
-            const std::uint8_t b = compareFold(entry[i]);
-            order = query[i] < b ? -1 : (query[i] > b ? 1 : 0);
+        for (int i = 0; i < L; ++i) {
+            const std::uint8_t b = compared[entry[i]];
+            if (query[i] != b) {
+                order = query[i] < b ? -1 : 1;
+                break;
+            }
         }
         if (order == 0) return 0;
         if (order < 0)

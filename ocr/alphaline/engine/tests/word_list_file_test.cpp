@@ -108,5 +108,53 @@ TEST(WordListFileTest, MapsOnlySoundFilesAndReadsRuns) {
     EXPECT_EQ(WordListRun(slot, 2).count, 0);
 }
 
+std::uint8_t Same(std::uint8_t b) {
+    return b;
+}
+std::uint8_t Upper(std::uint8_t b) {
+    return b >= 'a' && b <= 'z' ? static_cast<std::uint8_t>(b - 32) : b;
+}
+// Reads every vowel as 'a'.
+std::uint8_t Vowels(std::uint8_t b) {
+    return b == 'e' || b == 'i' || b == 'o' || b == 'u' ? static_cast<std::uint8_t>('a') : b;
+}
+std::uint8_t Reverse(std::uint8_t b) {
+    return static_cast<std::uint8_t>(255 - b);
+}
+std::uint8_t Dots(std::uint8_t b) {
+    return b == '.' ? static_cast<std::uint8_t>('x') : b;
+}
+
+TEST(WordListFileTest, SearchesFoldBothSidesWhicheverFoldsCameBefore) {
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "word_list_search_test";
+    std::filesystem::create_directories(dir);
+    langres::OcrSetDataDirectory((dir.string() + "/").c_str());
+    // Sorted by every fold below but Reverse, which reverses the order of each length.
+    std::ofstream(dir / "list.dat", std::ios::binary) << listOf({"ab", "kx", "rt", "bark", "kert", "talo"});
+    langres::MappedSlot slot;
+    ASSERT_TRUE(MapWordListFile(&slot, "list.dat", "test"));
+    struct Case {
+        const char* word;
+        std::uint8_t (*query)(std::uint8_t);
+        std::uint8_t (*compare)(std::uint8_t);
+        std::int16_t found;
+    };
+    const Case cases[] = {
+        {"KERT", nullptr, &AsciiLower, 0}, {"KERT", nullptr, &Same, -1},  {"kert", nullptr, &Upper, 0},
+        {"Talo", &AsciiLower, &Same, 0},   {"tila", nullptr, &Vowels, 0}, {"tila", nullptr, &Same, -1},
+        {"k.", &Dots, &Same, 0},           {"k.", nullptr, &Same, -1},    {"rt", nullptr, &Reverse, -1},
+        {"ab", nullptr, &Reverse, -1},     {"bark", nullptr, &Same, 0},   {"x", nullptr, &Same, -2},
+        {"abc", nullptr, &AsciiLower, -2}, {"BARN", nullptr, &Upper, -1}, {"kx", nullptr, &Upper, 0},
+    };
+    // Twice over, so that each fold is asked for again after five others have been used.
+    for (int round = 0; round < 2; ++round)
+        for (const Case& c : cases)
+            EXPECT_EQ(SearchWordList(slot, c.word, 2, 30, c.query, c.compare), c.found)
+                << c.word << " round " << round;
+    EXPECT_EQ(SearchWordList(slot, "kert", 2, 3, nullptr, &Same), -2);  // longer than the longest asked
+    slot.unmap();
+    EXPECT_EQ(SearchWordList(slot, "kert", 2, 30, nullptr, &Same), -2);
+}
+
 }  // namespace
 }  // namespace alphaline

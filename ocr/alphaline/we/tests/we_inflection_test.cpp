@@ -28,6 +28,7 @@ TEST_F(WesternLists, RulesLookUpTheirFormsInOrder) {
         {8, "falas", {"falas", "falares", "faleres", "falires"}},
         {11, "talossa", {"talossa", "taloss", "taloss"}},
         {11, "autoni", {"autoni", "auto", "auto", "auto"}},
+        {11, "kyl\xC3\xA4ss\xC3\xA4", {"kyl\xC3\xA4ss\xC3\xA4", "kyl\xC3\xA4ss", "kyl\xC3\xA4ss"}},
         {2,
          "parlait",
          {"parlait", "parler", "parl", "parlare", "parla", "parlre", "parl", "parlair", "parlaons",
