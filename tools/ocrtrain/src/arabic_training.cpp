@@ -31,6 +31,9 @@ constexpr int kLigatureClasses = ar::kLigatureClassCount;
 constexpr int kWholeGlyphsAClass = 40;
 // Glyphs a class keeps from the Kufi and sans display faces, beside the text faces' own.
 constexpr int kDisplayGlyphsAClass = 150;
+// A display face draws every this-many-th size of the configuration's (sizes alternate between the faces, so
+// every size is drawn by some): more faces at fewer sizes each teach more Kufi designs in the same time.
+constexpr int kDisplaySizeStride = 4;
 // Pixels a row that the leaning copy of a clean line of the full run leans by at most (half of it at least),
 // to the left or the right: Naskh print that follows the written hand leans its alef, lam and dal.
 constexpr double kFullRunLeanMost = 0.25;
@@ -573,8 +576,10 @@ LeaningLine LeanLine(const std::vector<std::uint8_t>& ink, int width, int height
 
 std::vector<std::string> ArabicDisplayFaces(const std::string& configName) {
     if (configName != "full") return {};
-    return {"KacstTitle", "KacstPoster", "KacstScreen", "Lemonada", "AlBattar",
-            "Hani",       "Salem",       "Jet",         "Graph",    "Electron"};
+    return {"KacstTitle", "KacstPoster", "KacstScreen",     "Lemonada", "AlBattar",  "Hani",
+            "Salem",      "Jet",         "Graph",           "Electron", "AlYarmook", "Arab",
+            "Cortoba",    "Khalid",      "Metal",           "Nada",     "Ostorah",   "Petra",
+            "Rehan",      "Sharjah",     "KacstDecorative", "KacstPen"};
 }
 
 bool ArabicConfigNamed(const std::string& name, AlphaConfig* config) {
@@ -638,14 +643,14 @@ bool CollectArabicSamples(const AlphaConfig& config, int threads, ScriptSamples*
             [&](LineWorker& w) { static_cast<ArabicWorker&>(w).mergeInto(total); }, &faces, error))
         return false;
     total.takeSets(samples, faces);
-    // The Kufi and sans display faces of the full configuration: drawn apart, every other size with the
+    // The Kufi and sans display faces of the full configuration: drawn apart, every fourth size with the
     // scan variants, each class keeping its own few of their glyphs beside the text faces' (which they
     // never push out of the reservoir).
     const std::vector<std::string> display = ArabicDisplayFaces(config.name);
     if (display.empty()) return true;
     AlphaConfig second = config;
     second.families = display;
-    second.sizeStride = 2;
+    second.sizeStride = kDisplaySizeStride;
     second.scanDamage = true;
     second.samplesPerClass = kDisplayGlyphsAClass;
     ArabicWorker displayTotal(second);

@@ -81,6 +81,8 @@ std::map<std::string, Trained> TrainedFamilies() {
         trained[std::string("thai ") + name] = {{FaceScript::Thai}, c.families};
         EXPECT_TRUE(ArabicConfigNamed(name, &c));
         trained[std::string("arabic ") + name] = {{FaceScript::Arabic}, c.families};
+        for (const std::string& display : ArabicDisplayFaces(name))
+            trained[std::string("arabic ") + name].families.push_back(display);
         EXPECT_TRUE(VietnameseConfigNamed(name, &c));
         trained[std::string("vietnamese ") + name] = {{FaceScript::Vietnamese, FaceScript::Latin},
                                                       c.families};
