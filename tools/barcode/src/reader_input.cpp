@@ -55,18 +55,31 @@ ReaderImage Block(int width, int height, int bits, bool lightRows = true) {
     return r;
 }
 
-}  // namespace
-
-ReaderImage OneBitReaderImage(int width, int height, const std::vector<bool>& dark) {
+// The 1-bit image of a picture whose pixel i (row by row, top row first) is dark where dark(i) says.
+template <class Dark>
+ReaderImage OneBitImage(int width, int height, Dark&& dark) {
     ReaderImage r = Block(width, height, 1);
     const size_t stride = Stride(width, 1);
     for (int y = 0; y < height; ++y) {
         std::uint8_t* row = r.image.bits + stride * static_cast<size_t>(height - 1 - y);
+        const size_t first = static_cast<size_t>(y) * width;
         for (int x = 0; x < width; ++x)
-            if (dark[static_cast<size_t>(y) * width + x])
+            if (dark(first + static_cast<size_t>(x)))
                 row[x >> 3] &= static_cast<std::uint8_t>(~(0x80 >> (x & 7)));
     }
     return r;
+}
+
+// A pixel's three bytes as one number.
+std::uint32_t Colour(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16;
+}
+
+}  // namespace
+
+ReaderImage OneBitReaderImage(int width, int height, const std::vector<bool>& dark) {
+    return OneBitImage(width, height, [&](size_t i) { return dark[i]; });
 }
 
 ReaderImage GrayReaderImage(const GrayPicture& gray) {
@@ -105,25 +118,22 @@ ReaderImage MakeReaderImage(const Picture& picture, const GrayPicture& gray, Inp
     if (depth == InputDepth::Gray) return GrayReaderImage(gray);
     // Two colours or fewer: the darker one is the 0 bit, whatever order a palette lists them in.
     int colours = 0;
-    std::uint8_t first[3] = {}, second[3] = {};
+    std::uint32_t first = 0, second = 0;
     int firstGray = 0, secondGray = 0;
+    const std::uint8_t* rgb = picture.rgb.data();
     for (size_t i = 0; i < gray.gray.size() && colours <= 2; ++i) {
-        const std::uint8_t* p = picture.rgb.data() + 3 * i;
-        if (colours >= 1 && std::memcmp(p, first, 3) == 0) continue;
-        if (colours >= 2 && std::memcmp(p, second, 3) == 0) continue;
-        std::memcpy(colours == 0 ? first : second, p, 3);
+        const std::uint32_t c = Colour(rgb + 3 * i);
+        if (colours >= 1 && c == first) continue;
+        if (colours >= 2 && c == second) continue;
+        (colours == 0 ? first : second) = c;
         (colours == 0 ? firstGray : secondGray) = gray.gray[i];
         ++colours;
     }
     if (colours > 2) return KernelOneBitReaderImage(gray);
     const bool firstDark = colours == 2 && firstGray < secondGray;
     const bool secondDark = colours == 2 && secondGray < firstGray;
-    std::vector<bool> dark(gray.gray.size());
-    for (size_t i = 0; i < dark.size(); ++i) {
-        const std::uint8_t* p = picture.rgb.data() + 3 * i;
-        dark[i] = std::memcmp(p, first, 3) == 0 ? firstDark : secondDark;
-    }
-    return OneBitReaderImage(picture.width, picture.height, dark);
+    return OneBitImage(picture.width, picture.height,
+                       [&](size_t i) { return Colour(rgb + 3 * i) == first ? firstDark : secondDark; });
 }
 
 }  // namespace barcodetool
