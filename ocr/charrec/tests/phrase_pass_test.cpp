@@ -146,7 +146,8 @@ TEST_F(PhrasePass, TheJapaneseDictionary) {
 
 TEST_F(PhrasePass, APhraseLeavesACharacterWhoseTopReadsClearlyBetter) {
     // 日本語 over three characters whose middle one reads 亜 first and 本 second: the phrase takes 本 unless
-    // 亜 is clearly better, more than 130% of 本's distance away and more than the bonus of 270 a character.
+    // 亜 is clearly better, more than 110% of 本's distance away (Japanese and Korean; 130% for Chinese)
+    // and more than the bonus of 270 a character.
     const EngineCharCode ni = Natural(0x93FA), hon = Natural(0x967B), go = Natural(0x8CEA),
                          a = Natural(0x889F);
     struct Case {
@@ -157,7 +158,8 @@ TEST_F(PhrasePass, APhraseLeavesACharacterWhoseTopReadsClearlyBetter) {
     } cases[] = {
         {"trained scale, 1700 against 1200", 0, 1200, 1700, false},
         {"within the bonus, 560 against 400", 0, 400, 560, true},
-        {"within the ratio, 1900 against 1500", 0, 1500, 1900, true},
+        {"within the bonus, 1700 against 1500", 0, 1500, 1700, true},
+        {"past the ratio, 1900 against 1500", 0, 1500, 1900, false},
         {"the first character, 1700 against 1200", 1, 1200, 1700, false},
         {"the first character within the bonus", 1, 1200, 1400, true},
     };
@@ -178,6 +180,21 @@ TEST_F(PhrasePass, APhraseLeavesACharacterWhoseTopReadsClearlyBetter) {
                                      : std::vector<EngineCharCode>{a, hon, go});
         EXPECT_EQ(Tops(page), read);
     }
+}
+
+TEST_F(PhrasePass, AChinesePhraseTakesACandidateWithinItsWiderRatio) {
+    // 中國人 with 國 second at 1900 behind 文 at 1500: 127% of the top and 400 past the bonus, which a
+    // Chinese phrase still takes and a Japanese one (the case above) does not.
+    constexpr EngineCharCode kRen = Natural(0xA448);
+    Page page;
+    Line(page, {{{kZhong, 1000}}, {{kWen, 1500}, {kGuo, 1900}}, {{kRen, 1000}}});
+    ASSERT_EQ(Ph30Apply(page.image(), page.list(), page.line(), 0, 0, 1), 1);
+    EXPECT_EQ(Tops(page), (std::vector<EngineCharCode>{kZhong, kGuo, kRen}));
+    // Past the Chinese ratio too (2000 against 1500, 133%) the phrase is not taken.
+    Page past;
+    Line(past, {{{kZhong, 1000}}, {{kWen, 1500}, {kGuo, 2000}}, {{kRen, 1000}}});
+    ASSERT_EQ(Ph30Apply(past.image(), past.list(), past.line(), 0, 0, 1), 1);
+    EXPECT_EQ(Tops(past), (std::vector<EngineCharCode>{kZhong, kWen, kRen}));
 }
 
 TEST(PhraseLattice, EqualCostsKeepTheCutWithFewerPhrases) {

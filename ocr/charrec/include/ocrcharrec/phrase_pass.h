@@ -26,7 +26,13 @@ inline constexpr std::uint16_t kPh30CutOff = 2500;  // candidates further than t
 // candidate's distance is more than this percentage of the top's and more than the phrase's bonus per
 // character (30 k^2 for k characters) above it. The ratio follows whatever scale the classifier files are
 // trained to; the bonus margin still lets a phrase take candidates a few units off on small distances.
-inline constexpr int kPh30ClearlyBetterPercent = 130;  // percent of the top candidate's distance
+inline constexpr int kPh30ClearlyBetterPercent = 130;  // percent of the top candidate's distance, Chinese
+// The Japanese and Korean dictionaries list many short words of kana or Hangul that differ from common text
+// by one look-alike syllable (ション read シコン, 見つかり read 見つがり, プライマリ read フライマリ), so
+// their phrases take a lower candidate only nearer the top: the dev faces' pages read 2.47 % of
+// the Japanese and 14.59 % of the Korean characters wrong at 130, 2.35 % and 14.14 % at 110 (2.36 and 14.18
+// at 100); the Chinese ones read worse at 110 (7.15 -> 7.20 and 5.85 -> 6.04 %).
+inline constexpr int kPh30KanaHangulClearlyBetterPercent = 110;  // percent, language indexes 3 and 4
 
 struct Ph30Cell {
     PackedRect box{};
@@ -82,9 +88,9 @@ bool Ph30LatticeCreate(Ph30Lattice* lattice, const std::vector<OcrNode*>& nodes,
 void Ph30Search(Ph30Lattice* lattice, const Ph30Dictionary& dictionary);
 void Ph30LatticeFill(Ph30Lattice* lattice, const Ph30Dictionary& dictionary);
 void Ph30SpanCell(Ph30Lattice* lattice, const Ph30Dictionary& dictionary, int start, int span);
-// Whether a phrase of `span` characters may read a character as its candidate `rank` in place of its top
-// reading (rank 0 always).
-bool Ph30ReplacementAllowed(const Ph30Cell& character, int rank, int span);
+// Whether a phrase of `span` characters of the dictionary of `languageIndex` may read a character as its
+// candidate `rank` in place of its top reading (rank 0 always).
+bool Ph30ReplacementAllowed(const Ph30Cell& character, int rank, int span, int languageIndex);
 void Ph30PathSearch(Ph30Lattice* lattice);
 void Ph30CollectPaths(Ph30Lattice* lattice);
 void Ph30RankResults(Ph30Lattice* lattice);

@@ -5,6 +5,7 @@
 
 #include "ocrcharrec/code_tables.h"
 #include "ocrcharrec/phrase_pass.h"
+#include "ocrcore/ocr_language.h"
 
 namespace ocr {
 
@@ -87,10 +88,13 @@ void Ph30LatticeFill(Ph30Lattice* lat, const Ph30Dictionary& dictionary) {
         }
 }
 
-bool Ph30ReplacementAllowed(const Ph30Cell& character, int rank, int span) {
+bool Ph30ReplacementAllowed(const Ph30Cell& character, int rank, int span, int languageIndex) {
     if (rank <= 0) return true;
     const int top = character.distances[0], distance = character.distances[rank];
-    return distance * 100 <= top * kPh30ClearlyBetterPercent || distance - top <= PhraseBonus(span);
+    const int percent = languageIndex == kOcrJapanese || languageIndex == kOcrKorean
+                            ? kPh30KanaHangulClearlyBetterPercent
+                            : kPh30ClearlyBetterPercent;
+    return distance * 100 <= top * percent || distance - top <= PhraseBonus(span);
 }
 
 void Ph30SpanCell(Ph30Lattice* lat, const Ph30Dictionary& dictionary, int s, int k) {
@@ -108,7 +112,7 @@ void Ph30SpanCell(Ph30Lattice* lat, const Ph30Dictionary& dictionary, int s, int
         const auto u = static_cast<std::uint16_t>(first.values[j]);
         if (u < 0x80 || IsNonPhraseChar(u) == 1) continue;
         if (first.distances[j] > kPh30CutOff) break;
-        if (!Ph30ReplacementAllowed(first, j, k)) continue;
+        if (!Ph30ReplacementAllowed(first, j, k, lat->languageIndex)) continue;
         const std::uint8_t *p, *end;
         if (!Ph30EntryRecords(dictionary, u, &p, &end)) continue;
         for (; p < end; p += 1 + *p) {
@@ -122,7 +126,7 @@ void Ph30SpanCell(Ph30Lattice* lat, const Ph30Dictionary& dictionary, int s, int
                 int match = -1;
                 for (int t = 0; t < next.count && next.distances[t] <= kPh30CutOff; ++t)
                     if (next.values[t] == unit) {
-                        if (Ph30ReplacementAllowed(next, t, k)) match = t;
+                        if (Ph30ReplacementAllowed(next, t, k, lat->languageIndex)) match = t;
                         break;
                     }
                 if (match < 0) {
