@@ -162,6 +162,20 @@ std::uint16_t ClassOfText(const std::string& text, const std::vector<std::string
 
 // A class with fewer cut glyphs than this is topped up with whole glyph boxes.
 constexpr int kWholeGlyphsAClass = 60;
+// Hashed with a line's key and a box's number for a glyph taught whole from its pieces ("split").
+constexpr std::uint64_t kSplitGlyphKey = 0x73706c6974ull;
+
+// The first box that holds the piece's box, a pixel of slack on each side; -1 for none.
+int BoxHolding(const CutGlyph& g, int imageHeight, const std::vector<LabelledBox>& boxes) {
+    const int top = imageHeight - 1 - g.box.yMax, bottom = imageHeight - 1 - g.box.yMin;
+    for (std::size_t b = 0; b < boxes.size(); ++b) {
+        const LabelledBox& x = boxes[b];
+        if (g.box.xMin >= x.left - 1 && g.box.xMax <= x.right + 1 && top >= x.top - 1 &&
+            bottom <= x.bottom + 1)
+            return static_cast<int>(b);
+    }
+    return -1;
+}
 
 // The build's own cutting, pieces labelled from the glyph boxes, every glyph offered to both sets with
 // their own weights.
@@ -213,8 +227,19 @@ class BoxMatchedWorker : public LineWorker {
         BitImage bits(line.ink, line.width, line.height);
         const std::vector<CutGlyph> glyphs = lines_.cut(bits.image());
         cut_ += glyphs.size();
+        // Per glyph box: the pieces cut wholly inside it, their ink, and whether one of them is the glyph.
+        std::vector<int> piecesInside(line.boxes.size(), 0), inkInside(line.boxes.size(), 0);
+        std::vector<bool> matched(line.boxes.size(), false);
         for (std::size_t g = 0; g < glyphs.size(); ++g) {
             const int k = touchingClass(glyphs[g], line, boxInk);
+            if (config_.splitGlyphsWhole) {
+                const int b = BoxHolding(glyphs[g], line.height, line.boxes);
+                if (b >= 0) {
+                    ++piecesInside[b];
+                    inkInside[b] += InkOf(glyphs[g]);
+                    if (k == line.boxes[b].classNumber) matched[b] = true;
+                }
+            }
             if (k < 0) continue;
             GlyphSample sample;
             sample.classNumber = static_cast<std::uint16_t>(k);
@@ -223,13 +248,15 @@ class BoxMatchedWorker : public LineWorker {
                                sample.features.data()))
                 continue;
             ++labelled_;
-            // Weighted choice by keys log(u) / weight: the largest keys are kept.
-            const double u = UnitOfHash(Hash({line.key, g}));
-            const bool plainFace = !line.face.bold && !line.face.italic;
-            const double family = familyWeights_[static_cast<std::size_t>(line.face.family)];
-            if (!variant.heavy) local_[0].offer(std::log(u) / ((plainFace ? 2.0 : 1.0) * family), sample);
-            const double hard = (plainFace ? 1.0 : 2.0) * (variant.heavy ? 1.5 : 1.0) * family;
-            local_[1].offer(std::log(1 - u + 1e-300) / hard, sample);
+            offer(line, variant, UnitOfHash(Hash({line.key, g})), sample);
+        }
+        // A glyph the cutting left in pieces, none of which is the glyph, is what the build's joining passes
+        // classify once they put the pieces together: it is taught whole.
+        for (std::size_t b = 0; config_.splitGlyphsWhole && b < line.boxes.size(); ++b) {
+            if (matched[b] || piecesInside[b] < 2 || 4 * inkInside[b] < 3 * boxInk[b]) continue;
+            GlyphSample sample;
+            if (!WholeGlyph(line.ink, line.width, line.height, line.boxes[b], &sample)) continue;
+            offer(line, variant, UnitOfHash(Hash({line.key, kSplitGlyphKey, b})), sample);
         }
     }
 
@@ -248,6 +275,15 @@ class BoxMatchedWorker : public LineWorker {
 
     // The class a cut glyph is taught as: a glyph holding two neighbouring boxes whole is the pair's
     // joined class or nothing; any other is matched to the one box it covers.
+    // Offers a glyph to both sets, by weighted choice with keys log(u) / weight: the largest keys are kept.
+    void offer(const TrainingLine& line, const Variant& variant, double u, const GlyphSample& sample) {
+        const bool plainFace = !line.face.bold && !line.face.italic;
+        const double family = familyWeights_[static_cast<std::size_t>(line.face.family)];
+        if (!variant.heavy) local_[0].offer(std::log(u) / ((plainFace ? 2.0 : 1.0) * family), sample);
+        const double hard = (plainFace ? 1.0 : 2.0) * (variant.heavy ? 1.5 : 1.0) * family;
+        local_[1].offer(std::log(1 - u + 1e-300) / hard, sample);
+    }
+
     int touchingClass(const CutGlyph& g, const TrainingLine& line, const std::vector<int>& boxInk) const {
         if (lines_.touchingLeftOut) {
             const std::vector<std::size_t> held =

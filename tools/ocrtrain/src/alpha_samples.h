@@ -63,6 +63,9 @@ struct AlphaConfig {
     // Families of `families` whose glyphs a class keeps this many times as often as another face's (a
     // design few of the faces share); every other family weighs 1.
     std::vector<std::pair<std::string, double>> familyWeights;
+    // A glyph that the build's cutting leaves in two or more pieces, none of them the glyph, is taught whole
+    // as well (what the build's joining passes classify); the build-matched runs only.
+    bool splitGlyphsWhole = false;
 };
 
 bool AlphaConfigNamed(const std::string& name, AlphaConfig* config);

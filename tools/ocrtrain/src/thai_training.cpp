@@ -150,6 +150,10 @@ bool ThaiConfigNamed(const std::string& name, AlphaConfig* config) {
         // and the held-out loopless Noto Sans Thai (28.1 % to 26.4 %; 36.0 % to 25.4 %). The loops of the
         // looped faces erased or filled in copies of their lines read both worse.
         c.familyWeights = {{"Sawasdee", 2.0}};
+        // Glyphs that the cutting leaves in pieces taught whole as well, as the joining passes classify them:
+        // the unseen Purisa read better (49.5 % to 47.5 % of characters wrong), Sawasdee too (10.7 % to 8.4
+        // %: no nu read bo baimai 120 times to 21), the looped monospace Tlwg Typist worse (2.2 % to 2.4 %).
+        c.splitGlyphsWhole = true;
         c.capHeights = {12, 14, 17, 20, 24, 29, 35, 42};
         c.linesPerPage = 30;
         c.samplesPerClass = 150;

@@ -1,5 +1,5 @@
-// The Thai trainer: the class a glyph cluster's codes name, the two sets the build matches against and the
-// tables the build generated.
+// The Thai trainer: the class a glyph cluster's codes name, the two sets the build matches against, the
+// tables the build generated, and the weights and whole glyphs of its full run.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -112,6 +112,34 @@ TEST(ThaiTrainingTest, AFamilyThatWeighsMoreKeepsMoreOfEachClass) {
     EXPECT_GT(weighted, plain + 15);  // most
     config.familyWeights = {{"DejaVu Serif", 1.0}};
     EXPECT_EQ(keptFromSerif(), plain);  // a weight of 1 keeps what no weight keeps
+}
+
+// A glyph that the cutting leaves in pieces, none of them the glyph (Sawasdee's sara ae, two strokes apart),
+// is taught whole when the configuration asks for it, and never without.
+TEST(ThaiTrainingTest, AGlyphTheCuttingSplitsIsTaughtWhole) {
+    AlphaConfig config;
+    ASSERT_TRUE(ThaiConfigNamed("reduced", &config));
+    EXPECT_FALSE(config.splitGlyphsWhole);
+    config.families = {"Sawasdee"};
+    config.capHeights = {24};
+    config.linesPerPage = 2;
+    config.samplesPerClass = 100000;
+    config.wholeGlyphs = false;
+    const std::uint16_t saraAe = ThaiClassOfText("\u0E41");
+    auto keptOfSaraAe = [&] {
+        ScriptSamples samples;
+        std::string error;
+        EXPECT_TRUE(CollectThaiSamples(config, 2, &samples, &error)) << error;
+        int n = 0;
+        for (const GlyphSample& g : samples.sets[0])
+            n += g.classNumber == saraAe;
+        return n;
+    };
+    const int plain = keptOfSaraAe();
+    config.splitGlyphsWhole = true;
+    EXPECT_GT(keptOfSaraAe(), plain + 10);
+    ThaiConfigNamed("full", &config);
+    EXPECT_TRUE(config.splitGlyphsWhole);
 }
 
 }  // namespace
