@@ -92,7 +92,7 @@ constexpr Variant kVariants[] = {
     {U'7', "kanjivg", "1 -1", "crossed"},
     {U'8', "kanjivg", "0( 0)", "two strokes"},
     {U'9', "kanjivg", "0< 0>", "ring and stem"},
-    // Kana with the usual joins.
+    // Kana with the usual joins (not こ: in one stroke it is a 2, and took builder writers' 2s).
     {U'さ', "kanjivg", "0 1+2", "joined"},
     {U'き', "kanjivg", "0 1 2+3", "joined"},
     {U'な', "kanjivg", "0 1 2+3", "joined"},
@@ -104,7 +104,6 @@ constexpr Variant kVariants[] = {
     {U'け', "kanjivg", "0 1+2", "joined"},
     {U'に', "kanjivg", "0 1+2", "joined"},
     {U'た', "kanjivg", "0 1 2+3", "joined"},
-    {U'こ', "kanjivg", "0+1", "one stroke"},
     {U'い', "kanjivg", "0+1", "one stroke"},
     {U'り', "kanjivg", "0+1", "one stroke"},
     {U'ち', "kanjivg", "0+1", "one stroke"},

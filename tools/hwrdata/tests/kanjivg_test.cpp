@@ -2,6 +2,7 @@
 // kanji/other split and the stroke recipes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
@@ -165,6 +166,28 @@ TEST(StrokeRecipes, VariantsAreFormsOfTheirOwnBuiltOnTheNamedBase) {
     EXPECT_TRUE(joined);
     // Without the KanjiVG form there is nothing to build on.
     EXPECT_TRUE(buildStrokeVariants({hershey}, &warnings).empty());
+}
+
+// こ joined into one stroke is not built: read by the builder's writers it came first only for other writers'
+// 2s. The one-stroke コ and い beside it stay.
+TEST(StrokeRecipes, ThereIsNoOneStrokeKoForTwosToBeReadAs) {
+    const Strokes two{{{10, 30}, {90, 30}}, {{20, 70}, {50, 90}, {90, 80}}};
+    const std::vector<SourceChar> bases{{U'こ', Script::Hiragana, two, 0, "kanjivg", "kanjivg"},
+                                        {U'コ', Script::Katakana, two, 0, "kanjivg", "kanjivg"},
+                                        {U'い', Script::Hiragana, two, 0, "kanjivg", "kanjivg"}};
+    std::vector<std::string> warnings;
+    const std::vector<SourceChar> variants = buildStrokeVariants(bases, &warnings);
+    EXPECT_TRUE(warnings.empty());
+    const struct {
+        char32_t code;
+        bool oneStroke;
+    } kCases[] = {{U'こ', false}, {U'コ', true}, {U'い', true}};
+    for (const auto& k : kCases) {
+        const bool made = std::any_of(variants.begin(), variants.end(), [&](const SourceChar& c) {
+            return c.code == k.code && c.form == "kanjivg one stroke" && c.strokes.size() == 1;
+        });
+        EXPECT_EQ(made, k.oneStroke) << static_cast<uint32_t>(k.code);
+    }
 }
 
 }  // namespace
