@@ -7,7 +7,17 @@
 #include "platform/localization.h"
 #include "settings_keys.h"
 
+#include <memory>
+
 namespace tolvane {
+
+namespace {
+
+// How long a torn-down application's recogniser may take to finish its queue's last job, in seconds (the
+// slowest scripted kernel answers after 300 ms).
+constexpr double kRecognizerGoneSeconds = 5;
+
+}  // namespace
 
 std::vector<std::string> TimedKeySink::pastedTexts() const {
     std::vector<std::string> texts;
@@ -92,7 +102,13 @@ void TolvaneFixture::destroyApp() {
     if (!app) return;
     // Answers still on their way reach nobody once the application is gone.
     runUntil([this] { return controller().isIdle(); }, 2);
+    // A job on the recogniser's queue that answers no request (the final pass after a pen-up) holds the
+    // recogniser and calls the scripted kernel, which the fixture destroys after this: wait for the
+    // recogniser itself to go, its queue's last job done, before the kernel can.
+    std::weak_ptr<QZRecognizer> recognizer;
+    if (QZRecognizer* r = controller().recognizer()) recognizer = r->weak_from_this();
     app.reset();
+    runUntil([&recognizer] { return recognizer.expired(); }, kRecognizerGoneSeconds);
     platform::MainLoop::main().drain();
 }
 
