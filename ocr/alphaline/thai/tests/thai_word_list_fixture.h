@@ -1,5 +1,6 @@
 // A Thai word list written for a test: the given words (2 to 20 units, sorted within each length) as
-// dict_th.dat in a fresh data directory, mapped by starting the build.
+// dict_th.dat in a fresh data directory, mapped by starting the build. The directory is the process's own:
+// the cases of one fixture run at once in separate processes, each writing its own list.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,13 +10,15 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "alphaline_thai/thai_build.h"
 #include "langres/data_directory.h"
 
 namespace alphaline::thai {
 
 inline void MapThaiWordList(const std::vector<std::u16string>& words, const std::string& directory) {
-    const auto dir = std::filesystem::path(testing::TempDir()) / directory;
+    const auto dir = std::filesystem::path(testing::TempDir()) / (directory + "-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     std::vector<std::u16string> runs(21);
     for (const auto& w : words)
