@@ -1,15 +1,24 @@
 // The Thai line's final corrections over scripted records: letter case in listed words, lakkhangyao and
 // clusters read with a tone mark beside a thanthakhat.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "alphaline/components.h"
 #include "alphaline_thai/thai_build.h"
 #include "alphaline_thai/thai_final_corrections.h"
+#include "testsupport/temp_dir.h"
 #include "thai_record_line.h"
 #include "thai_word_list_fixture.h"
+
+extern char** environ;
 
 namespace alphaline::thai {
 namespace {
@@ -123,6 +132,50 @@ TEST_F(ThaiFinalCorrectionsTest, UnlistedWordsReadAToneBesideAThanthakhatAndObso
         EXPECT_EQ(r->candidates[0], c.read) << c.candidates[0];
         EXPECT_EQ(n->candidates[0], no);
     }
+}
+
+// One case of this program run alone, as the README's test command runs each, with its temporary folders
+// pointed at an empty one: the case maps its word list there and, when the process ends, nothing is left.
+TEST(ThaiWordListFixtureTest, AProcessLeavesNoWordListBehind) {
+    namespace fs = std::filesystem;
+    testsupport::TempDir watched("thai-fixture-watched"), output("thai-fixture-output");
+    ASSERT_FALSE(watched.path().empty());
+    ASSERT_FALSE(output.path().empty());
+    const auto untouched = fs::last_write_time(watched.path());
+    std::vector<std::string> args = {
+        fs::read_symlink("/proc/self/exe").string(),
+        "--gtest_filter=ThaiFinalCorrectionsTest.UnlistedOrShortWordsKeepTheirCase"};
+    std::vector<std::string> env = {"TMPDIR=" + watched.path().string(),
+                                    "TEST_TMPDIR=" + watched.path().string()};
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string v = *e;
+        if (v.rfind("TMPDIR=", 0) != 0 && v.rfind("TEST_TMPDIR=", 0) != 0) env.push_back(v);
+    }
+    std::vector<char*> a, e;
+    for (auto& s : args)
+        a.push_back(s.data());
+    a.push_back(nullptr);
+    for (auto& s : env)
+        e.push_back(s.data());
+    e.push_back(nullptr);
+    const std::string out = (output / "out.txt").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    int status = -1;
+    if (posix_spawn(&pid, a[0], &actions, nullptr, a.data(), e.data()) == 0) waitpid(pid, &status, 0);
+    posix_spawn_file_actions_destroy(&actions);
+    std::stringstream printed;
+    printed << std::ifstream(out).rdbuf();
+
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << printed.str();
+    EXPECT_NE(printed.str().find("[  PASSED  ] 1 test."), std::string::npos) << printed.str();
+    EXPECT_NE(fs::last_write_time(watched.path()), untouched) << "the list was written elsewhere";
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(watched.path()))
+        left.push_back(entry.path().filename().string());
+    EXPECT_TRUE(left.empty()) << left.front();
 }
 
 }  // namespace

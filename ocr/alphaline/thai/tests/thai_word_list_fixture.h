@@ -1,6 +1,7 @@
 // A Thai word list written for a test: the given words (2 to 20 units, sorted within each length) as
-// dict_th.dat in a fresh data directory, mapped by starting the build. The directory is the process's own:
-// the cases of one fixture run at once in separate processes, each writing its own list.
+// dict_th.dat in a fresh data directory, mapped by starting the build. The directory lies in the process's
+// own temporary folder, removed when the process ends: the cases of one fixture run at once in separate
+// processes, each writing its own list.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,15 +11,22 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "alphaline_thai/thai_build.h"
 #include "langres/data_directory.h"
+#include "testsupport/temp_dir.h"
 
 namespace alphaline::thai {
 
+// The folder every word list of this process is written under, made at the first list and removed with
+// everything in it when the process ends.
+inline const std::filesystem::path& ProcessWordListFolder() {
+    static const testsupport::TempDir folder("thai-word-lists");
+    return folder.path();
+}
+
 inline void MapThaiWordList(const std::vector<std::u16string>& words, const std::string& directory) {
-    const auto dir = std::filesystem::path(testing::TempDir()) / (directory + "-" + std::to_string(getpid()));
+    ASSERT_FALSE(ProcessWordListFolder().empty()) << "no temporary folder could be made";
+    const auto dir = ProcessWordListFolder() / directory;
     std::filesystem::create_directories(dir);
     std::vector<std::u16string> runs(21);
     for (const auto& w : words)
