@@ -6,18 +6,16 @@
 #include <set>
 #include <sstream>
 
+#include "hunspell_affixes.h"
 #include "langres/base_form.h"
 #include "langres/data_directory.h"
 #include "langres/language_resources.h"
+#include "ocrlangdata/iconv_codec.h"
 #include "sources.h"
 
 namespace ocrlangdata {
 
 namespace {
-
-struct SuffixRule {
-    std::string strip, add, condition;
-};
 
 std::string folded(std::string s) {
     for (char& c : s)
@@ -27,38 +25,6 @@ std::string folded(std::string s) {
 
 bool endsWith(const std::string& s, const std::string& end) {
     return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
-}
-
-// Suffix rules by flag: "SFX flag strip add condition" lines (a group's header line has four fields).
-std::map<char, std::vector<SuffixRule>> suffixRules(const std::string& affixText) {
-    std::map<char, std::vector<SuffixRule>> rules;
-    std::istringstream in(affixText);
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream fields(line);
-        std::string key, flag, strip, add, condition;
-        if (!(fields >> key >> flag >> strip >> add >> condition) || key != "SFX" || flag.size() != 1)
-            continue;
-        add = add.substr(0, add.find('/'));
-        rules[flag[0]].push_back({strip == "0" ? "" : strip, add == "0" ? "" : add, condition});
-    }
-    return rules;
-}
-
-// A suffix condition holds when its last elements match the word's last letters.
-bool suffixConditionHolds(const std::string& condition, const std::string& word) {
-    if (condition == ".") return true;
-    size_t elements = 0;
-    for (size_t i = 0; i < condition.size(); ++elements) {
-        if (condition[i] == '[') {
-            size_t close = condition.find(']', i);
-            if (close == std::string::npos) return false;
-            i = close + 1;
-        } else {
-            ++i;
-        }
-    }
-    return elements <= word.size() &&
-           dicteng::prefixConditionHolds(condition, word.substr(word.size() - elements));
 }
 
 bool vowel(char c) {
@@ -114,7 +80,7 @@ std::vector<InflectedStem> inflectedStems(const std::string& list, const std::ve
         langres::OcrSetDataDirectory(previous.c_str());
         return out;
     }
-    const auto rules = suffixRules(affixText);
+    const SuffixRules suffixes(affixText);
     // The dictionary's spellings (case kept) and flags of each folded stem.
     std::map<std::string, std::vector<const dicteng::HunspellWord*>> entriesOf;
     for (const auto& w : dictionary)
@@ -123,26 +89,21 @@ std::vector<InflectedStem> inflectedStems(const std::string& list, const std::ve
     for (const auto& w : words)
         listed.insert(folded(w.bytes));
     // The verb endings whose rules the search undoes.
-    auto inflectional = [](const std::string& add) {
-        for (const char* e : {"ed", "d", "ied", "ing"})
-            if (add == e) return true;
-        return false;
+    auto inflectional = [](const std::u32string& added) {
+        return added == U"ed" || added == U"d" || added == U"ied" || added == U"ing";
     };
     // A suffix rule of a spelling of the stem makes the word exactly, capitals included.
     auto madeBySuffix = [&](const std::string& stem, const std::string& word) {
         auto e = entriesOf.find(stem);
         if (e == entriesOf.end()) return false;
+        const std::u32string target = utf8ToUtf32(word);
+        bool made = false;
         for (const dicteng::HunspellWord* entry : e->second)
-            for (char flag : entry->flags) {
-                auto r = rules.find(flag);
-                if (r == rules.end()) continue;
-                for (const SuffixRule& rule : r->second)
-                    if (inflectional(rule.add) && endsWith(entry->word, rule.strip) &&
-                        suffixConditionHolds(rule.condition, entry->word) &&
-                        entry->word.substr(0, entry->word.size() - rule.strip.size()) + rule.add == word)
-                        return true;
-            }
-        return false;
+            suffixes.visitSuffixedForms(utf8ToUtf32(entry->word), entry->flags,
+                                        [&](const std::u32string& added, const std::u32string& form) {
+                                            made = made || (inflectional(added) && form == target);
+                                        });
+        return made;
     };
     // The word doubles the final consonant of a lower-case stem, the doubled spelling is no listed word
     // (pressing is press + ing) and the twin form is listed.

@@ -2,6 +2,7 @@
 #include "hunspell_affixes.h"
 
 #include <map>
+#include <memory>
 #include <sstream>
 #include <vector>
 
@@ -9,11 +10,10 @@
 
 namespace ocrlangdata {
 
-namespace {
-
 // A suffix's continuation flags are followed this many levels past the first suffix.
 constexpr int kFurtherSuffixLevels = 1;
 
+// The affix file's parts (SuffixRules holds the parsed file, so they are not this file's alone).
 enum class FlagKind { kChar, kLong, kNum };
 
 // One element of a rule's condition: any letter, or a letter of (or, negated, not of) a set.
@@ -34,6 +34,8 @@ struct AffixGroup {
     bool crossProduct = false;
     std::vector<AffixRule> rules;
 };
+
+namespace {
 
 std::vector<std::string> fieldsOf(const std::string& line) {
     std::vector<std::string> out;
@@ -80,6 +82,15 @@ bool conditionHolds(const std::vector<ConditionPart>& condition, const std::u32s
         if (!partHolds(condition[i], word[start + i])) return false;
     return true;
 }
+
+// The word ends in what a suffix rule strips and meets its condition.
+bool suffixApplies(const AffixRule& r, const std::u32string& word) {
+    return r.strip.size() <= word.size() &&
+           word.compare(word.size() - r.strip.size(), r.strip.size(), r.strip) == 0 &&
+           conditionHolds(r.condition, word, false);
+}
+
+}  // namespace
 
 class AffixFile {
   public:
@@ -157,6 +168,8 @@ class AffixFile {
     std::map<std::string, AffixGroup> groups_;
 };
 
+namespace {
+
 struct SuffixedForm {
     std::u32string word;
     bool crossProduct;  // the first suffix's group allows a prefix with it
@@ -169,9 +182,7 @@ void addSuffixes(const AffixFile& file, const std::u32string& word, const std::v
         if (!g || g->prefix) continue;
         const bool cross = level == 0 ? g->crossProduct : crossProduct;
         for (const AffixRule& r : g->rules) {
-            if (r.strip.size() > word.size()) continue;
-            if (word.compare(word.size() - r.strip.size(), r.strip.size(), r.strip) != 0) continue;
-            if (!conditionHolds(r.condition, word, false)) continue;
+            if (!suffixApplies(r, word)) continue;
             const std::u32string form = word.substr(0, word.size() - r.strip.size()) + r.add;
             const std::vector<std::string> next = file.flags(r.continuation);
             if (!file.needsAffix(next)) out->push_back({form, cross});
@@ -201,6 +212,21 @@ void addPrefixes(const AffixFile& file, const std::u32string& stem, const std::v
 }
 
 }  // namespace
+
+SuffixRules::SuffixRules(const std::string& affText) : file_(std::make_unique<const AffixFile>(affText)) {}
+
+SuffixRules::~SuffixRules() = default;
+
+void SuffixRules::visitSuffixedForms(
+    const std::u32string& stem, const std::string& writtenFlags,
+    const std::function<void(const std::u32string& added, const std::u32string& form)>& visit) const {
+    for (const std::string& flag : file_->flags(writtenFlags)) {
+        const AffixGroup* g = file_->group(flag);
+        if (!g || g->prefix) continue;
+        for (const AffixRule& r : g->rules)
+            if (suffixApplies(r, stem)) visit(r.add, stem.substr(0, stem.size() - r.strip.size()) + r.add);
+    }
+}
 
 bool unmunchMisreadsFlags(const std::string& affText) {
     std::istringstream in(affText);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace ocrlangdata {
@@ -18,5 +19,26 @@ bool unmunchMisreadsFlags(const std::string& affText);
 // further forms are). The stems themselves are not visited.
 void expandAffixForms(const std::string& dicText, const std::string& affText,
                       const std::function<void(const std::u32string&)>& visit);
+
+class AffixFile;
+
+// The suffix rules of an affix file (its text, UTF-8), parsed once.
+class SuffixRules {
+  public:
+    explicit SuffixRules(const std::string& affText);
+    ~SuffixRules();
+    SuffixRules(const SuffixRules&) = delete;
+    SuffixRules& operator=(const SuffixRules&) = delete;
+
+    // Hands `visit` the ending each suffix rule of the flags (as the dictionary writes them) adds and the
+    // form it makes of `stem`, for every rule whose strip and condition the stem meets; one suffix, no
+    // continuation and no prefix.
+    void visitSuffixedForms(
+        const std::u32string& stem, const std::string& writtenFlags,
+        const std::function<void(const std::u32string& added, const std::u32string& form)>& visit) const;
+
+  private:
+    std::unique_ptr<const AffixFile> file_;
+};
 
 }  // namespace ocrlangdata

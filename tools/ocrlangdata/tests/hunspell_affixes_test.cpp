@@ -80,6 +80,33 @@ TEST(HunspellAffixes, StemsWithoutFlagsAndUnknownAliasesMakeNothing) {
     EXPECT_TRUE(formsOf("", aff).empty());
 }
 
+// English as en_US writes it: one-letter flags, a strip under a negated condition, and a prefix flag that
+// makes no suffixed form; only the stem's own flags count.
+TEST(HunspellAffixes, SuffixRulesHandEachSuffixedFormWithItsEnding) {
+    const ocrlangdata::SuffixRules rules(
+        "SET UTF-8\n"
+        "PFX A Y 1\n"
+        "PFX A 0 re .\n"
+        "SFX D Y 3\n"
+        "SFX D 0 d e\n"
+        "SFX D y ied [^aeiou]y\n"
+        "SFX D 0 ed [^ey]\n"
+        "SFX G Y 1\n"
+        "SFX G e ing e\n");
+    const auto formsOf = [&](const std::u32string& stem, const std::string& flags) {
+        std::set<std::string> out;
+        rules.visitSuffixedForms(stem, flags, [&](const std::u32string& added, const std::u32string& form) {
+            out.insert(ocrlangdata::utf32ToUtf8(added) + ":" + ocrlangdata::utf32ToUtf8(form));
+        });
+        return out;
+    };
+    EXPECT_EQ(formsOf(U"create", "ADG"), (std::set<std::string>{"d:created", "ing:creating"}));
+    EXPECT_EQ(formsOf(U"carry", "D"), (std::set<std::string>{"ied:carried"}));
+    EXPECT_EQ(formsOf(U"play", "D"), (std::set<std::string>{}));
+    EXPECT_EQ(formsOf(U"walk", "DX"), (std::set<std::string>{"ed:walked"}));
+    EXPECT_TRUE(formsOf(U"walk", "A").empty());
+}
+
 TEST(ListWords, TheDutchLigatureIsWrittenAsTwoLetters) {
     EXPECT_EQ(ocrlangdata::withLigaturesSpelledOut(U"b\u0133"), U"bij");
     EXPECT_EQ(ocrlangdata::withLigaturesSpelledOut(U"\u0132sland"), U"IJsland");
