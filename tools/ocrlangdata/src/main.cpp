@@ -43,6 +43,7 @@
 #include "list_writers.h"
 #include "ocrlangdata/iconv_codec.h"
 #include "ocrlangdata/neighbour_lists.h"
+#include "portuguese_forms.h"
 #include "sources.h"
 #include "spanish_forms.h"
 #include "toolcli/command_line.h"
@@ -512,6 +513,11 @@ struct Builder {
                             return italianFirstShare(form,
                                                      [&](std::string_view w) { return words.listed(w); });
                         };
+                    } else if (list == "dict_pt.dat") {
+                        first = [&](const std::string& form) {
+                            return portugueseFirstShare(form,
+                                                        [&](std::string_view w) { return words.listed(w); });
+                        };
                     } else if (list == "dict_sp.dat") {
                         unaccented = words.unaccented();
                         first = [&](const std::string& form) {
@@ -726,6 +732,7 @@ struct Builder {
         sources.rime = opt.rime;
         sources.mecab = opt.mecab;
         sources.hunspell = opt.hunspell;
+        sources.grammar = opt.grammar;
         for (int page = kPageBig5; page <= kPageKsc; ++page) {
             const std::vector<WeightedWord> words = neighbourWords(page, sources);
             if (words.empty()) {

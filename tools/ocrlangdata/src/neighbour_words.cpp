@@ -93,13 +93,23 @@ WordWeights japaneseWords(const NeighbourSources& s) {
     return weights;
 }
 
+bool AllHangul(const std::u32string& word) {
+    return std::all_of(word.begin(), word.end(), [](char32_t c) { return c >= 0xAC00 && c <= 0xD7A3; });
+}
+
+// The stems count once each. The particles and endings of the grammar list (까지, 습니다, 합니다) follow
+// nearly every written word, where a stem is written only now and then: they weigh kEndingWeight, so that
+// their pairs are among the heaviest of their records (without them 까지 read 까치, a stem's pair).
 WordWeights koreanWords(const NeighbourSources& s) {
     WordWeights weights;
     for (const auto& stem : readHunspellStems(s.hunspell + "/ko.dic", s.hunspell + "/ko.aff")) {
         const std::u32string word = composeHangul(stem.word);
-        const bool hangul =
-            std::all_of(word.begin(), word.end(), [](char32_t c) { return c >= 0xAC00 && c <= 0xD7A3; });
-        if (hangul && word.size() >= 2) weights[word] += 1;
+        if (AllHangul(word) && word.size() >= 2) weights[word] += 1;
+    }
+    if (weights.empty() || s.grammar.empty()) return weights;
+    for (const auto& ending : readPlainList(s.grammar)) {
+        const std::u32string word = composeHangul(ending);
+        if (AllHangul(word) && word.size() >= 2) weights[word] += kEndingWeight;
     }
     return weights;
 }

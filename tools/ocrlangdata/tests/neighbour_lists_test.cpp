@@ -166,6 +166,41 @@ TEST(NeighbourWords, TaiwanPhrasesJoinTheTraditionalWords) {
     rmdir(dir);
 }
 
+// The Korean stems count once each; the particles and endings of the grammar list of two syllables or more
+// weigh kEndingWeight, so that 까지 ranks its 지 above the stems' 치 in the record of 까, and without a
+// grammar list the stems stand alone.
+TEST(NeighbourWords, KoreanEndingsOutweighTheStems) {
+    char dir[] = "/tmp/neighbour_words_XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string base = dir;
+    NeighbourSources sources;
+    sources.hunspell = base;
+    std::ofstream(base + "/ko.aff") << "SET UTF-8\n";
+    std::ofstream(base + "/ko.dic") << "3\n까치\n까마귀/A\n까치\n";
+    std::ofstream(base + "/grammar.txt") << "# particles\n까지\n을\n습니다\n";
+    std::map<std::u32string, double> plain;
+    for (const WeightedWord& w : neighbourWords(4, sources))
+        plain[w.word] = w.weight;
+    const std::map<std::u32string, double> stems = {{U"까마귀", 1}, {U"까치", 2}};
+    EXPECT_EQ(plain, stems);
+    sources.grammar = base + "/grammar.txt";
+    std::map<std::u32string, double> weighted;
+    const std::vector<WeightedWord> words = neighbourWords(4, sources);
+    for (const WeightedWord& w : words)
+        weighted[w.word] = w.weight;
+    const std::map<std::u32string, double> expected = {
+        {U"까마귀", 1}, {U"까지", kEndingWeight}, {U"까치", 2}, {U"습니다", kEndingWeight}};
+    EXPECT_EQ(weighted, expected);
+    const NeighbourCodePage ksc(kPageKsc);
+    const NeighbourRecords r = buildNeighbourRecords(ksc, words);
+    const std::vector<std::uint16_t> afterKka = {0xC1F6, 0xC4A1, 0xB8B6};  // 지 치 마
+    EXPECT_EQ(RecordOf(r.backward, ksc, U'까'), afterKka);
+    EXPECT_EQ(RecordOf(r.backward, ksc, U'니'), std::vector<std::uint16_t>{0xB4D9});  // 다
+    for (const char* f : {"/ko.aff", "/ko.dic", "/grammar.txt"})
+        std::remove((base + f).c_str());
+    rmdir(dir);
+}
+
 TEST(NeighbourRecords, AtMostThirtySixCodesTheHeaviestFirst) {
     const NeighbourCodePage gb(kPageGb);
     const std::u32string followers =

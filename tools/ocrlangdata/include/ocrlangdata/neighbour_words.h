@@ -3,8 +3,8 @@
 // frequencies from and libchewing's Taiwan phrases (支援, 資訊, which the essay lacks), simplified Chinese
 // from Rime's words through OpenCC, Japanese from the base forms of
 // the IPA dictionary (weighted by their word costs), Korean from the hunspell stems (no frequencies: one
-// each). A fixed tenth of each source is held out of the lists, so that the line figures of ocreval read
-// words the lists were not built from.
+// each) and the particles and endings of its grammar list. A fixed tenth of each source is held out of the
+// lists, so that the line figures of ocreval read words the lists were not built from.
 #pragma once
 
 #include <string>
@@ -23,6 +23,7 @@ struct NeighbourSources {
     std::string chewing = "/usr/share/libchewing/dictionary.dat";
     std::string mecab = "/usr/share/mecab/dic/ipadic";
     std::string hunspell = "/usr/share/hunspell";
+    std::string grammar;  // the Korean particles and endings, one a line; empty: none
 };
 
 // Words of two or more characters of language 1-4 (traditional, simplified, Japanese, Korean), merged by
@@ -36,6 +37,10 @@ bool isHeldOutWord(const std::u32string& word);
 // whatever its spelling: leaving a tenth of them out dropped a tenth of what is written (9.6 % of the essay's
 // counts) from the phrase files and neighbour lists. The Japanese and Korean lists come out the same.
 constexpr double kAlwaysListedWeight = 1000;
+
+// The weight of a Korean particle or ending of the grammar list, in stems (each stem weighs one): above the
+// stem pairs of any record, and listed whatever its spelling.
+constexpr double kEndingWeight = 100000;
 
 // Whether a weighted word is held out of the lists: in the held-out tenth and below kAlwaysListedWeight.
 bool isHeldOutWord(const WeightedWord& w);
