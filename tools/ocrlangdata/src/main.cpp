@@ -43,7 +43,6 @@
 #include "list_writers.h"
 #include "ocrlangdata/iconv_codec.h"
 #include "ocrlangdata/neighbour_lists.h"
-#include "portuguese_forms.h"
 #include "sources.h"
 #include "spanish_forms.h"
 #include "toolcli/command_line.h"
@@ -512,11 +511,6 @@ struct Builder {
                         first = [&](const std::string& form) {
                             return italianFirstShare(form,
                                                      [&](std::string_view w) { return words.listed(w); });
-                        };
-                    } else if (list == "dict_pt.dat") {
-                        first = [&](const std::string& form) {
-                            return portugueseFirstShare(form,
-                                                        [&](std::string_view w) { return words.listed(w); });
                         };
                     } else if (list == "dict_sp.dat") {
                         unaccented = words.unaccented();
