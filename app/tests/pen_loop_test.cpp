@@ -223,7 +223,58 @@ TEST_F(EraseAlertTest, TheAnswersOfTheEraseQuestion) {
 
 namespace {
 
-class ReplayTest : public PenLoopTest {};
+// The replay's pad behind a reader that is slow to hand on the session's last report: it holds it for
+// half a second after reading it, as a loaded machine may.
+class SlowLastReportBackend final : public platform::HidBackend {
+  public:
+    static constexpr auto kHold = std::chrono::milliseconds(500);
+
+    explicit SlowLastReportBackend(std::shared_ptr<padsim::PadEmulator> pad) : pad_(std::move(pad)) {}
+    std::vector<platform::HidDeviceInfo> enumerate(const platform::HidMatch& match) override {
+        return pad_->enumerate(match);
+    }
+    std::shared_ptr<platform::HidDevice> open(const platform::HidDeviceInfo& info) override {
+        auto device = pad_->open(info);
+        return device ? std::make_shared<Device>(pad_, std::move(device)) : nullptr;
+    }
+
+  private:
+    class Device final : public platform::HidDevice {
+      public:
+        Device(std::shared_ptr<padsim::PadEmulator> pad, std::shared_ptr<platform::HidDevice> inner)
+            : pad_(std::move(pad)), inner_(std::move(inner)) {}
+        const platform::HidDeviceInfo& info() const override { return inner_->info(); }
+        std::size_t maxInputReportSize() const override { return inner_->maxInputReportSize(); }
+        int read(std::uint8_t* buffer, std::size_t capacity, int timeoutMs) override {
+            const int n = inner_->read(buffer, capacity, timeoutMs);
+            if (n > 0 && pad_->pendingReports() == 0) std::this_thread::sleep_for(kHold);
+            return n;
+        }
+        int sendFeatureReport(const std::uint8_t* data, std::size_t length) override {
+            return inner_->sendFeatureReport(data, length);
+        }
+        int getFeatureReport(std::uint8_t* buffer, std::size_t length) override {
+            return inner_->getFeatureReport(buffer, length);
+        }
+
+      private:
+        std::shared_ptr<padsim::PadEmulator> pad_;
+        std::shared_ptr<platform::HidDevice> inner_;
+    };
+    std::shared_ptr<padsim::PadEmulator> pad_;
+};
+
+class ReplayTest : public PenLoopTest {
+  protected:
+    // Written ink and an L press right after its pen-up, which types the row, as a recorded session.
+    static padsim::PadSession writeAndTypeSession(const std::vector<padsim::PenSample>& ink) {
+        padsim::PadSession session;
+        session.samples = ink;
+        for (const auto& s : keyPress(paddriver::kPadStatusL, session.samples.back().timeMs + 30))
+            session.samples.push_back(s);
+        return session;
+    }
+};
 
 TEST_F(ReplayTest, AKeyOfTheSessionWaitsUntilRecognitionIsDone) {
     presetReturningUser(LaunchWindowRecognition);
@@ -232,11 +283,7 @@ TEST_F(ReplayTest, AKeyOfTheSessionWaitsUntilRecognitionIsDone) {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         return std::vector<FakeUnit>{{{kHon}}};
     };
-    padsim::PadSession session;
-    session.samples = inkSamples(kDash);
-    for (const auto& s : keyPress(paddriver::kPadStatusL, session.samples.back().timeMs + 30))
-        session.samples.push_back(s);
-    ReplayDriver replay(session);
+    ReplayDriver replay(writeAndTypeSession(inkSamples(kDash)));
     replay.install();
     launch();
     ASSERT_TRUE(controller().unlimitedPanel().window->isVisible());
@@ -244,6 +291,23 @@ TEST_F(ReplayTest, AKeyOfTheSessionWaitsUntilRecognitionIsDone) {
     EXPECT_TRUE(runUntil([&] { return replay.finished() && controller().isIdle(); }, 10));
     replay.stop();
     EXPECT_EQ(keys->pastedTexts(), std::vector<std::string>{"本"});
+    destroyApp();
+}
+
+TEST_F(ReplayTest, TheSessionIsFinishedOnlyOnceItsLastReportWasHandled) {
+    presetReturningUser(LaunchWindowRecognition);
+    kernel.onlineAnswer = [](int) { return std::vector<FakeUnit>{{{kHon}}}; };
+    // The L release, the session's last report, is what types the row.
+    ReplayDriver replay(writeAndTypeSession(inkSamples(kDash)));
+    replay.install();
+    platform::setHidBackend(std::make_shared<SlowLastReportBackend>(replay.emulator()));
+    launch();
+    ASSERT_TRUE(controller().unlimitedPanel().window->isVisible());
+    replay.start(platform::MainLoop::main(), [this] { return controller().isIdle(); });
+    // What a headless replay waits for before it ends.
+    ASSERT_TRUE(runUntil([&] { return replay.finished() && controller().isIdle(); }, 10));
+    EXPECT_EQ(keys->pastedTexts(), std::vector<std::string>{"本"});
+    replay.stop();
     destroyApp();
 }
 

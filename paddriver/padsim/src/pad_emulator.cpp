@@ -52,6 +52,7 @@ struct PadEmulator::Core {
     Clock::time_point lastDue;
     std::int64_t lastTimeMs = 0;
     bool readerWaiting = false;  // a reader came back after the last report and found nothing to send
+    bool reportOut = false;      // a report was handed out and its reader has not come back since
 
     platform::HidDeviceInfo info() const {
         platform::HidDeviceInfo i;
@@ -95,6 +96,7 @@ struct PadEmulator::Core {
         }
         if (!item.raw) lastTimeMs = item.sample.timeMs;
         ++sent;
+        reportOut = true;
         if (item.unplugAfter) plugged = false;
         cv.notify_all();
         return static_cast<int>(n);
@@ -115,6 +117,11 @@ class EmulatedDevice final : public platform::HidDevice {
         auto& c = *core_;
         std::unique_lock<std::mutex> lock(c.mu);
         const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        if (c.reportOut) {
+            // Back for more: whatever the reader did with the last report is done.
+            c.reportOut = false;
+            c.cv.notify_all();
+        }
         for (;;) {
             if (!live()) return -1;
             if (c.streaming && !c.paused && !c.queue.empty()) {
@@ -333,7 +340,7 @@ int PadEmulator::eraseCount() const {
 bool PadEmulator::waitUntilSent(double timeoutSeconds) const {
     std::unique_lock<std::mutex> lock(core_->mu);
     return core_->cv.wait_for(lock, std::chrono::duration<double>(timeoutSeconds), [this] {
-        return (core_->queue.empty() && core_->readerWaiting) || !core_->plugged;
+        return (core_->queue.empty() && core_->readerWaiting) || (!core_->plugged && !core_->reportOut);
     });
 }
 

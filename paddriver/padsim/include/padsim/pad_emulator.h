@@ -69,7 +69,8 @@ class PadEmulator final : public platform::HidBackend {
     std::size_t pendingReports() const;
     int eraseCount() const;
     // Waits until every queued report was read and the reader came back for more, so that whatever it did
-    // with the last one is done (or until the pad is unplugged); false on time-out.
+    // with the last one is done (or until the pad is unplugged and the reader came back after the last
+    // report it was given, which a played session's last report does); false on time-out.
     bool waitUntilSent(double timeoutSeconds) const;
 
     // platform::HidBackend
