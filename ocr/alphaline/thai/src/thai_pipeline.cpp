@@ -21,6 +21,7 @@
 #include "alphaline_thai/thai_line_passes.h"
 #include "alphaline_thai/thai_line_slices.h"
 #include "alphaline_thai/thai_mark_zones.h"
+#include "alphaline_thai/thai_sara_e_pairs.h"
 #include "alphaline_thai/thai_script_passes.h"
 #include "alphaline_thai/thai_shape_rules.h"
 #include "alphaline_thai/thai_splitting.h"
@@ -93,6 +94,8 @@ bool RecognizeLinePipeline(LineRecognitionContext* context, ocr::OcrImage image,
     if (!RunThaiShapeRules(G, H)) return false;
     RemoveSpacesBesideDigitOne(pool, G, W, H);
     FormSaraAm(G);
+    // Thai writes no sara e twice: two read side by side are the halves of a sara ae.
+    JoinSaraEPairs(G, pool, H);
     FixAddressPunctuation(context, G, pool, W);
     if (HasNoChildren(G)) return false;
     ResolveMixedScriptWordsThai(image, G, pool);

@@ -9,7 +9,7 @@
 
 namespace alphaline::thai {
 
-class RecordLine : public testing::Test {
+class RecordLine : public ::testing::Test {
   protected:
     void SetUp() override { restart(); }
     void TearDown() override { FreeComponentPool(&pool_); }
