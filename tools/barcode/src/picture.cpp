@@ -151,9 +151,12 @@ bool IsTiff(const std::string& b) {
                              (b[0] == 'M' && b[1] == 'M' && b[2] == 0 && b[3] == 42));
 }
 
+bool IsPng(const std::string& b) {
+    return b.size() >= 8 && b.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0;
+}
+
 bool IsPngOrBmp(const std::string& b) {
-    return (b.size() >= 8 && b.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0) ||
-           (b.size() >= 2 && b[0] == 'B' && b[1] == 'M');
+    return IsPng(b) || (b.size() >= 2 && b[0] == 'B' && b[1] == 'M');
 }
 
 // The engine's JPEG decoder: an 8-bit gray or 24-bit (blue first) block, bottom row first.
@@ -315,33 +318,43 @@ std::optional<Picture> DecodePicture(const std::string& bytes, std::string* erro
         return ParseNetpbm(bytes, error);
     if (IsJpeg(bytes)) return DecodeJpeg(bytes, error);
     if (IsTiff(bytes)) return DecodeTiff(bytes, error);
-    if (bytes.size() >= 8 && bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0) return DecodePng(bytes, error);
+    if (IsPng(bytes)) return DecodePng(bytes, error);
     return DecodePngOrBmp(bytes, error);
 }
 
-std::optional<Picture> LoadPicture(const std::string& path, std::string* error) {
-    std::string bytes;
+namespace {
+
+// The bytes of a file, or of standard input for "-"; false with `error` set where they cannot be read.
+bool ReadBytes(const std::string& path, std::string* bytes, std::string* error) {
     if (path == "-") {
-        bytes.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        bytes->assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
         if (std::cin.bad()) {
             *error = "cannot read standard input";
-            return std::nullopt;
+            return false;
         }
-    } else {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            *error = std::string("cannot open the file: ") + std::strerror(errno);
-            return std::nullopt;
-        }
-        // In blocks rather than a character at a time; a folder or a pipe reads as it can.
-        char block[1 << 16];
-        while (in.read(block, sizeof block) || in.gcount() > 0)
-            bytes.append(block, static_cast<size_t>(in.gcount()));
-        if (in.bad()) {
-            *error = std::string("cannot read the file: ") + std::strerror(errno);
-            return std::nullopt;
-        }
+        return true;
     }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        *error = std::string("cannot open the file: ") + std::strerror(errno);
+        return false;
+    }
+    // In blocks rather than a character at a time; a folder or a pipe reads as it can.
+    char block[1 << 16];
+    while (in.read(block, sizeof block) || in.gcount() > 0)
+        bytes->append(block, static_cast<size_t>(in.gcount()));
+    if (in.bad()) {
+        *error = std::string("cannot read the file: ") + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<Picture> LoadPicture(const std::string& path, std::string* error) {
+    std::string bytes;
+    if (!ReadBytes(path, &bytes, error)) return std::nullopt;
     return DecodePicture(bytes, error);
 }
 
@@ -409,6 +422,121 @@ GrayPicture ToGray(const Picture& picture) {
     for (; i < count; ++i)
         out[i] = gray(rgb + 3 * i);
     return g;
+}
+
+int CountColours(const Picture& picture) {
+    int colours = 0;
+    std::uint32_t first = 0, second = 0;
+    const size_t pixels = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);
+    for (size_t i = 0; i < pixels && colours <= 2; ++i) {
+        const std::uint8_t* p = picture.rgb.data() + 3 * i;
+        const std::uint32_t c = static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+                                static_cast<std::uint32_t>(p[2]) << 16;
+        if (colours >= 1 && c == first) continue;
+        if (colours >= 2 && c == second) continue;
+        (colours == 0 ? first : second) = c;
+        ++colours;
+    }
+    return colours;
+}
+
+namespace {
+
+enum class GrayPng { Read, OtherKind, Refused };
+
+// A PNG of palette indices or gray levels of at most 8 bits and no transparency read as its indices or
+// levels (gray ones of fewer bits spread to 8 as libpng spreads them), each then made the gray level that
+// ToGray gives the colour DecodePng expands it to: a palette entry's, black for an index past the palette
+// (libpng's palette has 256 entries, those past the file's black), the level repeated for a gray one.
+// OtherKind for any other PNG, Refused where libpng fails. libpng reports failures by longjmp: every object
+// here with a destructor is made before the jump's return is set, and the rows are the caller's.
+GrayPng DecodeGrayPngRows(const std::string& bytes, ReadingPicture* out) {
+    PngBytes source{&bytes, 0};
+    std::string reason;
+    std::array<std::uint8_t, 256> level{};
+    std::array<std::uint32_t, 256> colour{};
+    std::array<bool, 256> used{};
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reason, KeepPngError, DropPngWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return GrayPng::Refused;
+    }
+    png_set_read_fn(png, &source, ReadPngBytes);
+    png_read_info(png, info);
+    const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
+    const int type = png_get_color_type(png, info), depth = png_get_bit_depth(png, info);
+    const bool palette = type == PNG_COLOR_TYPE_PALETTE;
+    if ((!palette && type != PNG_COLOR_TYPE_GRAY) || depth > 8 || png_get_valid(png, info, PNG_INFO_tRNS) ||
+        width < 1 || height < 1 || static_cast<std::uint64_t>(width) * height > kMaxPicturePixels) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return GrayPng::OtherKind;
+    }
+    static const GrayProducts gray;
+    png_colorp entries = nullptr;
+    int count = 0;
+    if (palette) png_get_PLTE(png, info, &entries, &count);
+    for (int v = 0; v < 256; ++v) {
+        std::uint8_t rgb[3] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v),
+                               static_cast<std::uint8_t>(v)};
+        if (palette) {
+            const png_color c = v < count ? entries[v] : png_color{0, 0, 0};
+            rgb[0] = c.red, rgb[1] = c.green, rgb[2] = c.blue;
+        }
+        level[static_cast<size_t>(v)] = gray(rgb);
+        colour[static_cast<size_t>(v)] = static_cast<std::uint32_t>(rgb[0]) |
+                                         static_cast<std::uint32_t>(rgb[1]) << 8 |
+                                         static_cast<std::uint32_t>(rgb[2]) << 16;
+    }
+    if (palette)
+        png_set_packing(png);
+    else
+        png_set_expand(png);
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != static_cast<size_t>(width)) png_error(png, "unexpected PNG layout");
+    GrayPicture& g = out->gray;
+    g.width = static_cast<int>(width);
+    g.height = static_cast<int>(height);
+    g.gray.resize(static_cast<size_t>(width) * height);
+    for (int pass = 0; pass < passes; ++pass)
+        for (png_uint_32 y = 0; y < height; ++y)
+            png_read_row(png, g.gray.data() + static_cast<size_t>(y) * width, nullptr);
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    for (std::uint8_t& v : g.gray) {
+        used[v] = true;
+        v = level[v];
+    }
+    // The distinct colours of the indices or levels used, counted to 3.
+    int colours = 0;
+    std::uint32_t seen[2] = {};
+    for (size_t v = 0; v < 256 && colours <= 2; ++v) {
+        if (!used[v] || (colours >= 1 && colour[v] == seen[0]) || (colours >= 2 && colour[v] == seen[1]))
+            continue;
+        if (colours < 2) seen[colours] = colour[v];
+        ++colours;
+    }
+    out->colours = colours;
+    return GrayPng::Read;
+}
+
+}  // namespace
+
+std::optional<ReadingPicture> LoadReadingPicture(const std::string& path, std::string* error) {
+    std::string bytes;
+    if (!ReadBytes(path, &bytes, error)) return std::nullopt;
+    if (IsPng(bytes) &&
+        platform::png::check(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()).empty()) {
+        ReadingPicture r;
+        if (DecodeGrayPngRows(bytes, &r) == GrayPng::Read) return r;
+    }
+    const auto picture = DecodePicture(bytes, error);
+    if (!picture) return std::nullopt;
+    ReadingPicture r;
+    r.gray = ToGray(*picture);
+    r.colours = CountColours(*picture);
+    return r;
 }
 
 namespace {

@@ -376,14 +376,19 @@ GrayPicture MarkCutSides(const GrayPicture& area, const Region& region, const Gr
 
 std::optional<std::string> ReadPicture(const Picture& picture, InputDepth depth, ocr::BarcodeMode mode,
                                        std::vector<std::string>* explain) {
-    const GrayPicture gray = ToGray(picture);
+    return ReadPicture(ReadingPicture{ToGray(picture), CountColours(picture)}, depth, mode, explain);
+}
+
+std::optional<std::string> ReadPicture(const ReadingPicture& reading, InputDepth depth, ocr::BarcodeMode mode,
+                                       std::vector<std::string>* explain) {
+    const GrayPicture& gray = reading.gray;
     ocr::BarcodeUnreadAddOns unread;
     auto attempt = [&](const std::string& what, const ReaderImage& input) {
         if (explain) explain->push_back("the " + what);
         return Decode(input, mode, explain, &unread);
     };
-    const std::string size = std::to_string(picture.width) + " x " + std::to_string(picture.height);
-    if (auto text = attempt("picture, " + size, MakeReaderImage(picture, gray, depth))) return text;
+    const std::string size = std::to_string(gray.width) + " x " + std::to_string(gray.height);
+    if (auto text = attempt("picture, " + size, MakeReaderImage(gray, reading.colours, depth))) return text;
     // Every attempt after this one but the quarter turn reads the rows of the picture as it stands, evened,
     // in parts, enlarged, sharpened along its rows or darkened: none reads a symbol whose bars do not stand
     // up across its rows. Where the picture holds no such bars, upright or leaning, only the turn is read.
@@ -425,7 +430,7 @@ std::optional<std::string> ReadPicture(const Picture& picture, InputDepth depth,
     }
     // Made once, for this attempt and the darkened and stretched ones last.
     GrayPicture twice, twiceEvened;
-    if (barsAnywhere && picture.width < kTwiceBelowWidth) {
+    if (barsAnywhere && gray.width < kTwiceBelowWidth) {
         // Thin bars binarise more truly from a picture enlarged first (its gray levels between pixels).
         twice = Scaled(gray, 2.0);
         twiceEvened = EvenLighting(twice);
@@ -434,7 +439,7 @@ std::optional<std::string> ReadPicture(const Picture& picture, InputDepth depth,
             return text;
     }
     // The reader reads rows only; a picture taller than wide most likely holds its symbol standing on end.
-    const bool tall = picture.height > picture.width;
+    const bool tall = gray.height > gray.width;
     GrayPicture turned;
     if (tall) {
         turned = Turned90(gray);
@@ -484,13 +489,13 @@ std::optional<std::string> ReadPicture(const Picture& picture, InputDepth depth,
         return std::nullopt;
     };
     if (auto text = sharpened("picture", [](const GrayPicture& g) { return g; })) return text;
-    if (picture.width < kTwiceBelowWidth)
+    if (gray.width < kTwiceBelowWidth)
         if (auto text = sharpened("picture at twice its size, its lighting evened out",
                                   [](const GrayPicture& g) { return EvenLighting(Scaled(g, 2.0)); }))
             return text;
     // Thin bars and specks of noise: enlarged further, a bar of a pixel or two binarises from more samples
     // between its edges, and a speck of one pixel is averaged with its neighbours.
-    if (picture.width < kTwiceBelowWidth)
+    if (gray.width < kTwiceBelowWidth)
         if (auto text = attempt("picture at " + std::to_string(static_cast<int>(kLastEnlargement)) +
                                     " times its size, its lighting evened out",
                                 Binarised(EvenLighting(Scaled(gray, kLastEnlargement)), depth)))
@@ -501,7 +506,7 @@ std::optional<std::string> ReadPicture(const Picture& picture, InputDepth depth,
             attempt("picture with its lighting evened out, darkened", Binarised(Darkened(evened), depth)))
         return text;
     // And a narrow picture so at twice its size.
-    if (picture.width < kTwiceBelowWidth)
+    if (gray.width < kTwiceBelowWidth)
         if (auto text = attempt("picture at twice its size, its lighting evened out, darkened",
                                 Binarised(Darkened(twiceEvened), depth)))
             return text;
@@ -512,7 +517,7 @@ std::optional<std::string> ReadPicture(const Picture& picture, InputDepth depth,
         if (auto text = attempt("picture with its levels stretched locally",
                                 Binarised(StretchedLocally(gray), depth)))
             return text;
-        if (picture.width < kTwiceBelowWidth)
+        if (gray.width < kTwiceBelowWidth)
             if (auto text = attempt("picture at twice its size, its levels stretched locally",
                                     Binarised(StretchedLocally(twice), depth)))
                 return text;

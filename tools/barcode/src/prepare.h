@@ -43,5 +43,8 @@ GrayPicture MarkCutSides(const GrayPicture& area, const Region& region, const Gr
 // Reads a picture as the front prepares it; with `explain`, which image was read and the reader's trace.
 std::optional<std::string> ReadPicture(const Picture& picture, InputDepth depth, ocr::BarcodeMode mode,
                                        std::vector<std::string>* explain = nullptr);
+// The same of a picture as LoadReadingPicture gives it.
+std::optional<std::string> ReadPicture(const ReadingPicture& reading, InputDepth depth, ocr::BarcodeMode mode,
+                                       std::vector<std::string>* explain = nullptr);
 
 }  // namespace barcodetool

@@ -13,7 +13,7 @@ namespace barcodetool {
 ReadResult ReadImageFile(const std::string& path, InputDepth depth, ocr::BarcodeMode mode,
                          std::vector<std::string>* explain) {
     ReadResult r;
-    const auto picture = LoadPicture(path, &r.error);
+    const auto picture = LoadReadingPicture(path, &r.error);
     if (!picture) return r;
     r.text = ReadPicture(*picture, depth, mode, explain);
     return r;

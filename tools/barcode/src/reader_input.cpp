@@ -70,12 +70,6 @@ ReaderImage OneBitImage(int width, int height, Dark&& dark) {
     return r;
 }
 
-// A pixel's three bytes as one number.
-std::uint32_t Colour(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16;
-}
-
 }  // namespace
 
 ReaderImage OneBitReaderImage(int width, int height, const std::vector<bool>& dark) {
@@ -115,25 +109,21 @@ ReaderImage MakeReaderImage(const Picture& picture, InputDepth depth) {
 }
 
 ReaderImage MakeReaderImage(const Picture& picture, const GrayPicture& gray, InputDepth depth) {
+    return MakeReaderImage(gray, CountColours(picture), depth);
+}
+
+ReaderImage MakeReaderImage(const GrayPicture& gray, int colours, InputDepth depth) {
     if (depth == InputDepth::Gray) return GrayReaderImage(gray);
-    // Two colours or fewer: the darker one is the 0 bit, whatever order a palette lists them in.
-    int colours = 0;
-    std::uint32_t first = 0, second = 0;
-    int firstGray = 0, secondGray = 0;
-    const std::uint8_t* rgb = picture.rgb.data();
-    for (size_t i = 0; i < gray.gray.size() && colours <= 2; ++i) {
-        const std::uint32_t c = Colour(rgb + 3 * i);
-        if (colours >= 1 && c == first) continue;
-        if (colours >= 2 && c == second) continue;
-        (colours == 0 ? first : second) = c;
-        (colours == 0 ? firstGray : secondGray) = gray.gray[i];
-        ++colours;
-    }
     if (colours > 2) return KernelOneBitReaderImage(gray);
-    const bool firstDark = colours == 2 && firstGray < secondGray;
-    const bool secondDark = colours == 2 && secondGray < firstGray;
-    return OneBitImage(picture.width, picture.height,
-                       [&](size_t i) { return Colour(rgb + 3 * i) == first ? firstDark : secondDark; });
+    // Two colours or fewer: the darker one is the 0 bit, whatever order a palette lists them in; two colours
+    // of one gray level, or one colour, are all light. Of two colours of different levels a pixel has the
+    // darker one exactly where it has the darker level.
+    int darkLevel = -1;
+    if (colours == 2 && !gray.gray.empty()) {
+        const auto [darkest, lightest] = std::minmax_element(gray.gray.begin(), gray.gray.end());
+        if (*darkest != *lightest) darkLevel = *darkest;
+    }
+    return OneBitImage(gray.width, gray.height, [&](size_t i) { return gray.gray[i] == darkLevel; });
 }
 
 }  // namespace barcodetool

@@ -45,6 +45,20 @@ std::optional<Picture> ParseNetpbm(const std::string& bytes, std::string* error)
 std::optional<Picture> DecodeTiff(const std::string& bytes, std::string* error);
 
 GrayPicture ToGray(const Picture& picture);
+
+// The number of distinct colours among the picture's pixels, counted to 3 (3 for three or more).
+int CountColours(const Picture& picture);
+
+// A picture as the reader takes it: its gray levels as ToGray makes them and CountColours of its pixels.
+struct ReadingPicture {
+    GrayPicture gray;
+    int colours = 0;
+};
+
+// LoadPicture's picture as the reader takes it. A PNG of palette indices or gray levels of at most 8 bits
+// with no transparency is read straight to its gray levels, without its RGB pixels; any other file, or one
+// libpng refuses that way, as LoadPicture reads it, with the same error.
+std::optional<ReadingPicture> LoadReadingPicture(const std::string& path, std::string* error);
 bool WriteGrayPng(const GrayPicture& picture, const std::string& path, std::string* error);
 
 }  // namespace barcodetool

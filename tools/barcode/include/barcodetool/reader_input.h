@@ -22,6 +22,8 @@ enum class InputDepth { Engine, Gray };
 ReaderImage MakeReaderImage(const Picture& picture, InputDepth depth);
 // The same from the picture and its gray (ToGray of it), made once by the caller.
 ReaderImage MakeReaderImage(const Picture& picture, const GrayPicture& gray, InputDepth depth);
+// The same from the gray picture and CountColours of the picture it was made from.
+ReaderImage MakeReaderImage(const GrayPicture& gray, int colours, InputDepth depth);
 
 // The gray picture made 1 bit by the line-image kernel's binariser (KernelImageToOneBit), its ink the 0 bit;
 // an empty image when the kernel refuses it.
