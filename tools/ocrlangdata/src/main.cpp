@@ -43,6 +43,7 @@
 #include "list_writers.h"
 #include "ocrlangdata/iconv_codec.h"
 #include "ocrlangdata/neighbour_lists.h"
+#include "portuguese_forms.h"
 #include "sources.h"
 #include "spanish_forms.h"
 #include "toolcli/command_line.h"
@@ -102,8 +103,10 @@ struct ByteList {
 // kolonnet, lending, nåt). Swedish leaves out the genitives of its stems (rings, ströms): listed, they
 // cut compounds into pieces (markeringsrutan read märke rings rutan). Danish takes the forms of its stems
 // in -e that its rules cannot undo (pakker, områder, påvirket; danish_forms.h). Portuguese takes its
-// suffixed forms as one even spread: ficheiros, confirmação and deverá stayed unlisted, so a misread
-// ligature or accent was left unrepaired (hcheiros, conhrmação, devera). Dutch takes its forms as one even
+// suffixed forms (ficheiros, confirmação and deverá stayed unlisted, so a misread ligature or accent was
+// left unrepaired: hcheiros, conhrmação, devera) in two shares (portuguese_forms.h): as one even spread
+// the plurals, feminines and nouns made from verbs that its rules cannot undo lost their place to verb
+// forms the rules undo (processos, servidor, permissões stayed unlisted). Dutch takes its forms as one even
 // spread too (seconden, bestanden; the dictionary's two-letter flags are expanded by this program, as
 // unmunch writes them into its lines), and its words with the ligature ĳ are listed with i and j (tijd,
 // wijzigen and bij were missing, and bij was read bil). The Western European
@@ -511,6 +514,11 @@ struct Builder {
                         first = [&](const std::string& form) {
                             return italianFirstShare(form,
                                                      [&](std::string_view w) { return words.listed(w); });
+                        };
+                    } else if (list == "dict_pt.dat") {
+                        first = [&](const std::string& form) {
+                            return portugueseFirstShare(form,
+                                                        [&](std::string_view w) { return words.listed(w); });
                         };
                     } else if (list == "dict_sp.dat") {
                         unaccented = words.unaccented();

@@ -1,7 +1,8 @@
 // Which Italian forms the list takes first (the plurals, feminines and participles its ending rules cannot
 // undo: figli, fisici and modificata stayed unlisted and were read as listed look-alikes), and the French
-// forms and the Danish forms made from the stems by their endings; the Portuguese affix rules without
-// their prefixes.
+// forms and the Danish forms made from the stems by their endings; which Portuguese forms the list takes
+// first (plurals, feminines, participles and nouns made from verbs) and its affix rules without their
+// prefixes.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -13,6 +14,7 @@
 #include "french_forms.h"
 #include "italian_forms.h"
 #include "ocrlangdata/iconv_codec.h"
+#include "portuguese_forms.h"
 #include "sources.h"
 
 namespace {
@@ -20,6 +22,7 @@ namespace {
 using ocrlangdata::danishForms;
 using ocrlangdata::frenchForms;
 using ocrlangdata::italianFirstShare;
+using ocrlangdata::portugueseFirstShare;
 
 const std::set<std::string> kItalianListed = {"figlio", "fisico", "conflitto", "chiave",     "nuovo",
                                               "banco",  "riga",   "cielo",     "modificare", "definire",
@@ -59,6 +62,74 @@ TEST(ItalianForms, FirstShareTakesPluralsFemininesAndParticiplesOfListedWords) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(italianFirstShare(c.form, italianListed), c.first) << c.form;
+}
+
+// Code page 1252, as the list's forms are offered.
+const std::set<std::string> kPortugueseListed = {"processo",
+                                                 "separador",
+                                                 "permiss\xE3o",
+                                                 "dispon\xEDvel",
+                                                 "item",
+                                                 "incompleto",
+                                                 "definir",
+                                                 "montar",
+                                                 "conhecer",
+                                                 "servir",
+                                                 "utilizar",
+                                                 "documentar",
+                                                 "inutilizar",
+                                                 "espa\xE7"
+                                                 "ar",
+                                                 "os",
+                                                 "relativo",
+                                                 "simples"};
+
+bool portugueseListed(std::string_view w) {
+    return kPortugueseListed.count(std::string(w)) > 0;
+}
+
+// The forms the even spread left out and the ending rules cannot undo: processos, permissões and
+// servidor stayed unlisted.
+TEST(PortugueseForms, FirstShareTakesNominalFormsOfListedWords) {
+    const struct {
+        const char* form;
+        bool first;
+    } cases[] = {
+        {"processos", true},
+        {"separadores", true},
+        {"permiss\xF5"
+         "es",
+         true},
+        {"dispon\xED"
+         "veis",
+         true},
+        {"itens", true},
+        {"incompleta", true},
+        {"incompletas", true},
+        {"definida", true},
+        {"montados", true},
+        {"conhecido", true},
+        {"servidor", true},
+        {"utilizadores", true},
+        {"documenta\xE7\xE3o", true},
+        {"documenta\xE7\xF5"
+         "es",
+         true},
+        {"espa\xE7"
+         "amento",
+         true},
+        {"inutiliz\xE1vel", true},
+        {"relativamente", true},
+        {"simplesmente", true},
+        // Conjugated forms (the ending rules undo them), forms of unlisted words, too short a form.
+        {"utilizamos", false},
+        {"definiram", false},
+        {"gatos", false},
+        {"cantador", false},
+        {"oss", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(portugueseFirstShare(c.form, portugueseListed), c.first) << c.form;
 }
 
 TEST(FrenchForms, MadeFromTheStemsByTheirEndings) {

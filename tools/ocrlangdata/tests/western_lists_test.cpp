@@ -74,6 +74,13 @@ TEST(PortugueseList, HoldsSuffixedFormsButNoPrefixedOnes) {
                           "es",
                           "relativamente", "envia"})
         EXPECT_TRUE(words.count(f)) << f;
+    // The plurals and the nouns made from verbs that the even spread of all forms left out (code page 1252:
+    // permissões, documentação).
+    for (const char* f : {"processos", "ferramentas", "servidor", "utilizador",
+                          "permiss\xF5"
+                          "es",
+                          "documenta\xE7\xE3o", "definida"})
+        EXPECT_TRUE(words.count(f)) << f;
     for (const char* p : {"tetraa\xE9reizar", "bia\xE9reizar"})
         EXPECT_FALSE(words.count(p)) << p;
     EXPECT_TRUE(words.count("ficheiro"));
