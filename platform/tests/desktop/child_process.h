@@ -38,15 +38,15 @@ class ChildProcess {
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], fdInChild);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
-        int devnull = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (fdInChild != 2) posix_spawn_file_actions_adddup2(&actions, devnull, 2);
+        // Opened in the child, after the pipe is in place: a descriptor opened here could be the very
+        // number the pipe goes to, and the program's messages would then be read as its line.
+        if (fdInChild != 2) posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         std::vector<char*> argv;
         for (auto& a : args)
             argv.push_back(a.data());
         argv.push_back(nullptr);
         int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
-        close(devnull);
         close(fds[1]);
         if (rc != 0) {
             close(fds[0]);

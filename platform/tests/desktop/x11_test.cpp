@@ -36,6 +36,13 @@ TEST(X11Backends, FailCleanlyWithoutADisplay) {
     }
 }
 
+// The helper that starts the private servers reads their line, not their messages on standard error.
+TEST(ChildProcess, ReadsTheLineFromItsPipeAndNotWhatTheProgramPrintsAsErrors) {
+    desktoptest::ChildProcess child;
+    ASSERT_TRUE(child.start({"/bin/sh", "-c", "echo warning >&2; echo 7 >&{fd}"}, 5, 5));
+    EXPECT_EQ(child.firstLine(), "7");
+}
+
 namespace {
 
 class PrivateDisplay : public ::testing::Test {
