@@ -3,23 +3,33 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
 using platform::MainLoop;
 
 TEST(MainLoop, TimersFireInOrderOfTheirFireTimes) {
-    MainLoop loop;
-    std::vector<int> order;
-    loop.scheduleTimer(0.06, false, [&] { order.push_back(3); });
-    loop.scheduleTimer(0.02, false, [&] { order.push_back(1); });
-    loop.scheduleTimer(0.04, false, [&] { order.push_back(2); });
-    // Two timers due at the same time fire in the order they were made.
-    loop.scheduleTimer(0.08, false, [&] { order.push_back(4); });
-    loop.scheduleTimer(0.08, false, [&] { order.push_back(5); });
-    EXPECT_TRUE(loop.runUntil([&] { return order.size() == 5; }, 5));
-    EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4, 5}));
-    EXPECT_TRUE(loop.isIdle());
+    // Each fire time counts from its own call. Calls held up (a loaded machine) by the 20 ms between two
+    // fire times would reorder them, so a try whose calls took that long is made again.
+    constexpr auto kGap = std::chrono::milliseconds(20);
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        MainLoop loop;
+        std::vector<int> order;
+        const auto start = MainLoop::Clock::now();
+        loop.scheduleTimer(0.06, false, [&] { order.push_back(3); });
+        loop.scheduleTimer(0.02, false, [&] { order.push_back(1); });
+        loop.scheduleTimer(0.04, false, [&] { order.push_back(2); });
+        // Two timers due at the same time fire in the order they were made.
+        loop.scheduleTimer(0.08, false, [&] { order.push_back(4); });
+        loop.scheduleTimer(0.08, false, [&] { order.push_back(5); });
+        if (MainLoop::Clock::now() - start >= kGap) continue;
+        EXPECT_TRUE(loop.runUntil([&] { return order.size() == 5; }, 5));
+        EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4, 5}));
+        EXPECT_TRUE(loop.isIdle());
+        return;
+    }
+    FAIL() << "every try's calls were held up for 20 ms or more";
 }
 
 TEST(MainLoop, RepeatingTimerFiresUntilInvalidated) {
