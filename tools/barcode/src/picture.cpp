@@ -2,6 +2,7 @@
 #include "barcodetool/picture.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
@@ -424,14 +425,22 @@ GrayPicture ToGray(const Picture& picture) {
     return g;
 }
 
+namespace {
+
+// A pixel's three bytes as one number.
+std::uint32_t Packed(const std::uint8_t* rgb) {
+    return static_cast<std::uint32_t>(rgb[0]) | static_cast<std::uint32_t>(rgb[1]) << 8 |
+           static_cast<std::uint32_t>(rgb[2]) << 16;
+}
+
+}  // namespace
+
 int CountColours(const Picture& picture) {
     int colours = 0;
     std::uint32_t first = 0, second = 0;
     const size_t pixels = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);
     for (size_t i = 0; i < pixels && colours <= 2; ++i) {
-        const std::uint8_t* p = picture.rgb.data() + 3 * i;
-        const std::uint32_t c = static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-                                static_cast<std::uint32_t>(p[2]) << 16;
+        const std::uint32_t c = Packed(picture.rgb.data() + 3 * i);
         if (colours >= 1 && c == first) continue;
         if (colours >= 2 && c == second) continue;
         (colours == 0 ? first : second) = c;
@@ -444,12 +453,67 @@ namespace {
 
 enum class GrayPng { Read, OtherKind, Refused };
 
-// A PNG of palette indices or gray levels of at most 8 bits and no transparency read as its indices or
-// levels (gray ones of fewer bits spread to 8 as libpng spreads them), each then made the gray level that
-// ToGray gives the colour DecodePng expands it to: a palette entry's, black for an index past the palette
-// (libpng's palette has 256 entries, those past the file's black), the level repeated for a gray one.
-// OtherKind for any other PNG, Refused where libpng fails. libpng reports failures by longjmp: every object
-// here with a destructor is made before the jump's return is set, and the rows are the caller's.
+// A PNG chunk appended: its length, type, data and the CRC of type and data.
+void AppendChunk(std::string* png, const char* type, const std::string& data) {
+    auto number = [&](std::uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            png->push_back(static_cast<char>(v >> shift));
+    };
+    const std::string body = type + data;
+    number(static_cast<std::uint32_t>(data.size()));
+    png->append(body);
+    number(static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
+}
+
+// The colours DecodePng expands each of the 256 indices of a palette PNG to (its transparency laid on white,
+// in its gamma, an index past the palette as libpng takes it): a PNG of one row of the indices 0 to 255 with
+// the file's chunks between its header and its image data (palette, transparency, gamma, colour space), read
+// by DecodePngRows. False where that PNG cannot be made or read. `bytes` passed platform::png::check; each
+// chunk is checked against the file's length again before it is copied.
+bool PaletteColours(const std::string& bytes, std::array<std::uint32_t, 256>* colours) {
+    constexpr size_t kSignature = 8, kChunkOverhead = 12, kHeader = 13;
+    std::string png(bytes, 0, kSignature);
+    AppendChunk(&png, "IHDR", std::string("\0\0\1\0\0\0\0\1\x08\x03\0\0\0", kHeader));
+    auto be32 = [&](size_t at) {
+        std::uint32_t v = 0;
+        for (size_t i = 0; i < 4; ++i)
+            v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
+        return v;
+    };
+    for (size_t at = kSignature + kChunkOverhead + kHeader; bytes.size() - at >= kChunkOverhead;) {
+        const std::uint32_t size = be32(at);
+        if (size > bytes.size() - at - kChunkOverhead) return false;
+        if (bytes.compare(at + 4, 4, "IDAT") == 0 || bytes.compare(at + 4, 4, "IEND") == 0) break;
+        png.append(bytes, at, kChunkOverhead + size);
+        at += kChunkOverhead + size;
+    }
+    std::string row(257, '\0');  // the filter byte (none), then the indices
+    for (int i = 0; i < 256; ++i)
+        row[static_cast<size_t>(i) + 1] = static_cast<char>(i);
+    uLongf length = compressBound(static_cast<uLong>(row.size()));
+    std::string packed(length, '\0');
+    if (compress(reinterpret_cast<Bytef*>(packed.data()), &length, reinterpret_cast<const Bytef*>(row.data()),
+                 static_cast<uLong>(row.size())) != Z_OK)
+        return false;
+    packed.resize(length);
+    AppendChunk(&png, "IDAT", packed);
+    AppendChunk(&png, "IEND", "");
+    Picture expanded;
+    std::string reason;
+    if (!DecodePngRows(png, &expanded, &reason) || expanded.width != 256 || expanded.height != 1)
+        return false;
+    for (size_t i = 0; i < 256; ++i)
+        (*colours)[i] = Packed(expanded.rgb.data() + 3 * i);
+    return true;
+}
+
+// A PNG of palette indices or gray levels of at most 8 bits (a gray one without transparency) read as its
+// indices or levels (gray ones of fewer bits spread to 8 as libpng spreads them), each then made the gray
+// level that ToGray gives the colour DecodePng expands it to: PaletteColours' for an index, the level
+// repeated for a gray one. OtherKind for any other PNG, Refused where libpng fails. libpng reports failures
+// by longjmp: every object here with a destructor is made before the jump's return is set, and the rows are
+// the caller's.
 GrayPng DecodeGrayPngRows(const std::string& bytes, ReadingPicture* out) {
     PngBytes source{&bytes, 0};
     std::string reason;
@@ -467,26 +531,23 @@ GrayPng DecodeGrayPngRows(const std::string& bytes, ReadingPicture* out) {
     const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
     const int type = png_get_color_type(png, info), depth = png_get_bit_depth(png, info);
     const bool palette = type == PNG_COLOR_TYPE_PALETTE;
-    if ((!palette && type != PNG_COLOR_TYPE_GRAY) || depth > 8 || png_get_valid(png, info, PNG_INFO_tRNS) ||
-        width < 1 || height < 1 || static_cast<std::uint64_t>(width) * height > kMaxPicturePixels) {
+    if (!(palette || (type == PNG_COLOR_TYPE_GRAY && !png_get_valid(png, info, PNG_INFO_tRNS))) ||
+        depth > 8 || width < 1 || height < 1 ||
+        static_cast<std::uint64_t>(width) * height > kMaxPicturePixels) {
         png_destroy_read_struct(&png, &info, nullptr);
         return GrayPng::OtherKind;
     }
+    if (palette && !PaletteColours(bytes, &colour)) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return GrayPng::Refused;
+    }
     static const GrayProducts gray;
-    png_colorp entries = nullptr;
-    int count = 0;
-    if (palette) png_get_PLTE(png, info, &entries, &count);
-    for (int v = 0; v < 256; ++v) {
-        std::uint8_t rgb[3] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v),
-                               static_cast<std::uint8_t>(v)};
-        if (palette) {
-            const png_color c = v < count ? entries[v] : png_color{0, 0, 0};
-            rgb[0] = c.red, rgb[1] = c.green, rgb[2] = c.blue;
-        }
-        level[static_cast<size_t>(v)] = gray(rgb);
-        colour[static_cast<size_t>(v)] = static_cast<std::uint32_t>(rgb[0]) |
-                                         static_cast<std::uint32_t>(rgb[1]) << 8 |
-                                         static_cast<std::uint32_t>(rgb[2]) << 16;
+    for (size_t v = 0; v < 256; ++v) {
+        if (!palette) colour[v] = static_cast<std::uint32_t>(v * 0x010101u);
+        const std::uint8_t rgb[3] = {static_cast<std::uint8_t>(colour[v]),
+                                     static_cast<std::uint8_t>(colour[v] >> 8),
+                                     static_cast<std::uint8_t>(colour[v] >> 16)};
+        level[v] = gray(rgb);
     }
     if (palette)
         png_set_packing(png);

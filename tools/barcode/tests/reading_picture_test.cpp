@@ -1,7 +1,7 @@
 // PNG files of palette indices and gray levels read straight to their gray levels give the levels and the
 // colour count that the RGB picture of the same file gives: palettes of 1, 4 and 8 bits (with an index past
-// the palette), gray of 1, 4 and 8 bits, interlaced rows, and the files read the RGB way (transparency,
-// 16 bits, RGB), with known levels; a damaged file gets the same error either way.
+// the palette, with transparency, in a gamma), gray of 1, 4 and 8 bits, interlaced rows, and the files read
+// the RGB way (16 bits, RGB), with known levels; a damaged file gets the same error either way.
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -30,8 +30,9 @@ struct PngCase {
     // then low.
     int width, height;
     std::vector<int> samples;
-    std::vector<int> levels;  // the gray levels expected, row by row
+    std::vector<int> levels;  // the gray levels expected, row by row (none: only as the RGB picture's)
     int colours;
+    double gamma = 0;  // the file's gAMA, where it has one
 };
 
 // The file `c` describes, written by libpng; false where libpng fails.
@@ -64,6 +65,7 @@ bool WritePng(const std::string& path, const PngCase& c) {
                      c.depth, c.type, c.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                      PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         if (!c.palette.empty()) png_set_PLTE(png, info, c.palette.data(), static_cast<int>(c.palette.size()));
+        if (c.gamma > 0) png_set_gAMA(png, info, c.gamma);
         if (!c.alphas.empty())
             png_set_tRNS(png, info, c.alphas.data(), static_cast<int>(c.alphas.size()), nullptr);
         png_write_info(png, info);
@@ -81,7 +83,7 @@ bool WritePng(const std::string& path, const PngCase& c) {
 const std::vector<png_color> kFourColours = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
 
 // One case a line: name, colour type, bits, interlaced, palette, its alphas, width, height, samples, levels
-// expected, colours expected.
+// expected, colours expected, gamma.
 // clang-format off
 const PngCase kCases[] = {
     {"palette, 8 bits", PNG_COLOR_TYPE_PALETTE, 8, false, kFourColours, {}, 4, 2,
@@ -101,9 +103,12 @@ const PngCase kCases[] = {
     {"gray, 4 bits", PNG_COLOR_TYPE_GRAY, 4, false, {}, {}, 3, 1, {0, 7, 15}, {0, 119, 255}, 3},
     {"gray, 8 bits, interlaced", PNG_COLOR_TYPE_GRAY, 8, true, {}, {}, 3, 3,
      {0, 200, 0, 200, 0, 200, 0, 200, 0}, {0, 200, 0, 200, 0, 200, 0, 200, 0}, 2},
-    // Read the RGB way: a palette with transparency (laid on white), 16-bit gray, RGB.
+    // Transparency laid on white; in a gamma, partial transparency as libpng lays it.
     {"palette with transparency", PNG_COLOR_TYPE_PALETTE, 8, false, kFourColours, {0, 255}, 2, 1,
      {0, 1}, {255, 150}, 2},
+    {"palette with partial transparency, in a gamma", PNG_COLOR_TYPE_PALETTE, 2, false, kFourColours,
+     {128, 0, 255, 64}, 4, 1, {0, 1, 2, 3}, {}, 3, 0.45455},
+    // Read the RGB way: 16-bit gray, RGB.
     {"gray, 16 bits", PNG_COLOR_TYPE_GRAY, 16, false, {}, {}, 2, 1, {0x1234, 0xFFFF}, {0x12, 255}, 2},
     {"RGB", PNG_COLOR_TYPE_RGB, 8, false, {}, {}, 2, 1, {255, 0, 0, 0, 0, 255}, {76, 29}, 2},
 };
@@ -122,7 +127,10 @@ TEST(ReadingPicture, PngLevelsAndColoursAsTheRgbPictureGivesThem) {
         const GrayPicture gray = ToGray(*picture);
         EXPECT_EQ(reading->gray.width, c.width) << c.name;
         EXPECT_EQ(reading->gray.height, c.height) << c.name;
-        EXPECT_EQ(std::vector<int>(reading->gray.gray.begin(), reading->gray.gray.end()), c.levels) << c.name;
+        if (!c.levels.empty()) {
+            EXPECT_EQ(std::vector<int>(reading->gray.gray.begin(), reading->gray.gray.end()), c.levels)
+                << c.name;
+        }
         EXPECT_EQ(reading->gray.gray, gray.gray) << c.name;
         EXPECT_EQ(reading->colours, c.colours) << c.name;
         EXPECT_EQ(CountColours(*picture), c.colours) << c.name;

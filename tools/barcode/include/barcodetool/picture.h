@@ -55,9 +55,9 @@ struct ReadingPicture {
     int colours = 0;
 };
 
-// LoadPicture's picture as the reader takes it. A PNG of palette indices or gray levels of at most 8 bits
-// with no transparency is read straight to its gray levels, without its RGB pixels; any other file, or one
-// libpng refuses that way, as LoadPicture reads it, with the same error.
+// LoadPicture's picture as the reader takes it. A PNG of palette indices, or of gray levels without
+// transparency, of at most 8 bits is read straight to its gray levels, without its RGB pixels; any other
+// file, or one libpng refuses that way, as LoadPicture reads it, with the same error.
 std::optional<ReadingPicture> LoadReadingPicture(const std::string& path, std::string* error);
 bool WriteGrayPng(const GrayPicture& picture, const std::string& path, std::string* error);
 
