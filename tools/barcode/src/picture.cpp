@@ -488,15 +488,22 @@ bool PaletteColours(const std::string& bytes, std::array<std::uint32_t, 256>* co
         png.append(bytes, at, kChunkOverhead + size);
         at += kChunkOverhead + size;
     }
-    std::string row(257, '\0');  // the filter byte (none), then the indices
+    // One row: the filter byte (none), then the indices, as a zlib stream of one stored block (header, the
+    // last block's flag, its length and the length's complement low byte first, the bytes, their Adler-32).
+    constexpr std::uint16_t kRow = 257;
+    std::string packed("\x78\x01\x01", 3);
+    for (const std::uint16_t v : {kRow, static_cast<std::uint16_t>(~kRow)}) {
+        packed.push_back(static_cast<char>(v & 0xFF));
+        packed.push_back(static_cast<char>(v >> 8));
+    }
+    const size_t first = packed.size();
+    packed.push_back('\0');
     for (int i = 0; i < 256; ++i)
-        row[static_cast<size_t>(i) + 1] = static_cast<char>(i);
-    uLongf length = compressBound(static_cast<uLong>(row.size()));
-    std::string packed(length, '\0');
-    if (compress(reinterpret_cast<Bytef*>(packed.data()), &length, reinterpret_cast<const Bytef*>(row.data()),
-                 static_cast<uLong>(row.size())) != Z_OK)
-        return false;
-    packed.resize(length);
+        packed.push_back(static_cast<char>(i));
+    const uLong check =
+        adler32(adler32(0, Z_NULL, 0), reinterpret_cast<const Bytef*>(packed.data() + first), kRow);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        packed.push_back(static_cast<char>(check >> shift));
     AppendChunk(&png, "IDAT", packed);
     AppendChunk(&png, "IEND", "");
     Picture expanded;
