@@ -36,6 +36,9 @@ constexpr JoinedForm kJoined[] = {
     // The s with the loop at its foot joined on into a tall letter (st, sh, sl): its exit climbs on to the
     // ascender line.
     {'s', "loop at the foot, exit climbing on to the ascender line", "8.6,6.6 7.6,5.9 6,5.9 4.8,6.7 4.9,8 6.6,9.2 8.2,10.4 8.4,11.7 7,12.5 5,12.4 3.7,11.7 3.9,10.9 5.4,10.6 7.4,9.6 9.4,8.2 11,5.5 12.4,2.5 13.2,0.2"},
+    // The p of one slanted stroke: the stem down to the descender line, back up beside it in a narrow loop,
+    // the bowl open at the base line, and a short exit.
+    {'p', "slanted stem down to the descender line, narrow loop up, bowl, exit", "5.5,6 5,9 4.4,12 3.8,15 3.2,18 3.2,18 4,15.5 5,12.5 6,9.5 7,7.2 8.4,6.2 9.6,6.8 10,8.6 9.4,10.6 8,11.8 6.6,12.2 8.4,12.5 10.4,12.1 11.6,11.3"},
 };
 // clang-format on
 
