@@ -526,7 +526,6 @@ GrayPng DecodeGrayPngRows(const std::string& bytes, ReadingPicture* out) {
     std::string reason;
     std::array<std::uint8_t, 256> level{};
     std::array<std::uint32_t, 256> colour{};
-    std::array<bool, 256> used{};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reason, KeepPngError, DropPngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info || setjmp(png_jmpbuf(png))) {
@@ -572,20 +571,18 @@ GrayPng DecodeGrayPngRows(const std::string& bytes, ReadingPicture* out) {
             png_read_row(png, g.gray.data() + static_cast<size_t>(y) * width, nullptr);
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
-    for (std::uint8_t& v : g.gray) {
-        used[v] = true;
-        v = level[v];
-    }
-    // The distinct colours of the indices or levels used, counted to 3.
+    // The distinct colours of the pixels, counted to 3 as CountColours counts them, then the levels.
     int colours = 0;
-    std::uint32_t seen[2] = {};
-    for (size_t v = 0; v < 256 && colours <= 2; ++v) {
-        if (!used[v] || (colours >= 1 && colour[v] == seen[0]) || (colours >= 2 && colour[v] == seen[1]))
-            continue;
-        if (colours < 2) seen[colours] = colour[v];
+    std::uint32_t first = 0, second = 0;
+    for (size_t i = 0; i < g.gray.size() && colours <= 2; ++i) {
+        const std::uint32_t c = colour[g.gray[i]];
+        if ((colours >= 1 && c == first) || (colours >= 2 && c == second)) continue;
+        (colours == 0 ? first : second) = c;
         ++colours;
     }
     out->colours = colours;
+    for (std::uint8_t& v : g.gray)
+        v = level[v];
     return GrayPng::Read;
 }
 
