@@ -445,6 +445,12 @@ class ArabicWorker : public LineWorker {
     std::uint64_t lines_ = 0, refused_ = 0, bodies_ = 0, labelled_ = 0, elsewhere_ = 0;
 };
 
+// The glyphs of the Arabic-Indic digit one, the class the display faces do not teach: most of those faces
+// draw it as the very bar of their alef, and taught so it came first for the alef of square Kufi print.
+bool IsDigitOne(const GlyphSample& g) {
+    return g.classNumber == ar::ArabicCodeToClass(0x0661);
+}
+
 // Look-alike groups of the letter classes: the build's confusion groups.
 std::vector<std::uint16_t> LetterGroups() {
     ar::ArabicClassTables tables;
@@ -547,6 +553,11 @@ std::vector<ScriptSet> ArabicSets() {
             ++bit;
         }
     return {letters, ligatures};
+}
+
+void LeaveOutDisplayDigitOne(std::vector<GlyphSample>* displayLetters) {
+    displayLetters->erase(std::remove_if(displayLetters->begin(), displayLetters->end(), IsDigitOne),
+                          displayLetters->end());
 }
 
 double ArabicLeanOf(const std::string& configName) {
@@ -662,6 +673,7 @@ bool CollectArabicSamples(const AlphaConfig& config, int threads, ScriptSamples*
         return false;
     ScriptSamples drawn;
     displayTotal.takeSets(&drawn, displayFaces);
+    LeaveOutDisplayDigitOne(&drawn.sets[kLetterSet]);
     for (std::size_t k = 0; k < samples->sets.size(); ++k)
         samples->sets[k].insert(samples->sets[k].end(), drawn.sets[k].begin(), drawn.sets[k].end());
     samples->summary += "; display faces: " + drawn.summary;

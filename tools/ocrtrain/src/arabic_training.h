@@ -19,10 +19,14 @@ std::vector<ScriptSet> ArabicSets();
 // Amiri and Noto Naskh Arabic (the reduced one). Noto Sans Arabic, Noto Kufi Arabic and Lateef are never
 // drawn.
 bool ArabicConfigNamed(const std::string& name, AlphaConfig* config);
-// The Kufi and sans display faces the full run draws besides its text faces, every other size with the scan
+// The Kufi and sans display faces the full run draws besides its text faces, every fourth size with the scan
 // variants, each class keeping a few of their glyphs beside the text faces' own (none for another run).
 std::vector<std::string> ArabicDisplayFaces(const std::string& configName);
 bool CollectArabicSamples(const AlphaConfig& config, int threads, ScriptSamples* samples, std::string* error);
+// Leaves the Arabic-Indic digit one out of the display faces' letter glyphs: most of those faces draw it as
+// the very bar of their alef, and taught from them it outranks the alef of square Kufi print. The text faces
+// still teach it.
+void LeaveOutDisplayDigitOne(std::vector<GlyphSample>* displayLetters);
 
 // The most a clean line's leaning copy leans by, in pixels a row: each clean line of the full run (text and
 // display faces) is also cut leaning left or right by half to all of it; none for another run, so the reduced

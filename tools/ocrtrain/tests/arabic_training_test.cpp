@@ -1,7 +1,7 @@
 // The Arabic trainer: how a glyph cluster of a shaped word is labelled (form, lam-alef, ligatures, mirrored
-// signs), how joining is read from the word, the two sets the build matches against, the faces no run draws
-// and the tables the build generated; and classes that never meet in a candidate list left apart by the
-// fit's report.
+// signs), how joining is read from the word, the two sets the build matches against, the faces no run draws,
+// the class the display faces do not teach and the tables the build generated; and classes that never meet in
+// a candidate list left apart by the fit's report.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +12,9 @@
 
 #include "alpha_fit.h"
 #include "alpha_source.h"
+#include "alphaline_arabic/arabic_classes.h"
+#include "alphaline_arabic/arabic_records.h"
+#include "alphaline_arabic/letter_classifier.h"
 #include "arabic_training.h"
 #include "dev_faces.h"
 #include "page_render.h"
@@ -224,6 +227,34 @@ TEST(ArabicTrainingTest, AFaceWithoutArabicLettersIsLeftOutByName) {
     config.families = {"DejaVu Sans", "DejaVu Serif"};
     EXPECT_FALSE(CollectArabicSamples(config, 1, &samples, &error));
     EXPECT_EQ(error, "font family \"DejaVu Serif\" draws none of the script's letters");
+}
+
+// Most display faces draw the Arabic-Indic one as the very bar of their alef; taught from them, it came first
+// for the alef of square Kufi print. Their glyphs of that class are left out, in their order, and every other
+// class they teach (the alef, the Latin one, the other digits) is kept; the text faces still teach it.
+TEST(ArabicTrainingTest, TheDisplayFacesTeachNoArabicIndicOne) {
+    namespace ar = alphaline::arabic;
+    const std::uint16_t one = ar::ArabicCodeToClass(0x0661), two = ar::ArabicCodeToClass(0x0662);
+    const std::uint16_t alef = ar::LetterFormClass(0x0627, ar::kIsolated),
+                        latinOne = ar::ArabicCodeToClass('1');
+    ASSERT_NE(one, two);
+    ASSERT_NE(one, alef);
+    ASSERT_NE(one, latinOne);
+    std::vector<GlyphSample> glyphs;
+    for (std::uint16_t c : {alef, one, latinOne, one, two, alef}) {
+        GlyphSample g{};
+        g.classNumber = c;
+        g.features[0] = static_cast<std::uint8_t>(glyphs.size());
+        glyphs.push_back(g);
+    }
+    LeaveOutDisplayDigitOne(&glyphs);
+    ASSERT_EQ(glyphs.size(), 4u);
+    const std::uint16_t kept[4] = {alef, latinOne, two, alef};
+    const std::uint8_t from[4] = {0, 2, 4, 5};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(glyphs[i].classNumber, kept[i]) << i;
+        EXPECT_EQ(glyphs[i].features[0], from[i]) << i;
+    }
 }
 
 // The tables the build compiled in pass the check with the counts the recognizer expects.
