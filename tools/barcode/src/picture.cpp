@@ -466,15 +466,21 @@ void AppendChunk(std::string* png, const char* type, const std::string& data) {
         crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
 }
 
-// The colours DecodePng expands each of the 256 indices of a palette PNG to (its transparency laid on white,
-// in its gamma, an index past the palette as libpng takes it): a PNG of one row of the indices 0 to 255 with
-// the file's chunks between its header and its image data (palette, transparency, gamma, colour space), read
-// by DecodePngRows. False where that PNG cannot be made or read. `bytes` passed platform::png::check; each
-// chunk is checked against the file's length again before it is copied.
-bool PaletteColours(const std::string& bytes, std::array<std::uint32_t, 256>* colours) {
+// The colours DecodePng expands each index of a palette PNG of `depth` bits to (its transparency laid on
+// white, in its gamma, an index past the palette as libpng takes it): a PNG of one row of the indices 0 to
+// 2^depth - 1 at the file's depth, with the file's chunks between its header and its image data (palette,
+// transparency, gamma, colour space), read by DecodePngRows. False where that PNG cannot be made or read.
+// `bytes` passed platform::png::check; each chunk is checked against the file's length again before it is
+// copied.
+bool PaletteColours(const std::string& bytes, int depth, std::array<std::uint32_t, 256>* colours) {
     constexpr size_t kSignature = 8, kChunkOverhead = 12, kHeader = 13;
+    const int indices = 1 << depth;
     std::string png(bytes, 0, kSignature);
-    AppendChunk(&png, "IHDR", std::string("\0\0\1\0\0\0\0\1\x08\x03\0\0\0", kHeader));
+    std::string header("\0\0\0\0\0\0\0\1\0\x03\0\0\0", kHeader);
+    header[2] = static_cast<char>(indices >> 8);
+    header[3] = static_cast<char>(indices & 0xFF);
+    header[8] = static_cast<char>(depth);
+    AppendChunk(&png, "IHDR", header);
     auto be32 = [&](size_t at) {
         std::uint32_t v = 0;
         for (size_t i = 0; i < 4; ++i)
@@ -488,29 +494,32 @@ bool PaletteColours(const std::string& bytes, std::array<std::uint32_t, 256>* co
         png.append(bytes, at, kChunkOverhead + size);
         at += kChunkOverhead + size;
     }
-    // One row: the filter byte (none), then the indices, as a zlib stream of one stored block (header, the
-    // last block's flag, its length and the length's complement low byte first, the bytes, their Adler-32).
-    constexpr std::uint16_t kRow = 257;
+    // One row: the filter byte (none), then the indices packed at the depth, first pixel highest, as a zlib
+    // stream of one stored block (header, the last block's flag, its length and the length's complement low
+    // byte first, the bytes, their Adler-32).
+    const auto rowBytes = static_cast<std::uint16_t>(1 + (indices * depth + 7) / 8);
     std::string packed("\x78\x01\x01", 3);
-    for (const std::uint16_t v : {kRow, static_cast<std::uint16_t>(~kRow)}) {
+    for (const std::uint16_t v : {rowBytes, static_cast<std::uint16_t>(~rowBytes)}) {
         packed.push_back(static_cast<char>(v & 0xFF));
         packed.push_back(static_cast<char>(v >> 8));
     }
     const size_t first = packed.size();
-    packed.push_back('\0');
-    for (int i = 0; i < 256; ++i)
-        packed.push_back(static_cast<char>(i));
+    packed.append(rowBytes, '\0');
+    for (int i = 0; i < indices; ++i) {
+        const int bit = i * depth;
+        packed[first + 1 + static_cast<size_t>(bit / 8)] |= static_cast<char>(i << (8 - depth - bit % 8));
+    }
     const uLong check =
-        adler32(adler32(0, Z_NULL, 0), reinterpret_cast<const Bytef*>(packed.data() + first), kRow);
+        adler32(adler32(0, Z_NULL, 0), reinterpret_cast<const Bytef*>(packed.data() + first), rowBytes);
     for (int shift = 24; shift >= 0; shift -= 8)
         packed.push_back(static_cast<char>(check >> shift));
     AppendChunk(&png, "IDAT", packed);
     AppendChunk(&png, "IEND", "");
     Picture expanded;
     std::string reason;
-    if (!DecodePngRows(png, &expanded, &reason) || expanded.width != 256 || expanded.height != 1)
+    if (!DecodePngRows(png, &expanded, &reason) || expanded.width != indices || expanded.height != 1)
         return false;
-    for (size_t i = 0; i < 256; ++i)
+    for (size_t i = 0; i < static_cast<size_t>(indices); ++i)
         (*colours)[i] = Packed(expanded.rgb.data() + 3 * i);
     return true;
 }
@@ -543,7 +552,7 @@ GrayPng DecodeGrayPngRows(const std::string& bytes, ReadingPicture* out) {
         png_destroy_read_struct(&png, &info, nullptr);
         return GrayPng::OtherKind;
     }
-    if (palette && !PaletteColours(bytes, &colour)) {
+    if (palette && !PaletteColours(bytes, depth, &colour)) {
         png_destroy_read_struct(&png, &info, nullptr);
         return GrayPng::Refused;
     }
@@ -591,6 +600,10 @@ GrayPng DecodeGrayPngRows(const std::string& bytes, ReadingPicture* out) {
 std::optional<ReadingPicture> LoadReadingPicture(const std::string& path, std::string* error) {
     std::string bytes;
     if (!ReadBytes(path, &bytes, error)) return std::nullopt;
+    return DecodeReadingPicture(bytes, error);
+}
+
+std::optional<ReadingPicture> DecodeReadingPicture(const std::string& bytes, std::string* error) {
     if (IsPng(bytes) &&
         platform::png::check(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()).empty()) {
         ReadingPicture r;

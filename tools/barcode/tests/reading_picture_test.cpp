@@ -4,6 +4,7 @@
 // the RGB way (16 bits, RGB), with known levels; a damaged file gets the same error either way.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <fstream>
@@ -135,6 +136,66 @@ TEST(ReadingPicture, PngLevelsAndColoursAsTheRgbPictureGivesThem) {
         EXPECT_EQ(reading->colours, c.colours) << c.name;
         EXPECT_EQ(CountColours(*picture), c.colours) << c.name;
     }
+}
+
+// The file's chunks with its palette replaced by `palette` entries and a transparency chunk of `alphas`
+// after it (each chunk with its CRC).
+std::string WithPalette(const std::string& file, const std::vector<png_color>& palette,
+                        const std::vector<png_byte>& alphas) {
+    auto chunk = [](const std::string& type, const std::string& data) {
+        std::string out;
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out.push_back(static_cast<char>(data.size() >> shift));
+        const std::string body = type + data;
+        out += body;
+        const uLong crc =
+            crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out.push_back(static_cast<char>(crc >> shift));
+        return out;
+    };
+    std::string out = file.substr(0, 8);
+    for (size_t at = 8; at + 12 <= file.size();) {
+        const size_t size = static_cast<size_t>(static_cast<unsigned char>(file[at])) << 24 |
+                            static_cast<size_t>(static_cast<unsigned char>(file[at + 1])) << 16 |
+                            static_cast<size_t>(static_cast<unsigned char>(file[at + 2])) << 8 |
+                            static_cast<unsigned char>(file[at + 3]);
+        if (file.compare(at + 4, 4, "PLTE") == 0) {
+            std::string entries;
+            for (const png_color& c : palette)
+                entries += {static_cast<char>(c.red), static_cast<char>(c.green), static_cast<char>(c.blue)};
+            out += chunk("PLTE", entries) + chunk("tRNS", std::string(alphas.begin(), alphas.end()));
+        } else {
+            out += file.substr(at, 12 + size);
+        }
+        at += 12 + size;
+    }
+    return out;
+}
+
+TEST(ReadingPicture, APaletteLongerThanItsDepthAllowsAsTheRgbReadingTakesIt) {
+    // A 1-bit file whose palette has four entries and its transparency three: libpng keeps two entries of
+    // a 1-bit palette, and judges the transparency against those; the straight reading must too.
+    testsupport::TempDir dir("barcode-reading");
+    const std::string path = (dir.path() / "two.png").string();
+    PngCase c = kCases[0];
+    c.depth = 1;
+    c.palette = {{255, 0, 0}, {0, 255, 0}};
+    c.width = 8;
+    c.height = 1;
+    c.samples = {0, 1, 1, 0, 0, 1, 0, 1};
+    ASSERT_TRUE(WritePng(path, c));
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string longer = (dir.path() / "longer.png").string();
+    std::ofstream(longer, std::ios::binary) << WithPalette(bytes, kFourColours, {0, 0, 0});
+    std::string error;
+    const auto reading = LoadReadingPicture(longer, &error);
+    const auto picture = LoadPicture(longer, &error);
+    ASSERT_TRUE(picture) << error;
+    ASSERT_TRUE(reading);
+    EXPECT_EQ(reading->gray.gray, ToGray(*picture).gray);
+    EXPECT_EQ(reading->colours, CountColours(*picture));
 }
 
 TEST(ReadingPicture, TwoColoursMakeTheOneBitImageOfTheirDarkerOne) {

@@ -59,6 +59,8 @@ struct ReadingPicture {
 // transparency, of at most 8 bits is read straight to its gray levels, without its RGB pixels; any other
 // file, or one libpng refuses that way, as LoadPicture reads it, with the same error.
 std::optional<ReadingPicture> LoadReadingPicture(const std::string& path, std::string* error);
+// The same of a file's bytes, as DecodePicture reads them.
+std::optional<ReadingPicture> DecodeReadingPicture(const std::string& bytes, std::string* error);
 bool WriteGrayPng(const GrayPicture& picture, const std::string& path, std::string* error);
 
 }  // namespace barcodetool
