@@ -696,6 +696,11 @@ struct Builder {
             if (opt.fixture.empty() && s.size() >= 2 && s.size() <= 5) roots.push_back(s);
         }
         if (!opt.fixture.empty()) roots = readPlainList(src("ksc_rootword"));
+        // The grammar list's endings are phrases too (합니다 reads as one); the fixture keeps its own
+        // phrases.
+        if (opt.fixture.empty())
+            for (const auto& e : koreanEndingPhrases(readPlainList(opt.grammar)))
+                phrases.push_back(e);
         write("phksc30.dat", phraseFile(phrasesOf(phrases)));
         write("ksc_rootword.dat", wideWordList(wideWords(roots, 25), 25, WideOrder::kUnits));
         std::vector<std::u16string> grammar;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <map>
 #include <sstream>
+#include <string_view>
 
 #include "ocrlangdata/iconv_codec.h"
 #include "sources.h"
@@ -16,6 +17,9 @@ namespace ocrlangdata {
 namespace {
 
 using WordWeights = std::map<std::u32string, double>;
+
+// The first syllables of the Korean tense endings, which follow a verb stem and begin no word.
+constexpr std::u32string_view kTenseEndings = U"았었였겠";
 
 std::vector<WeightedWord> listOf(const WordWeights& weights) {
     std::vector<WeightedWord> out;
@@ -129,6 +133,17 @@ std::vector<WeightedWord> neighbourWords(int language, const NeighbourSources& s
         default:
             return {};
     }
+}
+
+std::vector<std::u32string> koreanEndingPhrases(const std::vector<std::u32string>& grammar) {
+    std::vector<std::u32string> out;
+    for (const auto& g : grammar) {
+        const std::u32string e = composeHangul(g);
+        if (e.size() < 2 || e.size() > 12 || !AllHangul(e)) continue;
+        if (kTenseEndings.find(e[0]) != std::u32string_view::npos) continue;
+        out.push_back(e);
+    }
+    return out;
 }
 
 bool isHeldOutWord(const std::u32string& word) {

@@ -201,6 +201,16 @@ TEST(NeighbourWords, KoreanEndingsOutweighTheStems) {
     rmdir(dir);
 }
 
+// The Korean phrase file takes the grammar list's endings of two syllables or more, composed, but none that
+// begins with a tense ending, which would read 있습니다 as 었습니다.
+TEST(NeighbourWords, KoreanEndingPhrases) {
+    const std::u32string decomposed = U"\u1112\u1161\u11B8\u1102\u1175\u1103\u1161";  // 합니다 in jamo
+    const std::vector<std::u32string> grammar = {U"까지",     U"을",      U"었습니다", U"겠습니다",
+                                                 U"했습니다", decomposed, U"ab",       U"하는"};
+    const std::vector<std::u32string> expected = {U"까지", U"했습니다", U"합니다", U"하는"};
+    EXPECT_EQ(koreanEndingPhrases(grammar), expected);
+}
+
 TEST(NeighbourRecords, AtMostThirtySixCodesTheHeaviestFirst) {
     const NeighbourCodePage gb(kPageGb);
     const std::u32string followers =

@@ -30,6 +30,11 @@ struct NeighbourSources {
 // spelling with their weights summed, in a fixed order. Empty when the source cannot be read.
 std::vector<WeightedWord> neighbourWords(int language, const NeighbourSources& sources);
 
+// The endings of the Korean grammar list that the Korean phrase file also holds: those of 2 to 12 Hangul
+// syllables (composed), but none that begins with a tense ending (았, 었, 였, 겠), which only follows a
+// verb stem: as a phrase of its own 었습니다 took the place of 있습니다.
+std::vector<std::u32string> koreanEndingPhrases(const std::vector<std::u32string>& grammar);
+
 // Whether a word's spelling puts it in the held-out tenth.
 bool isHeldOutWord(const std::u32string& word);
 
