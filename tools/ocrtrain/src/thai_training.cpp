@@ -144,7 +144,16 @@ bool ThaiConfigNamed(const std::string& name, AlphaConfig* config) {
         // held-out pages worse (4.8 % to 6.2 %, at 10 pt 2.5 % to 6.4 %), so the build keeps these. Sawasdee
         // alone, Debian's one loopless Thai face that is not held out, reads the loopless Noto Sans Thai
         // pages better (52 % to 30 % of characters wrong) and the looped ones no worse (5.4 % to 5.2 %).
-        c.families = {"Loma", "Garuda", "Kinnari", "Waree", "Umpush", "Tlwg Typo", "Sawasdee", kBracketFace};
+        // Debian has no other loopless Thai face; the loopless Kanit, IBM Plex Sans Thai and Chakra Petch
+        // come from npm font packages (their Thai files, the build's fontconfig file). With them the unseen
+        // loopless Prompt (npm, never drawn; prose pages, Thai letters) read far better (12 pt 25.6 % to 7.6
+        // % wrong, 10 pt 24.1 % to 3.2 %; a second seed 20.6 % to 4.6 %, 24.2 % to 3.3 %), and so did the
+        // held-out pages (8.4 % to 5.9 %, loopless 24.4 % to 11.6 %; 8.1 % to 5.6 %), while the dev pages in
+        // the looped hand-lettered Purisa read worse (47.5 % to 52.6 %; 49.7 % to 52.4 %).
+        c.families = {"Loma",         "Garuda",    "Kinnari",
+                      "Waree",        "Umpush",    "Tlwg Typo",
+                      "Sawasdee",     "Kanit",     "IBM Plex Sans Thai",
+                      "Chakra Petch", kBracketFace};
         // One loopless family among six looped ones: its glyphs kept twice as often read the unseen
         // hand-lettered Purisa better (51.7 % to 49.5 % of characters wrong; a second seed 53.7 % to 52.2 %)
         // and the held-out loopless Noto Sans Thai (28.1 % to 26.4 %; 36.0 % to 25.4 %). The loops of the

@@ -13,9 +13,10 @@
 namespace ocrtrain {
 
 std::vector<ScriptSet> ThaiSets();
-// Loma, Garuda, Kinnari, Waree, Umpush, Tlwg Typo and the loopless Sawasdee, whose glyphs weigh twice
-// (the full run), or Loma and Garuda (the reduced one), with Noto Sans CJK SC for the CJK brackets; Norasi,
-// Laksaman, Purisa and the Noto Thai faces are never drawn.
+// Loma, Garuda, Kinnari, Waree, Umpush, Tlwg Typo, the loopless Sawasdee, whose glyphs weigh twice, and the
+// loopless Kanit, IBM Plex Sans Thai and Chakra Petch of the npm font packages (the full run), or Loma and
+// Garuda (the reduced one), with Noto Sans CJK SC for the CJK brackets; Norasi, Laksaman, Purisa, Prompt and
+// the Noto Thai faces are never drawn.
 bool ThaiConfigNamed(const std::string& name, AlphaConfig* config);
 bool CollectThaiSamples(const AlphaConfig& config, int threads, ScriptSamples* samples, std::string* error);
 
