@@ -21,6 +21,9 @@ constexpr int kDotMatchDistancePercent = 110;
 constexpr int kDotMatchCandidates = 4;
 // A mark of two dots side by side: 1.4 to 2.6 dot widths wide (tenths) and at most 1.4 dot heights tall.
 constexpr int kTwoDotsWidestTenths = 26, kTwoDotsNarrowestTenths = 14, kTwoDotsTallestTenths = 14;
+// Such a mark at least this many tenths of its own height wide is two dots run together even where it is
+// within one dot's tolerance (a Naskh yeh's two dots below, touching at 12 pt).
+constexpr int kTwoDotsLeastWidthOverHeightTenths = 12;
 
 // The dots of a letter's rasm by its base code: above, below.
 struct LetterDots {
@@ -362,11 +365,15 @@ bool countMarkDots(const ComponentRecord* r, const LineMeasures& m, int* above, 
     *above = *below = 0;
     for (const ComponentRecord* mark = Ar(r).nextMark; mark; mark = Ar(mark).nextMark) {
         const int w = 10 * Width(mark), h = 10 * Height(mark);
+        const bool twoSideBySide = w >= kTwoDotsNarrowestTenths * m.dotWidth &&
+                                   w <= kTwoDotsWidestTenths * m.dotWidth &&
+                                   h <= kTwoDotsTallestTenths * m.dotHeight;
         int dots = 0;
-        if (singleDot(mark, m.dotWidth))
+        if (twoSideBySide && w >= kTwoDotsLeastWidthOverHeightTenths * Height(mark))
+            dots = 2;
+        else if (singleDot(mark, m.dotWidth))
             dots = 1;
-        else if (w >= kTwoDotsNarrowestTenths * m.dotWidth && w <= kTwoDotsWidestTenths * m.dotWidth &&
-                 h <= kTwoDotsTallestTenths * m.dotHeight)
+        else if (twoSideBySide)
             dots = 2;
         if (!dots) return false;
         (Ar(mark).markSide == 0 ? *above : *below) += dots;

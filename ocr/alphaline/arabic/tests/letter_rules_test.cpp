@@ -193,11 +193,20 @@ TEST_F(LetterRulesTest, FehWithoutDotOrLoopTakesItsFirstUnloopedCandidate) {
 }
 
 // The dots the marks show choose among near candidates: two dots above make a medial noon teh and a final
-// theh teh, one dot below makes a medial yeh beh, two dots run into one mark count as two. A candidate with
-// the right dots but far behind the first, a mark that is not a dot and a first reading whose dots agree
-// change nothing.
+// theh teh, one dot below makes a medial yeh beh, two dots run into one mark count as two, also when the mark
+// is narrow enough to pass for one dot but wider than tall (a medial beh then yeh). A candidate with the
+// right dots but far behind the first, a mark that is not a dot, a round dot as wide and a first reading
+// whose dots agree change nothing.
 TEST_F(LetterRulesTest, DotsOfTheMarksChooseAmongNearCandidates) {
-    enum Marks { kTwoAbove, kOneBelow, kTwoRunTogetherAbove, kWideBlotAbove, kOneAbove };
+    enum Marks {
+        kTwoAbove,
+        kOneBelow,
+        kTwoRunTogetherAbove,
+        kWideBlotAbove,
+        kOneAbove,
+        kTwoCloseBelow,
+        kRoundBelow
+    };
     struct Case {
         std::initializer_list<std::uint16_t> read;  // distances 1000, 1100, 1200, ...
         std::uint8_t form;
@@ -212,6 +221,8 @@ TEST_F(LetterRulesTest, DotsOfTheMarksChooseAmongNearCandidates) {
         {{0xFEE8, 0xFEA8, 0xFE98}, kMedial, kTwoAbove, 0xFEE8},
         {{0xFEE8, 0xFE98}, kMedial, kWideBlotAbove, 0xFEE8},
         {{0xFEE8, 0xFE98}, kMedial, kOneAbove, 0xFEE8},
+        {{0xFE92, 0xFEF4}, kMedial, kTwoCloseBelow, 0xFEF4},
+        {{0xFE92, 0xFEF4}, kMedial, kRoundBelow, 0xFE92},
     };
     emptyLine(400, 40);
     std::vector<ComponentRecord*> placed;
@@ -234,6 +245,12 @@ TEST_F(LetterRulesTest, DotsOfTheMarksChooseAmongNearCandidates) {
                 break;
             case kOneAbove:
                 markOn(r, left + 6, 20, left + 9, 17, 0);
+                break;
+            case kTwoCloseBelow:  // 7 x 5: within one dot's 3 pixels, 1.4 times as wide as tall
+                markOn(r, left + 4, -3, left + 10, -7, 1);
+                break;
+            case kRoundBelow:  // 7 x 7: as wide, but round
+                markOn(r, left + 4, -3, left + 10, -9, 1);
                 break;
         }
         placed.push_back(r);
