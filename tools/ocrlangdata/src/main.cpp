@@ -34,6 +34,7 @@
 #include "dicteng/hunspell_source.h"
 #include "english_stems.h"
 #include "even_spread.h"
+#include "finnish_forms.h"
 #include "french_forms.h"
 #include "greek_list_words.h"
 #include "hunspell_affixes.h"
@@ -608,6 +609,9 @@ struct Builder {
                           << " (dict-freedict-fin-eng): dict_fi.dat and rootword_fi.dat are not written\n";
                 return;
             }
+            // The forms of olla, which neither the headwords nor the ending rules give (on was read ori).
+            for (std::u32string& f : finnishFormsOfOlla())
+                words.push_back(std::move(f));
             roots = words;
         }
         ByteWords list(kFinnishList.id);

@@ -1,6 +1,6 @@
-// The generated Norwegian, Swedish, Danish, Portuguese, Spanish, Italian and French lists: the stems of a
-// length that overflows keep the spread of the fixed hash, whatever the build machine's std::hash, and the
-// lists hold the forms their ending rules cannot undo that a listed look-alike replaced.
+// The generated Norwegian, Swedish, Danish, Portuguese, Spanish, Italian, French and Finnish lists: the
+// stems of a length that overflows keep the spread of the fixed hash, whatever the build machine's
+// std::hash, and the lists hold the forms their ending rules cannot undo that a listed look-alike replaced.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -135,6 +135,15 @@ TEST(FrenchList, HoldsTheParticiplesAndFemininesItsRulesCannotUndo) {
                           "finir",
                           "hiver"})
         EXPECT_TRUE(words.count(s)) << s;
+}
+
+TEST(FinnishList, HoldsTheFormsOfOlla) {
+    // FreeDict's headwords hold olla but none of its forms, which the ending rules cannot reach: on, the
+    // commonest Finnish word, was read as the listed ori.
+    const std::set<std::string> words = generatedListWords("dict_fi.dat");
+    ASSERT_GT(words.size(), 10000u) << "no generated dict_fi.dat";
+    for (const char* f : {"on", "ovat", "olen", "olivat", "ollut", "olisi", "olla", "ori"})
+        EXPECT_TRUE(words.count(f)) << f;
 }
 
 }  // namespace
