@@ -91,6 +91,7 @@ bool RecognizeLinePipeline(ArabicMatcher* matcher, ocr::OcrImage image, Componen
         ResolveLetterShapes(line, m);
         ResolveLamAlefHamza(line);
         ResolveUnloopedFeh(line);
+        ResolveShortTah(line, m);
         ResolveDotCounts(line, m);
         ok = ReclassifyWithLigatureModel(matcher, line) && SplitCombinedBodies(pool, line, map, m);
         if (ok) {

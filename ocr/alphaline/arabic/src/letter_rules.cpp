@@ -24,6 +24,10 @@ constexpr int kTwoDotsWidestTenths = 26, kTwoDotsNarrowestTenths = 14, kTwoDotsT
 // Such a mark at least this many tenths of its own height wide is two dots run together even where it is
 // within one dot's tolerance (a Naskh yeh's two dots below, touching at 12 pt).
 constexpr int kTwoDotsLeastWidthOverHeightTenths = 12;
+// A tah or zah lower than this many tenths of the line's tall letter height is too low for a tah's stem.
+constexpr int kTahLeastHeightTenths = 7;
+// The candidates after the first that a short tah looks through for a dal or thal.
+constexpr int kShortTahCandidates = 4;
 
 // The dots of a letter's rasm by its base code: above, below.
 struct LetterDots {
@@ -495,6 +499,22 @@ void ResolveLamAlefHamza(ComponentRecord* line) {
         if (wanted == k) continue;
         r->candidates[0] = static_cast<std::uint16_t>(wanted);
         Ar(r).recheck = 0;
+    }
+}
+
+void ResolveShortTah(ComponentRecord* line, const LineMeasures& m) {
+    for (ComponentRecord* r = line->firstChild; r; r = r->next) {
+        if (!IsBody(r) || r->candidateCount < 2 || !inRange(r, 0xFEC1, 0xFEC8) ||
+            10 * Height(r) >= kTahLeastHeightTenths * m.tallLetterHeight)
+            continue;
+        for (int i = 1; i < std::min<int>(r->candidateCount, kShortTahCandidates); ++i) {
+            const std::uint16_t form = ArabicClassForm(r->candidates[i]);
+            if (form >= 0xFEA9 && form <= 0xFEAC) {
+                PromoteSlot(r, i);
+                Ar(r).recheck = 0;
+                break;
+            }
+        }
     }
 }
 

@@ -263,6 +263,35 @@ TEST_F(LetterRulesTest, DotsOfTheMarksChooseAmongNearCandidates) {
     }
 }
 
+// A tah's stem rises to the tall letters (24 pixels here): a tah or zah read on a body lower than seven
+// tenths of them takes the dal or thal among its next three candidates; a tall one, or one without a dal or
+// thal in reach, keeps its reading.
+TEST_F(LetterRulesTest, ATahTooLowForItsStemReadsDal) {
+    struct Case {
+        std::initializer_list<std::uint16_t> read;
+        int height;
+        std::uint16_t expected;
+    };
+    const Case cases[] = {
+        {{0xFEC2, 0xFEAA}, 12, 0xFEAA}, {{0xFEC1, 0xFE93, 0xFEFB, 0xFEA9}, 16, 0xFEA9},
+        {{0xFEC6, 0xFEAC}, 10, 0xFEAC}, {{0xFEC2, 0xFEAA}, 17, 0xFEC2},
+        {{0xFEC2, 0xFEAA}, 22, 0xFEC2}, {{0xFEC1, 0xFE93, 0xFEFB, 0xFEF1, 0xFEA9}, 12, 0xFEC1},
+        {{0xFEAA, 0xFEC2}, 12, 0xFEAA},
+    };
+    emptyLine(400, 40);
+    std::vector<ComponentRecord*> placed;
+    int left = 0;
+    for (const Case& c : cases) {
+        placed.push_back(read(left, c.height - 1, left + 9, 0, c.read, kFinal));
+        left += 30;
+    }
+    ResolveShortTah(line_, measures());
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(best(placed[i]), cases[i].expected);
+    }
+}
+
 TEST_F(LetterRulesTest, HookedAndWideBodiesAreSplitIntoTheirLetters) {
     emptyLine(300, 40);
     ComponentRecord* hooked = read(0, 20, 9, 0, {0xFEDF}, kInitial);

@@ -18,6 +18,9 @@ void ResolveLamAlefHamza(ComponentRecord* line);
 // A feh or qaf read on a body with neither marks nor a loop (a sans face's dal matches their dotless
 // prototypes) takes its first candidate that is not feh, qaf, tah or zah.
 void ResolveUnloopedFeh(ComponentRecord* line);
+// A tah or zah read on a body lower than seven tenths of the line's tall letters (whose stem a tah's rises
+// to) takes the first dal or thal among its next three candidates: a Naskh dal read as tah.
+void ResolveShortTah(ComponentRecord* line, const LineMeasures& m);
 // A body whose marks are dots (one, or two run together) and whose first reading has other dots takes the
 // first of its next candidates with those dots when that one's distance is near the first's: the
 // classifier's 64 x 64 grid tells noon from teh and teh from theh poorly in a face it was not taught.
