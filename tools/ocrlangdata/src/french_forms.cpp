@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
@@ -31,6 +32,31 @@ constexpr Change kChanges[] = {
     {U"ou", U"oux"},    {U"eu", U"eux"},
 };
 
+// The irregular verbs whose commonest forms no ending rule leads back to their infinitive (ont, peut,
+// doivent, était, faut stayed unlisted), with their present, imperfect, future and conditional forms.
+struct IrregularVerb {
+    std::u32string_view infinitive;
+    std::u32string_view forms;  // separated by spaces
+};
+constexpr IrregularVerb kIrregularVerbs[] = {
+    {U"\u00EAtre",
+     U"suis es est sommes \u00EAtes sont \u00E9tais \u00E9tait \u00E9tions \u00E9tiez "
+     U"\u00E9taient serai sera serons serez seront serais serait serions seriez seraient "
+     U"soit soient"},
+    {U"avoir",
+     U"ai as avons avez ont avais avait avions aviez avaient aurai aura aurons aurez auront "
+     U"aurais aurait aurions auriez auraient ait aient"},
+    {U"pouvoir",
+     U"peux peut pouvons pouvez peuvent pouvais pouvait pouvions pouviez pouvaient pourrai "
+     U"pourra pourrons pourrez pourront pourrais pourrait pourraient puisse puissent"},
+    {U"devoir", U"dois doit devons devez doivent devais devait devaient devra devront devrait devraient"},
+    {U"vouloir", U"veux veut voulons voulez veulent voulait voulaient voudra voudrait voudraient veuillez"},
+    {U"falloir", U"faut fallait faudra faudrait"},
+    {U"savoir", U"sais sait savons savez savent savait saura saurait"},
+    {U"faire", U"fais fait faisons faites font faisait faisaient fera feront ferait feraient fasse"},
+    {U"aller", U"vais vas va allons allez vont allait allaient ira iront irait"},
+};
+
 bool hasFrenchEnding(const std::u32string& s, std::u32string_view end) {
     return s.size() > end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }
@@ -44,6 +70,14 @@ std::vector<std::u32string> frenchForms(const std::vector<std::u32string>& stems
         for (const Change& c : kChanges)
             if (hasFrenchEnding(s, c.end))
                 out.push_back(s.substr(0, s.size() - c.end.size()) + std::u32string(c.replacement));
+    }
+    for (const IrregularVerb& v : kIrregularVerbs) {
+        if (std::find(stems.begin(), stems.end(), v.infinitive) == stems.end()) continue;
+        for (std::size_t at = 0; at < v.forms.size();) {
+            const std::size_t space = std::min(v.forms.find(U' ', at), v.forms.size());
+            out.emplace_back(v.forms.substr(at, space - at));
+            at = space + 1;
+        }
     }
     return out;
 }

@@ -12,7 +12,8 @@
 namespace ocrlangdata {
 
 // The forms made from the stems by their endings, words or not: modifier gives modifié and modifiant (and
-// modifière, which hunspell rejects), définir défini and définissant, nouvel nouvelle.
+// modifière, which hunspell rejects), définir défini and définissant, nouvel nouvelle; and the commonest
+// forms of the irregular verbs among the stems (avoir: ont, pouvoir: peut), which no ending rule undoes.
 std::vector<std::u32string> frenchForms(const std::vector<std::u32string>& stems);
 
 // The words hunspell accepts with the dictionary DIR/NAME.dic (none when hunspell cannot be run).

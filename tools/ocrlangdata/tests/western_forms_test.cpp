@@ -146,6 +146,17 @@ TEST(FrenchForms, MadeFromTheStemsByTheirEndings) {
     EXPECT_TRUE(frenchForms({U"fer", U"air", U"table"}).empty());
 }
 
+TEST(FrenchForms, IrregularVerbsOfTheStemsGiveTheirCommonestForms) {
+    // ont, peut and doivent lead back to no infinitive by an ending; a verb missing from the stems gives
+    // none of its forms.
+    const std::vector<std::u32string> forms = frenchForms({U"avoir", U"pouvoir", U"\u00EAtre"});
+    const std::set<std::u32string> made(forms.begin(), forms.end());
+    for (const char32_t* f : {U"ont", U"avez", U"peut", U"peuvent", U"pourrait", U"\u00E9tait", U"sont"})
+        EXPECT_TRUE(made.count(f)) << ocrlangdata::utf32ToUtf8(f);
+    for (const char32_t* f : {U"doivent", U"faut", U""})
+        EXPECT_FALSE(made.count(f)) << ocrlangdata::utf32ToUtf8(f);
+}
+
 TEST(DanishForms, StemsInETakeRNAndT) {
     // pakke gives pakker, pakken, pakket; område områder; stems not in -e and the two-letter "de" give none.
     const std::vector<std::u32string> forms = danishForms({U"pakke", U"omr\u00E5de", U"hus", U"de", U"ny"});

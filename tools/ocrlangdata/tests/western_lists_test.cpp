@@ -130,6 +130,9 @@ TEST(FrenchList, HoldsTheParticiplesAndFemininesItsRulesCannotUndo) {
                           "affich\xE9", "affichant", "nouvelle", "enti\xE8re", "locaux"})
         EXPECT_TRUE(words.count(f)) << f;
     EXPECT_FALSE(words.count("hiv\xE9"));
+    // The irregular verbs' forms, which no ending rule leads back to (code page 1252: était).
+    for (const char* f : {"ont", "peut", "doivent", "\xE9tait", "faut", "veuillez"})
+        EXPECT_TRUE(words.count(f)) << f;
     for (const char* s : {"modifier",
                           "d\xE9"
                           "finir",
