@@ -39,6 +39,9 @@ constexpr JoinedForm kJoined[] = {
     // The p of one slanted stroke: the stem down to the descender line, back up beside it in a narrow loop,
     // the bowl open at the base line, and a short exit.
     {'p', "slanted stem down to the descender line, narrow loop up, bowl, exit", "5.5,6 5,9 4.4,12 3.8,15 3.2,18 3.2,18 4,15.5 5,12.5 6,9.5 7,7.2 8.4,6.2 9.6,6.8 10,8.6 9.4,10.6 8,11.8 6.6,12.2 8.4,12.5 10.4,12.1 11.6,11.3"},
+    // The r a join runs on into at the middle line, written like a v: down to the base line and back up to a flat
+    // shoulder at its right.
+    {'r', "from the middle line down to the base line, up to a shoulder at the right", "1,6 1.8,8.5 2.6,11 3.2,12.2 3.2,12.2 4,10.2 5,8.2 6.2,6.8 7.6,6.3 8.8,6.2 10,6"},
 };
 // clang-format on
 
