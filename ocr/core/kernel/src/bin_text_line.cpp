@@ -500,6 +500,30 @@ std::uint8_t CarrySixtyFour(std::uint8_t* says, std::uint8_t left) {
 }
 #endif
 
+// Columns 1 to lastColumn of a row made 1 where `dark` (0 or 1 a column) is 1, the rest left as they are.
+void RewriteDark(std::uint8_t* row, const std::uint8_t* dark, int lastColumn) {
+    int x = 1;
+#if defined(__SSE2__)
+    // Sixteen at a time; the rest as the sixteen ending at the last column, rewritten again alike.
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi8(1);
+    auto sixteen = [&](int at) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at));
+        const __m128i light =
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(dark + at)), zero);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + at),
+                         _mm_or_si128(_mm_and_si128(light, v), _mm_andnot_si128(light, one)));
+    };
+    for (; x + 16 <= lastColumn + 1; x += 16)
+        sixteen(x);
+    if (x <= lastColumn && lastColumn >= 16) {
+        sixteen(lastColumn - 15);
+        return;
+    }
+#endif
+    for (; x <= lastColumn; ++x)
+        row[x] = dark[x] != 0 ? 1 : row[x];
+}
+
 // How many of bytes[0..size) reach each of the four levels, into counts[0..4).
 void CountAtLeast(const std::uint8_t* bytes, std::size_t size, const int* levels, long* counts) {
     std::size_t i = 0;
@@ -572,11 +596,11 @@ void CBinTextLine::SobelMagnitude(const std::uint8_t* s, std::uint8_t* out) cons
 }
 
 const std::uint8_t* CBinTextLine::SourceMagnitudes() const {
-    if (sourceMagnitudes_.empty()) {
-        sourceMagnitudes_.resize(static_cast<std::size_t>(stride_) * height_);
-        SobelMagnitude(pixels_, sourceMagnitudes_.data());
+    if (!sourceMagnitudes_) {
+        sourceMagnitudes_.reset(new std::uint8_t[static_cast<std::size_t>(stride_) * height_]);
+        SobelMagnitude(pixels_, sourceMagnitudes_.get());
     }
-    return sourceMagnitudes_.data();
+    return sourceMagnitudes_.get();
 }
 
 void CBinTextLine::EdgeMask(const std::uint8_t* magnitudes, std::uint8_t* out, int threshold) const {
@@ -779,7 +803,9 @@ void CBinTextLine::FinishRegions(BinarizeRegionRecord* regions, std::uint8_t* b)
             // the left neighbours carried along the row; then the row rewritten.
             const int lastColumn = std::min(width_ - 1, stride_ - 2);
             const int height = height_;
-            std::vector<std::uint8_t> says(static_cast<std::size_t>(std::max(lastColumn + 1, 0)));
+            // Room for a last stretch of 64 past the last column: the carry runs only rightwards, so what
+            // lies beyond the last column changes no pixel up to it.
+            std::vector<std::uint8_t> says(static_cast<std::size_t>(std::max(lastColumn + 1, 0)) + 64);
             std::uint8_t* s = says.data();
             for (int y = 1; y + 1 < height; ++y) {
                 std::uint8_t* row = b + stride * y;
@@ -787,9 +813,15 @@ void CBinTextLine::FinishRegions(BinarizeRegionRecord* regions, std::uint8_t* b)
                 const std::uint8_t* down = row + stride;
                 int sx = 1;
 #if defined(__SSE2__)
-                // Sixteen at a time while the right neighbour read, sx + 16, stays within the row.
+                // Sixteen at a time while the right neighbour read, sx + 16, stays within the row; the rest
+                // as the sixteen ending at the last column, said again over those already said alike.
                 for (; sx + 16 <= lastColumn + 1; sx += 16)
                     NeighboursSaySixteen(row + sx, up + sx, down + sx, s + sx);
+                if (sx <= lastColumn && lastColumn >= 16) {
+                    sx = lastColumn - 15;
+                    NeighboursSaySixteen(row + sx, up + sx, down + sx, s + sx);
+                    sx = lastColumn + 1;
+                }
 #endif
                 for (; sx <= lastColumn; ++sx) {
                     const int n = (row[sx + 1] < 2) + (up[sx] < 2) + (down[sx] < 2);
@@ -798,15 +830,14 @@ void CBinTextLine::FinishRegions(BinarizeRegionRecord* regions, std::uint8_t* b)
                 std::uint8_t left = row[0] < 2;
                 int x = 1;
 #if defined(__SSE2__)
-                for (; x + 64 <= lastColumn + 1; x += 64)
+                for (; x <= lastColumn; x += 64)
                     left = CarrySixtyFour(s + x, left);
 #endif
                 for (; x <= lastColumn; ++x) {
                     left = static_cast<std::uint8_t>((s[x] & 1) | (left & (s[x] >> 1)));
                     s[x] = left;
                 }
-                for (int x = 1; x <= lastColumn; ++x)
-                    row[x] = s[x] != 0 ? 1 : row[x];
+                RewriteDark(row, s, lastColumn);
             }
         }
         if (code == 2 || code == 3 || code == 5) {

@@ -109,8 +109,8 @@ TEST(CBinTextLine, NeighbourRuleCarriesInkAlongLongRows) {
     struct Case {
         int width, height, inkPercent;
     };
-    const Case cases[] = {{3, 3, 50},   {30, 5, 60},  {65, 4, 70},   {66, 6, 75},
-                          {130, 9, 66}, {200, 7, 85}, {257, 12, 40}, {333, 5, 95}};
+    const Case cases[] = {{3, 3, 50},  {16, 4, 70}, {17, 5, 65},  {20, 5, 60},  {30, 5, 60},   {65, 4, 70},
+                          {66, 6, 75}, {80, 6, 60}, {130, 9, 66}, {200, 7, 85}, {257, 12, 40}, {333, 5, 95}};
     std::mt19937 random(83);
     for (const Case& c : cases) {
         CHDBitmap bitmap;

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "ocrcore/hd_bitmap.h"
@@ -74,10 +75,11 @@ class CBinTextLine : public CBinBase {
     std::vector<std::uint32_t> HistogramOf(const std::uint8_t* buffer) const;
     // HistogramOf the bitmap's own pixels, made once.
     const std::vector<std::uint32_t>& PixelHistogram() const;
-    // The Sobel magnitudes of the bitmap's own pixels, made once for the edge count and the edge overlay.
+    // The Sobel magnitudes of the bitmap's own pixels, made once for the edge count and the edge overlay
+    // (height x stride bytes, every one written by SobelMagnitude, so the buffer starts unfilled).
     const std::uint8_t* SourceMagnitudes() const;
     std::uint8_t* pixels_ = nullptr;
-    mutable std::vector<std::uint8_t> sourceMagnitudes_;
+    mutable std::unique_ptr<std::uint8_t[]> sourceMagnitudes_;
     mutable std::vector<std::uint32_t> pixelHistogram_;
     mutable int edgeLevel_ = 0;  // the level of the edge map the last pass of EdgeEndCount made
     std::int16_t edgeThreshold_ = 0;
