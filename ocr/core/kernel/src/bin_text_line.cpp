@@ -524,6 +524,34 @@ void RewriteDark(std::uint8_t* row, const std::uint8_t* dark, int lastColumn) {
         row[x] = dark[x] != 0 ? 1 : row[x];
 }
 
+// labels[0..size) made 1 where the magnitude is above `threshold` or the label is 1 (or, `swapped`, 255: the
+// label 1 after 0 and 255 are swapped), else 254.
+void EdgesInk(const std::uint8_t* magnitudes, std::uint8_t* labels, std::size_t size, int threshold,
+              bool swapped) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen at a time: a magnitude is above a threshold below 255 where it equals its maximum with the
+    // threshold + 1; none is above 255 or more.
+    if (threshold >= 0) {
+        const bool none = threshold >= 255;
+        const __m128i above = _mm_set1_epi8(static_cast<char>(none ? 0 : threshold + 1));
+        const __m128i one = _mm_set1_epi8(1), full = _mm_set1_epi8(-1);
+        const __m128i white = _mm_set1_epi8(static_cast<char>(254));
+        for (; i + 16 <= size; i += 16) {
+            const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(magnitudes + i));
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(labels + i));
+            __m128i dark = _mm_cmpeq_epi8(v, one);
+            if (swapped) dark = _mm_or_si128(dark, _mm_cmpeq_epi8(v, full));
+            if (!none) dark = _mm_or_si128(dark, _mm_cmpeq_epi8(_mm_max_epu8(m, above), m));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(labels + i),
+                             _mm_or_si128(_mm_and_si128(dark, one), _mm_andnot_si128(dark, white)));
+        }
+    }
+#endif
+    for (; i < size; ++i)
+        labels[i] = magnitudes[i] > threshold || labels[i] == 1 || (swapped && labels[i] == 255) ? 1 : 254;
+}
+
 // How many of bytes[0..size) reach each of the four levels, into counts[0..4).
 void CountAtLeast(const std::uint8_t* bytes, std::size_t size, const int* levels, long* counts) {
     std::size_t i = 0;
@@ -792,7 +820,8 @@ void CBinTextLine::FinishRegions(BinarizeRegionRecord* regions, std::uint8_t* b)
     const std::size_t stride = static_cast<std::size_t>(stride_);
     for (BinarizeRegionRecord* region = regions; region != nullptr; region = region->next) {
         const int code = region->code;
-        if (code % 3 == 2) {
+        const bool edges = code == 2 || code == 3 || code == 5;
+        if (code % 3 == 2 && !edges) {
             for (std::size_t i = 0; i < size; ++i)
                 b[i] = b[i] == 255 ? 1 : (b[i] == 0 ? 254 : b[i]);
         } else if (code % 3 == 0) {
@@ -840,13 +869,14 @@ void CBinTextLine::FinishRegions(BinarizeRegionRecord* regions, std::uint8_t* b)
                 RewriteDark(row, s, lastColumn);
             }
         }
-        if (code == 2 || code == 3 || code == 5) {
+        if (edges) {
             // A strong edge inside the picture is ink; everything else not already 1 is white. The edge
-            // magnitudes are 0 on the picture's border, so the border never qualifies.
+            // magnitudes are 0 on the picture's border, so the border never qualifies. Of codes 2 and 5
+            // the swap of 0 and 255 of the other codes of remainder 2 is made in the same pass: a pixel is 1
+            // after it where it was 1 or 255.
             const std::uint8_t* magnitudes = SourceMagnitudes();
             const int threshold = edgeThreshold_ < 1 ? 250 : edgeThreshold_;
-            for (std::size_t i = 0; i < size; ++i)
-                b[i] = magnitudes[i] > threshold || b[i] == 1 ? 1 : 254;
+            EdgesInk(magnitudes, b, size, threshold, code % 3 == 2);
         }
     }
 }

@@ -140,6 +140,48 @@ TEST(CBinTextLine, NeighbourRuleCarriesInkAlongLongRows) {
     }
 }
 
+TEST(CBinTextLine, EdgeCodesSwapThenTakeStrongEdgesAsInk) {
+    // Codes 2 and 5: 255 and 0 swapped (1 and 254), then 1 wherever the picture's edge magnitude is above
+    // 250 or the label is 1, else 254; code 3 after its neighbour rule takes edges the same way; code 8
+    // only swaps. Labels of every kind of level, on widths around the 16-byte step, with strong edges.
+    std::mt19937 random(83);
+    for (int width : {5, 16, 19, 40, 77}) {
+        const int height = 6;
+        CHDBitmap bitmap;
+        ASSERT_TRUE(bitmap.Create(width, height, 8));
+        const int stride = bitmap.Stride();
+        const std::size_t size = static_cast<std::size_t>(stride) * height;
+        for (std::size_t i = 0; i < size; ++i)
+            bitmap.bits()[i] = static_cast<std::uint8_t>(random() % 2 == 0 ? 0 : 255);
+        CBinTextLine reference(&bitmap);
+        std::vector<std::uint8_t> magnitudes(size);
+        reference.SobelMagnitude(bitmap.bits(), magnitudes.data());
+        const std::uint8_t levels[6] = {0, 1, 2, 128, 254, 255};
+        for (int code : {2, 3, 5, 8}) {
+            std::vector<std::uint8_t> labels(size);
+            for (std::uint8_t& v : labels)
+                v = levels[random() % 6];
+            std::vector<std::uint8_t> expected = labels;
+            if (code == 3) NeighbourRuleInPlace(expected, width, stride, height);
+            int strong = 0;
+            for (std::size_t i = 0; i < size; ++i) {
+                std::uint8_t& v = expected[i];
+                if (code != 3) v = v == 255 ? 1 : (v == 0 ? 254 : v);
+                if (code != 8) v = magnitudes[i] > 250 || v == 1 ? 1 : 254;
+                strong += magnitudes[i] > 250;
+            }
+            CBinTextLine binariser(&bitmap);
+            ocr::BinarizeRegionRecord* region = CBinTextLine::NewRegion();
+            ASSERT_NE(region, nullptr);
+            region->code = static_cast<std::uint8_t>(code);
+            binariser.FinishRegions(region, labels.data());
+            CBinTextLine::FreeRegions(region);
+            EXPECT_EQ(labels, expected) << width << " code " << code;
+            EXPECT_GT(strong, 0) << width;
+        }
+    }
+}
+
 TEST(CBinTextLine, SharpenRegionIsTheRuleAtEveryPixel) {
     // Rows sharpened many pixels at a time and their ends: each inner pixel k times itself less its eight
     // neighbours in single precision, held to 0..255 and truncated; the border copied. Levels from flat
