@@ -94,12 +94,13 @@ bool RecognizeLinePipeline(LineRecognitionContext* context, ocr::OcrImage image,
     if (!RunThaiShapeRules(G, H)) return false;
     RemoveSpacesBesideDigitOne(pool, G, W, H);
     FormSaraAm(G);
-    // Thai writes no sara e twice: two read side by side are the halves of a sara ae.
-    JoinSaraEPairs(G, pool, H);
     FixAddressPunctuation(context, G, pool, W);
     if (HasNoChildren(G)) return false;
     ResolveMixedScriptWordsThai(image, G, pool);
     ReadThaiLettersForSignsInWords(G);
+    // Thai writes no sara e twice: two read side by side (Latin strokes taken as Thai by now) are the halves
+    // of a sara ae.
+    JoinSaraEPairs(G, pool, H);
     // A glyph whose word is not listed may take another candidate that makes it a listed word.
     RepairWordsByCandidates(G);
     // Once the passes that read, merge and reshape marks are done: marks where the glyph has no ink go.
