@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -61,15 +62,25 @@ class PlugRecorder : public HIDRawDataDelegate {
 }  // namespace
 
 TEST(HIDManager, ADeviceThatFailsEveryReadIsRetriedAtThePollRate) {
+    // Each reopening after a failed read waits one poll interval first, so the openings after the one at
+    // start cannot come sooner than an interval apart. A loaded machine only makes them later, so the test
+    // waits for the openings themselves and bounds the time from below.
+    constexpr double kPollIntervalS = 0.05;
+    constexpr int kOpensAwaited = 4;
+    constexpr auto kGiveUpAfter = std::chrono::seconds(20);
     auto backend = std::make_shared<FailingBackend>();
     PlugRecorder recorder;
+    std::chrono::steady_clock::duration elapsed{};
     {
-        HIDManager manager(1, 2, 1, 3, backend, {0.05, 10}, &recorder);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const auto start = std::chrono::steady_clock::now();
+        HIDManager manager(1, 2, 1, 3, backend, {kPollIntervalS, 10}, &recorder);
+        while (backend->opens.load() < kOpensAwaited &&
+               std::chrono::steady_clock::now() - start < kGiveUpAfter)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        elapsed = std::chrono::steady_clock::now() - start;
     }
-    // At most one opening per poll interval, plus the one at start.
-    EXPECT_GE(backend->opens.load(), 2);
-    EXPECT_LE(backend->opens.load(), 9);
+    ASSERT_GE(backend->opens.load(), kOpensAwaited);
+    EXPECT_GE(std::chrono::duration<double>(elapsed).count(), (kOpensAwaited - 1) * kPollIntervalS);
     std::lock_guard<std::mutex> lock(recorder.mu);
     ASSERT_FALSE(recorder.events.empty());
     // The device connected at start gives no plug-in event; then removals and plug-ins alternate.
