@@ -93,6 +93,7 @@ bool RecognizeLinePipeline(ArabicMatcher* matcher, ocr::OcrImage image, Componen
         ResolveUnloopedFeh(line);
         ResolveShortTah(line, m);
         ResolveDotCounts(line, m);
+        ResolveNarrowKhah(line, m);
         ok = ReclassifyWithLigatureModel(matcher, line) && SplitCombinedBodies(pool, line, map, m);
         if (ok) {
             ResolveBehYehReh(line);

@@ -28,6 +28,9 @@ constexpr int kTwoDotsLeastWidthOverHeightTenths = 12;
 constexpr int kTahLeastHeightTenths = 7;
 // The candidates after the first that a short tah looks through for a dal or thal.
 constexpr int kShortTahCandidates = 4;
+// A khah's head spans at least this many tenths of the line's dot width; the bodies of the dev faces'
+// khahs are 3.0 dot widths wide and more, their noons at most 1.8.
+constexpr int kKhahHeadLeastDotWidthTenths = 25;
 
 // The dots of a letter's rasm by its base code: above, below.
 struct LetterDots {
@@ -534,6 +537,16 @@ void ResolveDotCounts(ComponentRecord* line, const LineMeasures& m) {
             }
             break;
         }
+    }
+}
+
+void ResolveNarrowKhah(ComponentRecord* line, const LineMeasures& m) {
+    for (ComponentRecord* r = line->firstChild; r; r = r->next) {
+        const ArabicFields& a = Ar(r);
+        if (!IsBody(r) || !is(r, {0xFEA7, 0xFEA8}) || a.markCount != 1 || a.markSide != 0) continue;
+        const int bodyWidth = a.letterBox[2] + 1 - a.letterBox[0];
+        if (10 * bodyWidth >= kKhahHeadLeastDotWidthTenths * m.dotWidth) continue;
+        promote(r, pair(r, 0xFEE7, 0xFEE8), r->candidateCount);
     }
 }
 

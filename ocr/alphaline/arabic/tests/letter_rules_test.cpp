@@ -263,6 +263,46 @@ TEST_F(LetterRulesTest, DotsOfTheMarksChooseAmongNearCandidates) {
     }
 }
 
+// A khah's head is wide: an initial or medial khah on a body of one dot above narrower than two and a half
+// dot widths (4 pixels here) takes its noon candidate, however far down; a wide one, one without a noon
+// candidate, one of other marks and a final one keep their reading.
+TEST_F(LetterRulesTest, AKhahTooNarrowForItsHeadReadsNoon) {
+    enum Marks { kOneAbove, kTwoAbove, kOneBelow };
+    struct Case {
+        std::initializer_list<std::uint16_t> read;
+        std::uint8_t form;
+        int width;
+        Marks marks;
+        std::uint16_t expected;
+    };
+    const Case cases[] = {
+        {{0xFEA8, 0xFE98, 0xFEE8}, kMedial, 7, kOneAbove, 0xFEE8},
+        {{0xFEA7, 0xFE97, 0xFEB3, 0xFEA3, 0xFE8B, 0xFEE7}, kInitial, 9, kOneAbove, 0xFEE7},
+        {{0xFEA8, 0xFEE8}, kMedial, 10, kOneAbove, 0xFEA8},
+        {{0xFEA8, 0xFEE8}, kMedial, 16, kOneAbove, 0xFEA8},
+        {{0xFEA8, 0xFE98, 0xFEA4}, kMedial, 7, kOneAbove, 0xFEA8},
+        {{0xFEA8, 0xFEE8}, kMedial, 7, kTwoAbove, 0xFEA8},
+        {{0xFEA8, 0xFEE8}, kMedial, 7, kOneBelow, 0xFEA8},
+        {{0xFEA6, 0xFEE6}, kFinal, 7, kOneAbove, 0xFEA6},
+    };
+    emptyLine(400, 40);
+    std::vector<ComponentRecord*> placed;
+    int left = 0;
+    for (const Case& c : cases) {
+        ComponentRecord* r = read(left, 12, left + c.width - 1, 0, c.read, c.form);
+        if (c.marks == kOneBelow) markOn(r, left + 2, -3, left + 5, -6, 1);
+        if (c.marks != kOneBelow) markOn(r, left + 2, 20, left + 5, 17, 0);
+        if (c.marks == kTwoAbove) markOn(r, left + 2, 26, left + 5, 23, 0);
+        placed.push_back(r);
+        left += 30;
+    }
+    ResolveNarrowKhah(line_, measures());
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(best(placed[i]), cases[i].expected);
+    }
+}
+
 // A tah's stem rises to the tall letters (24 pixels here): a tah or zah read on a body lower than seven
 // tenths of them takes the dal or thal among its next three candidates; a tall one, or one without a dal or
 // thal in reach, keeps its reading.

@@ -25,6 +25,10 @@ void ResolveShortTah(ComponentRecord* line, const LineMeasures& m);
 // first of its next candidates with those dots when that one's distance is near the first's: the
 // classifier's 64 x 64 grid tells noon from teh and teh from theh poorly in a face it was not taught.
 void ResolveDotCounts(ComponentRecord* line, const LineMeasures& m);
+// An initial or medial khah read on a body of one mark above narrower than two and a half dot widths takes
+// its noon candidate: a khah's head is wide, and a Kufi face's noon (its tooth and the stroke it joins by)
+// matches the khah prototypes of the faces the tables were taught.
+void ResolveNarrowKhah(ComponentRecord* line, const LineMeasures& m);
 // False when a record cannot be had.
 bool SplitCombinedBodies(ComponentPool* pool, ComponentRecord* line, const LabelMap& labels,
                          const LineMeasures& m);
