@@ -202,8 +202,8 @@ int GetPathStringCost(WordSegParam& param, const int16_t* path, int n, const int
         uint8_t attr = 0;
         int16_t r = lookup(param, text, userTable, mode, &attr);
 #if HWR_IS_ENGLISH
-        // A word read on its own through the word API is not retried: the retry's lookups took two thirds
-        // of its time, for a few more words.
+        // A word read on its own through the word API is not retried: the retry's lookups would take a
+        // third to two fifths of its time, for one real word more in 420 (word_driver.cpp).
         if (mode == 1 && bAllowDiff != 0 && bWordAlone == 0 && r > 0 && w > 4) {
             // One confusable letter replaced at a time; a letter that is a whole block's text only. No word
             // of this length begins with the text's first r letters, so only a letter among them may be

@@ -18,9 +18,10 @@ constexpr int kMaxBoxes = kSegColumns;
 // the mean stroke box of the word's own strokes for the sentence's. Read without them, the dictionary
 // step found no word for most real words whose letters it read close to right: real words through the
 // word API read 0.11 top-1 against the sentence road's 0.25, where both cut the strokes alike, and 0.20
-// with them. The confusable-letter retry stays the sentence's: it would add 0.04 and take twice the
-// time. The cutting before and the case check, resort and list output after keep the word API's own
-// settings; there are no writing lines, so no height penalty is added.
+// with them. The confusable-letter retry stays the sentence's: on the same real words it read one word
+// more of 420 (four data builds) and put three more right words in the lists, at 1.5 to 1.75 times the
+// word's time. The cutting before and the case check, resort and list output after keep the word API's
+// own settings; there are no writing lines, so no height penalty is added.
 class AloneWordReading {
   public:
     AloneWordReading(HWRData* handle, int strokes) {
