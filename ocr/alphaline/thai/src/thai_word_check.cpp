@@ -3,6 +3,7 @@
 #include "alphaline_thai/thai_word_check.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "alphaline/classifier.h"
 #include "alphaline_thai/thai_build.h"
@@ -24,6 +25,14 @@ struct MarkLookAlikes {
     int size;
 };
 constexpr MarkLookAlikes kMarkLookAlikes[] = {{{0x0E34, 0x0E35, 0x0E36, 0x0E37}, 4}, {{0x0E31, 0x0E49}, 2}};
+
+// Letters that no current Thai word is written with (the word list holds one archaic word of each), and
+// the letter of the same body that a glyph read as one stands for: kho khai for kho khuat, kho khwai for
+// kho khon (faces the tables never saw, and 150 dpi and degraded scans, read the current letter so).
+struct ObsoleteConsonant {
+    std::uint16_t obsolete, current;
+};
+constexpr ObsoleteConsonant kObsoleteConsonants[] = {{0x0E03, 0x0E02}, {0x0E05, 0x0E04}};
 
 bool endsWord(const ComponentRecord* r) {
     return r->space || (r->candidateCount > 0 && ThaiClassType(r->candidates[0]) == 16);
@@ -269,6 +278,35 @@ int RepairWordsByCandidates(ComponentRecord* group, WordLookup lookup) {
         if (done) ++repaired;
     }
     return repaired;
+}
+
+int ReadObsoleteConsonantsAsCurrent(ComponentRecord* group, WordLookup lookup) {
+    int changed = 0;
+    std::uint16_t text[kWordTextCapacity];
+    std::uint16_t bounds[kWordTextCapacity + 1], counts[kWordTextCapacity + 1];
+    for (ComponentRecord* c = group->firstChild; c; c = c->next) {
+        if (c->space || c->candidateCount < 1 || !isThaiLetterClass(c->candidates[0])) continue;
+        std::uint16_t n = 0;
+        const std::uint16_t* codes = ExpandThaiClass(c->candidates[0], &n);
+        if (!codes || n < 1) continue;
+        const ObsoleteConsonant* o =
+            std::find_if(std::begin(kObsoleteConsonants), std::end(kObsoleteConsonants),
+                         [&](const ObsoleteConsonant& x) { return x.obsolete == codes[0]; });
+        if (o == std::end(kObsoleteConsonants)) continue;
+        const int k = withCode(c->candidates[0], 0, o->current);
+        if (k < 0) continue;
+        // A run of whole groups over the glyph that the list holds as read keeps it.
+        std::int32_t offset = 0, length = 0;
+        std::uint32_t count = 0;
+        CollectWordCodes(c, text, kWordTextCapacity, &offset, &count, &length);
+        if (length >= kShortestWord) {
+            const int groups = SegmentThaiSyllables(text, bounds, counts);
+            if (FindLexiconWindow(text, 0, offset, static_cast<int>(count), bounds, groups, lookup)) continue;
+        }
+        putFirst(c, static_cast<std::uint16_t>(k));
+        ++changed;
+    }
+    return changed;
 }
 
 }  // namespace alphaline::thai

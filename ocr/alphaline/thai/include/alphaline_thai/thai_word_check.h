@@ -38,5 +38,11 @@ bool ConfirmPiecesByLexicon(std::uint16_t* distances, const std::uint16_t* class
 // uee among themselves, mai han-akat and mai tho) that makes such a run, put first at the best distance. A
 // glyph whose reading is listed is never changed. Returns the number of glyphs read anew.
 int RepairWordsByCandidates(ComponentRecord* group, WordLookup lookup = nullptr);
+// Reads each glyph whose best reading starts with kho khuat (U+0E03) or kho khon (U+0E05), letters that no
+// current word is written with, with kho khai (U+0E02) or kho khwai (U+0E04) in their place (a cluster keeps
+// its marks), put first (at its own distance when it is a candidate, else at the best one); a glyph with a
+// listed window over its codes as read (`FindLexiconWindow`) keeps its reading. Returns the number of
+// glyphs read anew.
+int ReadObsoleteConsonantsAsCurrent(ComponentRecord* group, WordLookup lookup = nullptr);
 
 }  // namespace alphaline::thai
