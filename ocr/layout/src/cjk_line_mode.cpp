@@ -31,6 +31,9 @@ int GetLineByDirection(DaContext* context, int direction, bool korean, OcrImage 
             if (JoinCrossingPieces(context, &c) == 1) JoinBrokenChars(context, t1, t2, t3, t4, a, b, &c);
         }
     }
+    // A component over two rows of horizontal Chinese or Japanese is cut between them. Not Korean: the jamo
+    // of a syllable drawn as pieces one over the other look like two rows to the cut's test.
+    if (direction == kDirectionHorizontal && !korean) SplitRowSpanningComponents(context, image);
     DropThinNodes(context);
     DropHugeComponents(context, pw, ph);
     if (!HasGroup(context)) return 0;

@@ -40,6 +40,10 @@ int DropHugeComponents(DaContext* context, int a, int b);
 int DropLargeAreaComponents(DaContext* context);
 int JoinOverlappingComponents(DaContext* context);
 
+// ---- components spanning two rows (cjk_row_spans.cpp) ----
+// Cuts a component that spans two rows of horizontal text between the rows; the number cut.
+int SplitRowSpanningComponents(DaContext* context, OcrImage image);
+
 // ---- character size and direction (cjk_direction.cpp) ----
 // The nearest neighbour of a character on each side, with its gap (999 for an empty slot).
 struct Slots {

@@ -26,6 +26,12 @@ class TestPage {
                 row[x >> 3] = static_cast<std::uint8_t>(row[x >> 3] & ~(0x80 >> (x & 7)));
         }
     }
+    // Ink wherever a gray page of the same size (top row first, 255 white) is darker than `threshold`.
+    void InkWhereDarker(const std::uint8_t* gray, int threshold) {
+        for (int y = 0; y < height_; ++y)
+            for (int x = 0; x < width_; ++x)
+                if (gray[static_cast<std::size_t>(y) * width_ + x] < threshold) Ink(x, y, x, y);
+    }
     // A text line of `words` words of `letters` letters, each letter a w x h block, 4 pixels apart, words
     // `wordGap` pixels apart; x-height letters with an ascender every third letter.
     int Line(int left, int baseline, int words, int letters, int w, int h, int wordGap) {

@@ -35,9 +35,7 @@ struct Found {
 // The page's lines as line finding for the Japanese code gives them, the direction left to it.
 Found FindLines(const ocrrender::RenderedPage& rendered) {
     TestPage page(rendered.width, rendered.height);
-    for (int y = 0; y < rendered.height; ++y)
-        for (int x = 0; x < rendered.width; ++x)
-            if (rendered.gray[static_cast<std::size_t>(y) * rendered.width + x] < 128) page.Ink(x, y, x, y);
+    page.InkWhereDarker(rendered.gray.data(), 128);
     auto* context = static_cast<ocr::DaContext*>(std::malloc(sizeof(ocr::DaContext)));
     ocr::DaContextInit(context);
     std::vector<ocr::LineBox> boxes(512);
