@@ -258,6 +258,11 @@ bool SecondConfigNamed(const std::string& name, AlphaConfig* config, const std::
         // its dev pages in EB Garamond italic 27.7 % to 19.5 % (o read a). With four sans and chancery
         // italics besides, or with all their upright faces, the upright serif and bold pages read worse.
         if (build == "ce") {
+            // Small print is taught doubled as well, as the page road binarises it: the held-out pages 2.13 %
+            // to 1.76 % characters wrong over the seven languages (with another training seed 2.81 % to
+            // 1.89 %), the dev pages 4.39 % to 2.97 % (EB Garamond italic's o read a, i read l). The Turkish
+            // tables read their dev pages worse so (5.63 % to 5.79 %; serif 3.26 % to 4.60 %).
+            config->doubledSmallPrint = true;
             config->italicOnly = {"C059", "URW Bookman", "Caladea", "Charis SIL"};
             config->families.insert(config->families.end(), config->italicOnly.begin(),
                                     config->italicOnly.end());

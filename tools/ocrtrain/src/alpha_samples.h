@@ -54,6 +54,8 @@ struct AlphaConfig {
     bool strictSet = true;     // draw the heavier damage that only the second English set learns from
     bool wholeGlyphs = false;  // top up classes that the cutting rarely yields with whole glyph boxes
     bool scanDamage = false;   // draw the scan variants too (kVariants)
+    // Teach small print doubled as well, binarised as the page road binarises a block of it (DoubledInk).
+    bool doubledSmallPrint = false;
     // Each face draws every sizeStride-th of the sizes, the faces in turn starting one size on, so that a
     // long list of faces costs what a short one drawn at every size does and every size is still drawn.
     int sizeStride = 1;

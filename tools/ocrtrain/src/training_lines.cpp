@@ -12,6 +12,7 @@
 
 #include <jpeglib.h>
 
+#include "doubled_ink.h"
 #include "toolparallel/parallel_for.h"
 
 namespace ocrtrain {
@@ -65,6 +66,11 @@ const Variant kVariants[kVariantCount] = {
 };
 
 namespace {
+
+// The variants whose gray damage the doubled pages draw (clean and blurred; the binariser chooses its own
+// threshold), and the hash part that tells a doubled line's choices from the drawn size's.
+constexpr std::size_t kDoubledVariants[] = {0, 3};
+constexpr std::uint64_t kDoubledKey = 0x646f75626c6564ull;
 
 // Gray noise of at least this standard deviation (gray levels) is drawn on print of this cap height (pixels)
 // and more, whose bars it roughens without breaking them.
@@ -398,6 +404,20 @@ bool DrawTrainingLines(const AlphaConfig& config, const LineSource& source, int 
             options.text = pageText(Hash({faceKey, static_cast<std::uint64_t>(cap)}), config.linesPerPage);
             ocrrender::RenderedPage page;
             if (!ocrrender::RenderPage(options, &page, &ignored)) continue;
+            // Small print as the page road reads a block of it: the whole page, clean and blurred,
+            // binarised at twice its size by the engine's interpolated binariser.
+            struct DoubledPage {
+                std::size_t variant;
+                std::vector<std::uint8_t> ink;  // 2 * page.width by 2 * page.height
+            };
+            std::vector<DoubledPage> doubled;
+            if (config.doubledSmallPrint && cap < kDoubledCapHeight)
+                for (std::size_t v : kDoubledVariants) {
+                    GrayImage gray{page.width, page.height, page.gray};
+                    if (kVariants[v].blur) Blur(&gray);
+                    DoubledPage d{v, {}};
+                    if (DoubledInk(gray, &d.ink)) doubled.push_back(std::move(d));
+                }
             for (const ocrrender::BoxRow& line : page.boxes) {
                 if (line.level != 4) continue;
                 const int x0 = std::max(0, line.left - 3), y0 = std::max(0, line.top - 3);
@@ -438,6 +458,22 @@ bool DrawTrainingLines(const AlphaConfig& config, const LineSource& source, int 
                     const std::vector<std::uint8_t> ink = Binarise(image, variant, lineKey);
                     worker->visit(
                         TrainingLine{face, cap, v, lineKey, image.width, image.height, ink, placed});
+                }
+                for (const DoubledPage& d : doubled) {
+                    const int width = 2 * crop.width, height = 2 * crop.height;
+                    std::vector<std::uint8_t> ink(static_cast<std::size_t>(width) * height);
+                    for (int y = 0; y < height; ++y)
+                        std::copy_n(
+                            d.ink.begin() + static_cast<std::ptrdiff_t>(2 * y0 + y) * 2 * page.width + 2 * x0,
+                            width, ink.begin() + static_cast<std::ptrdiff_t>(y) * width);
+                    std::vector<LabelledBox> placed = boxes;
+                    for (LabelledBox& b : placed)
+                        b.left *= 2, b.top *= 2, b.right = 2 * b.right + 1, b.bottom = 2 * b.bottom + 1;
+                    const std::uint64_t lineKey = Hash(
+                        {faceKey, static_cast<std::uint64_t>(cap),
+                         static_cast<std::uint64_t>(line.block * 1000 + line.line), d.variant, kDoubledKey});
+                    worker->visit(
+                        TrainingLine{face, 2 * cap, d.variant, lineKey, width, height, ink, placed});
                 }
             }
         }

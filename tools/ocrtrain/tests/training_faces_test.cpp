@@ -14,6 +14,7 @@
 #include "arabic_training.h"
 #include "cjk_command.h"
 #include "dev_faces.h"
+#include "doubled_ink.h"
 #include "held_out_faces.h"
 #include "thai_training.h"
 #include "training_lines.h"
@@ -153,11 +154,21 @@ class RecordingWorker : public LineWorker {
         int cap;
         std::size_t variant;
         std::vector<std::uint8_t> ink;
+        int width, height;
+        std::vector<LabelledBox> boxes;
     };
-    std::vector<LabelledBox> labelLine(const std::vector<ocrrender::BoxRow>&) override { return {}; }
+    // A box a glyph, so that the doubled lines' boxes can be checked.
+    std::vector<LabelledBox> labelLine(const std::vector<ocrrender::BoxRow>& rows) override {
+        std::vector<LabelledBox> boxes;
+        for (const ocrrender::BoxRow& g : rows)
+            if (g.level == 6)
+                boxes.push_back(LabelledBox{g.left, g.top, g.left + g.width - 1, g.top + g.height - 1, 0});
+        return boxes;
+    }
     void visit(const TrainingLine& line) override {
         drawn.push_back(Drawn{line.face.family, line.face.bold, line.face.italic, line.cap, line.variant,
-                              std::vector<std::uint8_t>(line.ink.begin(), line.ink.end())});
+                              std::vector<std::uint8_t>(line.ink.begin(), line.ink.end()), line.width,
+                              line.height, line.boxes});
     }
     std::vector<Drawn> drawn;
 };
@@ -313,16 +324,91 @@ TEST(TrainingFacesTest, ScanVariantsDamageTheLinesOfConfigurationsThatAskForThem
     EXPECT_GE(all.size(), 5u);
 }
 
+// Small print is taught doubled as well, as the page road binarises a block of it: each clean and blurred
+// line again at twice its size through the engine's interpolated binariser, its boxes doubled and their ink
+// inside them; print at or above the doubled cap height, and configurations that do not ask, draw none.
+TEST(TrainingFacesTest, SmallPrintIsTaughtDoubledAsThePageRoadBinarisesIt) {
+    AlphaConfig config;
+    config.name = "doubled";
+    config.families = {"DejaVu Serif"};
+    config.italicOnly = {"DejaVu Serif"};
+    config.capHeights = {12, kDoubledCapHeight};
+    config.linesPerPage = 1;
+    config.strictSet = false;
+    const auto caps = [](const std::vector<RecordingWorker::Drawn>& drawn) {
+        std::set<int> c;
+        for (const RecordingWorker::Drawn& d : drawn)
+            c.insert(d.cap);
+        return c;
+    };
+    EXPECT_EQ(caps(DrawLines(config)), (std::set<int>{12, kDoubledCapHeight}));
+    config.doubledSmallPrint = true;
+    const std::vector<RecordingWorker::Drawn> drawn = DrawLines(config);
+    EXPECT_EQ(caps(drawn), (std::set<int>{12, 24, kDoubledCapHeight}));
+    std::map<std::size_t, const RecordingWorker::Drawn*> drawnSize;
+    for (const RecordingWorker::Drawn& d : drawn)
+        if (d.cap == 12) drawnSize[d.variant] = &d;
+    std::set<std::size_t> doubledVariants;
+    for (const RecordingWorker::Drawn& d : drawn) {
+        if (d.cap != 24) continue;
+        doubledVariants.insert(d.variant);
+        const RecordingWorker::Drawn& small = *drawnSize.at(d.variant);
+        ASSERT_EQ(d.width, 2 * small.width);
+        ASSERT_EQ(d.height, 2 * small.height);
+        ASSERT_EQ(d.boxes.size(), small.boxes.size());
+        long inBoxes = 0, all = 0, smallInk = 0;
+        for (std::uint8_t p : small.ink)
+            smallInk += p;
+        for (std::uint8_t p : d.ink)
+            all += p;
+        for (std::size_t b = 0; b < d.boxes.size(); ++b) {
+            EXPECT_EQ(d.boxes[b].left, 2 * small.boxes[b].left);
+            EXPECT_EQ(d.boxes[b].bottom, 2 * small.boxes[b].bottom + 1);
+            const long n = InkInside(d.ink, d.width, d.height, d.boxes[b]);
+            EXPECT_GT(n, 0) << "glyph " << b << " lost its ink";
+            inBoxes += n;
+        }
+        EXPECT_GE(inBoxes, all * 4 / 5) << "variant " << d.variant << ": ink outside the glyphs";
+        // About four times the drawn size's ink (more where the threshold of the drawn size thins a blurred
+        // line), and not that ink made twice as large: the binariser draws its own edges.
+        EXPECT_GT(all, 2 * smallInk) << d.variant;
+        EXPECT_LT(all, 12 * smallInk) << d.variant;
+        long differ = 0;
+        for (int y = 0; y < d.height; ++y)
+            for (int x = 0; x < d.width; ++x)
+                differ += d.ink[static_cast<std::size_t>(y) * d.width + x] !=
+                          small.ink[static_cast<std::size_t>(y / 2) * small.width + x / 2];
+        EXPECT_GT(differ, all / 50) << "variant " << d.variant << " is the drawn line made twice as large";
+    }
+    EXPECT_EQ(doubledVariants, (std::set<std::size_t>{0, 3}));
+}
+
+// The interpolated binarisation of an image the binariser refuses (doubled, a side under the 5 pixels its
+// smoothing takes), or whose pixels do not fill its size, is no ink.
+TEST(TrainingFacesTest, AnImageTheBinariserRefusesGivesNoDoubledInk) {
+    GrayImage tiny{2, 2, std::vector<std::uint8_t>(4, 0)};
+    std::vector<std::uint8_t> ink(4, 1);
+    EXPECT_FALSE(DoubledInk(tiny, &ink));
+    EXPECT_TRUE(ink.empty());
+    GrayImage wrongSize{20, 20, std::vector<std::uint8_t>(10, 0)};
+    EXPECT_FALSE(DoubledInk(wrongSize, &ink));
+}
+
 // Which second-generation tables learn the scan variants in the full configuration (the reduced one draws
 // none), and at which share of the sizes: the Turkish tables read degraded pages far worse without them,
-// and clean ones worse when they draw half the sizes.
+// and clean ones worse when they draw half the sizes. Only the full Central European tables learn small
+// print doubled.
 TEST(TrainingFacesTest, FullSecondGenerationTablesThatLearnTheScanVariants) {
     const struct {
         const char* build;
         bool scans;
         int sizeStride;
-    } cases[] = {
-        {"ce", false, 1}, {"turkish", true, 1}, {"greek", true, 2}, {"cyrillic", true, 2}, {"we", true, 2}};
+        bool doubled;
+    } cases[] = {{"ce", false, 1, true},
+                 {"turkish", true, 1, false},
+                 {"greek", true, 2, false},
+                 {"cyrillic", true, 2, false},
+                 {"we", true, 2, false}};
     for (const auto& c : cases) {
         AlphaConfig full, reduced;
         ASSERT_TRUE(SecondConfigNamed("full", &full, c.build));
@@ -330,6 +416,8 @@ TEST(TrainingFacesTest, FullSecondGenerationTablesThatLearnTheScanVariants) {
         EXPECT_EQ(full.scanDamage, c.scans) << c.build;
         EXPECT_FALSE(reduced.scanDamage) << c.build;
         EXPECT_EQ(full.sizeStride, c.sizeStride) << c.build;
+        EXPECT_EQ(full.doubledSmallPrint, c.doubled) << c.build;
+        EXPECT_FALSE(reduced.doubledSmallPrint) << c.build;
     }
 }
 
