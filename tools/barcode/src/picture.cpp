@@ -23,6 +23,7 @@
 #include "ocrcore/jpeg_io.h"
 #include "platform/image.h"
 #include "platform/png_check.h"
+#include "png_rows.h"
 
 namespace barcodetool {
 
@@ -524,12 +525,51 @@ bool PaletteColours(const std::string& bytes, int depth, std::array<std::uint32_
     return true;
 }
 
+// The samples of a PNG of one channel of `depth` bits (at most 8), not interlaced, one byte a pixel into
+// `out`: palette indices as they stand, gray levels spread to 8 bits as libpng spreads them (each level
+// times 255 over its largest). False where UnfilteredPngRows leaves the file to libpng.
+bool DirectSamples(const std::string& bytes, png_uint_32 width, png_uint_32 height, int depth, bool palette,
+                   std::uint8_t* out) {
+    const size_t rowBytes = (static_cast<size_t>(width) * static_cast<size_t>(depth) + 7) / 8;
+    if (depth == 8) return UnfilteredPngRows(bytes, height, rowBytes, 1, out);
+    std::vector<std::uint8_t> packed(rowBytes * height);
+    if (!UnfilteredPngRows(bytes, height, rowBytes, 1, packed.data())) return false;
+    const unsigned largest = (1u << depth) - 1;
+    const unsigned spread = palette ? 1 : 255 / largest;
+    for (png_uint_32 y = 0; y < height; ++y) {
+        const std::uint8_t* row = packed.data() + static_cast<size_t>(y) * rowBytes;
+        std::uint8_t* o = out + static_cast<size_t>(y) * width;
+        for (png_uint_32 x = 0; x < width; ++x) {
+            const size_t bit = static_cast<size_t>(x) * static_cast<size_t>(depth);
+            const unsigned v = (row[bit / 8] >> (8 - depth - static_cast<int>(bit % 8))) & largest;
+            o[x] = static_cast<std::uint8_t>(v * spread);
+        }
+    }
+    return true;
+}
+
+// A PNG of 8-bit red, green and blue without transparency, not interlaced, read to `out` as ToGray and
+// CountColours take the picture DecodePng gives (its rows as they stand: nothing to lay on white, and no
+// gamma applied). False where UnfilteredPngRows leaves the file to libpng.
+bool DirectRgb(const std::string& bytes, png_uint_32 width, png_uint_32 height, ReadingPicture* out) {
+    Picture p;
+    p.width = static_cast<int>(width);
+    p.height = static_cast<int>(height);
+    p.rgb.resize(static_cast<size_t>(width) * height * 3);
+    if (!UnfilteredPngRows(bytes, height, static_cast<size_t>(width) * 3, 3, p.rgb.data())) return false;
+    out->gray = ToGray(p);
+    out->colours = CountColours(p);
+    return true;
+}
+
 // A PNG of palette indices or gray levels of at most 8 bits (a gray one without transparency) read as its
 // indices or levels (gray ones of fewer bits spread to 8 as libpng spreads them), each then made the gray
 // level that ToGray gives the colour DecodePng expands it to: PaletteColours' for an index, the level
-// repeated for a gray one. OtherKind for any other PNG, Refused where libpng fails. libpng reports failures
-// by longjmp: every object here with a destructor is made before the jump's return is set, and the rows are
-// the caller's.
+// repeated for a gray one; a PNG of 8-bit red, green and blue without transparency read by DirectRgb. The
+// rows of one not interlaced are inflated and unfiltered by UnfilteredPngRows where it takes the file, by
+// libpng otherwise. OtherKind for any other PNG, Refused where libpng fails. libpng reports failures by
+// longjmp: every object here with a destructor is made before the jump's return is set or within a call that
+// returns before the next libpng call, and the rows are the caller's.
 GrayPng DecodeGrayPngRows(const std::string& bytes, ReadingPicture* out) {
     PngBytes source{&bytes, 0};
     std::string reason;
@@ -546,6 +586,13 @@ GrayPng DecodeGrayPngRows(const std::string& bytes, ReadingPicture* out) {
     const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
     const int type = png_get_color_type(png, info), depth = png_get_bit_depth(png, info);
     const bool palette = type == PNG_COLOR_TYPE_PALETTE;
+    const bool direct = png_get_interlace_type(png, info) == PNG_INTERLACE_NONE;
+    if (type == PNG_COLOR_TYPE_RGB && depth == 8 && !png_get_valid(png, info, PNG_INFO_tRNS) && direct &&
+        width >= 1 && height >= 1 && static_cast<std::uint64_t>(width) * height <= kMaxPicturePixels) {
+        const bool read = DirectRgb(bytes, width, height, out);
+        png_destroy_read_struct(&png, &info, nullptr);
+        return read ? GrayPng::Read : GrayPng::OtherKind;
+    }
     if (!(palette || (type == PNG_COLOR_TYPE_GRAY && !png_get_valid(png, info, PNG_INFO_tRNS))) ||
         depth > 8 || width < 1 || height < 1 ||
         static_cast<std::uint64_t>(width) * height > kMaxPicturePixels) {
@@ -564,21 +611,24 @@ GrayPng DecodeGrayPngRows(const std::string& bytes, ReadingPicture* out) {
                                      static_cast<std::uint8_t>(colour[v] >> 16)};
         level[v] = gray(rgb);
     }
-    if (palette)
-        png_set_packing(png);
-    else
-        png_set_expand(png);
-    const int passes = png_set_interlace_handling(png);
-    png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != static_cast<size_t>(width)) png_error(png, "unexpected PNG layout");
     GrayPicture& g = out->gray;
     g.width = static_cast<int>(width);
     g.height = static_cast<int>(height);
     g.gray.resize(static_cast<size_t>(width) * height);
-    for (int pass = 0; pass < passes; ++pass)
-        for (png_uint_32 y = 0; y < height; ++y)
-            png_read_row(png, g.gray.data() + static_cast<size_t>(y) * width, nullptr);
-    png_read_end(png, nullptr);
+    if (!direct || !DirectSamples(bytes, width, height, depth, palette, g.gray.data())) {
+        if (palette)
+            png_set_packing(png);
+        else
+            png_set_expand(png);
+        const int passes = png_set_interlace_handling(png);
+        png_read_update_info(png, info);
+        if (png_get_rowbytes(png, info) != static_cast<size_t>(width))
+            png_error(png, "unexpected PNG layout");
+        for (int pass = 0; pass < passes; ++pass)
+            for (png_uint_32 y = 0; y < height; ++y)
+                png_read_row(png, g.gray.data() + static_cast<size_t>(y) * width, nullptr);
+        png_read_end(png, nullptr);
+    }
     png_destroy_read_struct(&png, &info, nullptr);
     // The distinct colours of the pixels, counted to 3 as CountColours counts them, then the levels.
     int colours = 0;

@@ -1,0 +1,198 @@
+// PNG rows inflated in one step and unfiltered: every filter type on rows of one byte and of three bytes a
+// pixel, in one or several image data chunks and with text chunks after them, give libpng's own rows; a file
+// that libpng would read otherwise or refuse is left to it.
+#include "png_rows.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using barcodetool::UnfilteredPngRows;
+
+void Be32(std::string* s, std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+        s->push_back(static_cast<char>(v >> shift));
+}
+
+void Chunk(std::string* png, const char* type, const std::string& data) {
+    Be32(png, static_cast<std::uint32_t>(data.size()));
+    const std::string body = type + data;
+    png->append(body);
+    Be32(png, static_cast<std::uint32_t>(
+                  crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
+}
+
+struct Layout {
+    std::uint32_t width, height;
+    int type, depth, pixelBytes;
+    std::size_t RowBytes() const {
+        const int channels = type == PNG_COLOR_TYPE_RGB ? 3 : 1;
+        return (static_cast<std::size_t>(width) * channels * depth + 7) / 8;
+    }
+};
+
+// The rows (each its filter type, then its bytes) as a zlib stream.
+std::string Deflated(const std::string& raw) {
+    uLongf size = compressBound(static_cast<uLong>(raw.size()));
+    std::string out(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
+              static_cast<uLong>(raw.size()), 9);
+    out.resize(size);
+    return out;
+}
+
+// A PNG of `layout` whose image data is `stream` in chunks of at most `part` bytes, then `after` (chunks
+// already framed), then the end chunk.
+std::string Png(const Layout& layout, const std::string& stream, std::size_t part, const std::string& after) {
+    std::string png("\x89PNG\r\n\x1a\n", 8), header;
+    Be32(&header, layout.width);
+    Be32(&header, layout.height);
+    header += std::string{static_cast<char>(layout.depth), static_cast<char>(layout.type), 0, 0, 0};
+    Chunk(&png, "IHDR", header);
+    if (layout.type == PNG_COLOR_TYPE_PALETTE) {
+        std::string palette;
+        for (int i = 0; i < 256; ++i)
+            palette +=
+                std::string{static_cast<char>(i), static_cast<char>(255 - i), static_cast<char>(i / 2)};
+        Chunk(&png, "PLTE", palette.substr(0, 3u << layout.depth));
+    }
+    for (std::size_t at = 0; at < stream.size(); at += part)
+        Chunk(&png, "IDAT", stream.substr(at, part));
+    png += after;
+    Chunk(&png, "IEND", "");
+    return png;
+}
+
+// libpng's rows of `png`, packed as the file packs them; empty where libpng refuses it.
+std::vector<std::uint8_t> LibpngRows(const std::string& png, const Layout& layout) {
+    struct Source {
+        const std::string* bytes;
+        std::size_t at;
+    } source{&png, 0};
+    png_structp p = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(p);
+    std::vector<std::uint8_t> rows(layout.RowBytes() * layout.height);
+    if (setjmp(png_jmpbuf(p))) {
+        png_destroy_read_struct(&p, &info, nullptr);
+        return {};
+    }
+    png_set_read_fn(p, &source, [](png_structp s, png_bytep out, png_size_t n) {
+        auto* src = static_cast<Source*>(png_get_io_ptr(s));
+        if (n > src->bytes->size() - src->at) png_error(s, "short");
+        std::memcpy(out, src->bytes->data() + src->at, n);
+        src->at += n;
+    });
+    png_read_info(p, info);
+    for (std::uint32_t y = 0; y < layout.height; ++y)
+        png_read_row(p, rows.data() + y * layout.RowBytes(), nullptr);
+    png_read_end(p, nullptr);
+    png_destroy_read_struct(&p, &info, nullptr);
+    return rows;
+}
+
+// Filtered rows of random bytes, each row's filter type drawn from 0 to 4 (or `filter` for every row).
+std::string RandomRaw(const Layout& layout, std::mt19937* random, int filter = -1) {
+    std::string raw;
+    for (std::uint32_t y = 0; y < layout.height; ++y) {
+        raw.push_back(static_cast<char>(filter >= 0 ? filter : static_cast<int>((*random)() % 5)));
+        for (std::size_t i = 0; i < layout.RowBytes(); ++i)
+            raw.push_back(static_cast<char>((*random)() & 0xFF));
+    }
+    return raw;
+}
+
+// The rows with the bits past the last sample of each row cleared (libpng keeps its buffer's there).
+std::vector<std::uint8_t> SamplesOnly(std::vector<std::uint8_t> rows, const Layout& layout) {
+    const std::uint32_t channels = layout.type == PNG_COLOR_TYPE_RGB ? 3 : 1;
+    const int unused = static_cast<int>(layout.RowBytes() * 8 - layout.width * channels * layout.depth);
+    for (std::uint32_t y = 0; y < layout.height; ++y)
+        rows[(y + 1) * layout.RowBytes() - 1] &= static_cast<std::uint8_t>(0xFF << unused);
+    return rows;
+}
+
+std::string Text(const char* words) {
+    std::string chunk;
+    Chunk(&chunk, "tEXt", std::string("Comment") + '\0' + words);
+    return chunk;
+}
+
+TEST(PngRows, EveryFilterGivesLibpngsRows) {
+    std::mt19937 random(7);
+    const Layout layouts[] = {{1, 1, PNG_COLOR_TYPE_GRAY, 8, 1},      {37, 9, PNG_COLOR_TYPE_GRAY, 8, 1},
+                              {64, 5, PNG_COLOR_TYPE_RGB, 8, 3},      {13, 7, PNG_COLOR_TYPE_RGB, 8, 3},
+                              {29, 6, PNG_COLOR_TYPE_PALETTE, 2, 1},  {31, 4, PNG_COLOR_TYPE_GRAY, 1, 1},
+                              {300, 3, PNG_COLOR_TYPE_PALETTE, 8, 1}, {5, 40, PNG_COLOR_TYPE_GRAY, 4, 1}};
+    for (const Layout& layout : layouts)
+        for (int filter = -1; filter <= 4; ++filter) {
+            SCOPED_TRACE(testing::Message()
+                         << layout.width << " x " << layout.height << " type " << layout.type << " depth "
+                         << layout.depth << " filter " << filter);
+            const std::string stream = Deflated(RandomRaw(layout, &random, filter));
+            for (const std::size_t part : {stream.size(), std::size_t{7}}) {
+                const std::string png = Png(layout, stream, part, Text("after the rows"));
+                const std::vector<std::uint8_t> expected = LibpngRows(png, layout);
+                ASSERT_FALSE(expected.empty());
+                std::vector<std::uint8_t> rows(expected.size(), 0xAA);
+                ASSERT_TRUE(
+                    UnfilteredPngRows(png, layout.height, layout.RowBytes(), layout.pixelBytes, rows.data()));
+                EXPECT_EQ(SamplesOnly(rows, layout), SamplesOnly(expected, layout));
+            }
+        }
+}
+
+// Files whose rows the one-step reading leaves to libpng, each beside a sound one made the same way.
+TEST(PngRows, LeavesOtherFilesToLibpng) {
+    std::mt19937 random(11);
+    const Layout layout{20, 6, PNG_COLOR_TYPE_GRAY, 8, 1};
+    const std::string raw = RandomRaw(layout, &random);
+    const std::string stream = Deflated(raw);
+    std::string badFilter = raw;
+    badFilter[0] = 5;
+    std::string unknownCritical, secondData;
+    Chunk(&unknownCritical, "ABCD", "x");
+    Chunk(&secondData, "IDAT", "");
+    std::string crcBroken = Png(layout, stream, 9, "");
+    crcBroken[8 + 25 + 8 + 9] ^= 1;  // a CRC of the first image data chunk
+    std::string noEnd = Png(layout, stream, stream.size(), "");
+    noEnd.resize(noEnd.size() - 12);
+    std::string endWithData = Png(layout, stream, stream.size(), "");
+    endWithData.resize(endWithData.size() - 12);
+    Chunk(&endWithData, "IEND", "x");
+    struct Case {
+        const char* name;
+        std::string png;
+        std::uint32_t height;
+    };
+    const Case cases[] = {
+        {"sound", Png(layout, stream, 9, Text("a") + Text("b")), layout.height},
+        {"image data after another chunk", Png(layout, stream, 9, Text("a") + secondData), layout.height},
+        {"a filter type past Paeth", Png(layout, Deflated(badFilter), 9, ""), layout.height},
+        {"a CRC that does not hold", crcBroken, layout.height},
+        {"a critical chunk after the rows", Png(layout, stream, 9, unknownCritical), layout.height},
+        {"data after the zlib stream", Png(layout, stream + "xyz", 9, ""), layout.height},
+        {"a stream short of the rows", Png(layout, stream, 9, ""), layout.height + 1},
+        {"a damaged stream", Png(layout, stream.substr(0, 2) + "\xff\xff" + stream.substr(4), 9, ""),
+         layout.height},
+        {"no end chunk", noEnd, layout.height},
+        {"an end chunk with data", endWithData, layout.height},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint8_t> rows(layout.RowBytes() * c.height);
+        const bool read = UnfilteredPngRows(c.png, c.height, layout.RowBytes(), 1, rows.data());
+        EXPECT_EQ(read, std::string(c.name) == "sound");
+        if (read) {
+            EXPECT_EQ(rows, LibpngRows(c.png, layout));
+        }
+    }
+}
+
+}  // namespace
