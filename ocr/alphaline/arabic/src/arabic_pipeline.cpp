@@ -87,8 +87,10 @@ bool RecognizeLinePipeline(ArabicMatcher* matcher, ocr::OcrImage image, Componen
         ResolveMixedScriptWords(line);
         ResolvePunctuationByPosition(line, m.strokeWidth);
         MergeTwoPartLetters(pool, line, map, m);
+        ResolveLoneLamAlef(line, m);
         ResolveAlefAndDalShapes(line, map, m);
         ResolveLetterShapes(line, m);
+        ResolveStandingHamza(pool, line, m);
         ResolveLamAlefHamza(line);
         ResolveUnloopedFeh(line);
         ResolveShortTah(line, m);

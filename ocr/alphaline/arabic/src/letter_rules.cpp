@@ -31,6 +31,9 @@ constexpr int kShortTahCandidates = 4;
 // A khah's head spans at least this many tenths of the line's dot width; the bodies of the dev faces'
 // khahs are 3.0 dot widths wide and more, their noons at most 1.8.
 constexpr int kKhahHeadLeastDotWidthTenths = 25;
+// A hamza standing apart belongs to the alef below it when its bottom is above the baseline by more than
+// this many tenths of the line's tall letter height.
+constexpr int kStandingHamzaLeastRiseTenths = 5;
 
 // The dots of a letter's rasm by its base code: above, below.
 struct LetterDots {
@@ -432,6 +435,21 @@ void MergeTwoPartLetters(ComponentPool* pool, ComponentRecord* line, LabelMap& l
     }
 }
 
+void ResolveLoneLamAlef(ComponentRecord* line, const LineMeasures& m) {
+    for (ComponentRecord* r = line->firstChild; r; r = r->next) {
+        const ArabicFields& a = Ar(r);
+        const ComponentRecord* N = r->next;
+        if (!IsBody(r) || !N || !IsBody(N) || a.joinForm != kFinal || a.shapeClass != 2 ||
+            !is(r, {0xFEF6, 0xFEF8, 0xFEFA, 0xFEFC}) || !is(N, {0xFEDF, 0xFEE0}) ||
+            2 * (Ar(N).letterBox[0] - a.letterBox[2]) >= m.tallLetterHeight)
+            continue;
+        bool above = false, below = false;
+        for (const ComponentRecord* mark = a.nextMark; mark; mark = Ar(mark).nextMark)
+            (Ar(mark).markSide == 0 ? above : below) = true;
+        setClass(r, below ? 0xFE88 : !above ? 0xFE8E : is(r, {0xFEF6}) ? 0xFE82 : 0xFE84);
+    }
+}
+
 void ResolveAlefAndDalShapes(ComponentRecord* line, const LabelMap& labels, const LineMeasures& m) {
     for (ComponentRecord* r = line->firstChild; r; r = r->next) {
         if (!IsBody(r)) continue;
@@ -547,6 +565,25 @@ void ResolveNarrowKhah(ComponentRecord* line, const LineMeasures& m) {
         const int bodyWidth = a.letterBox[2] + 1 - a.letterBox[0];
         if (10 * bodyWidth >= kKhahHeadLeastDotWidthTenths * m.dotWidth) continue;
         promote(r, pair(r, 0xFEE7, 0xFEE8), r->candidateCount);
+    }
+}
+
+void ResolveStandingHamza(ComponentPool* pool, ComponentRecord* line, const LineMeasures& m) {
+    for (ComponentRecord* r = line->firstChild; r;) {
+        ComponentRecord* N = r->next;
+        if (!IsBody(r) || !N || !IsBody(N) || !is(r, {0xFE80, '\''}) || r->xMax < N->xMin ||
+            10 * (r->yMin - Ar(N).meanBaseline) <= kStandingHamzaLeastRiseTenths * m.tallLetterHeight) {
+            r = N;
+            continue;
+        }
+        const bool lamAlef = inRange(N, 0xFEF5, 0xFEFC);
+        if (!lamAlef && !is(N, {0xFE8D, 0xFE8E})) {
+            r = N;
+            continue;
+        }
+        setClass(N, lamAlef ? pair(N, 0xFEF7, 0xFEF8) : pair(N, 0xFE83, 0xFE84));
+        RemoveComponent(pool, r);
+        r = N;
     }
 }
 

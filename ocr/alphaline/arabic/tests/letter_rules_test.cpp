@@ -303,6 +303,77 @@ TEST_F(LetterRulesTest, AKhahTooNarrowForItsHeadReadsNoon) {
     }
 }
 
+// A final lam-alef read on one tall stroke beside a lam of its own (nearer than half the 24-pixel tall
+// letters) is the alef the cutting parted from that lam; a lam-alef of two strokes after a lam (a real lam
+// and lam-alef), one beside another letter and one far from the lam keep their reading.
+TEST_F(LetterRulesTest, ALamAlefOfOneStrokeBesideALamIsItsAlef) {
+    enum Marks { kNone, kAbove, kBelow };
+    struct Case {
+        std::uint16_t read;
+        std::uint8_t shape;
+        Marks marks;
+        std::uint16_t right;
+        int gap;
+        std::uint16_t expected;
+    };
+    const Case cases[] = {
+        {0xFEFC, 2, kNone, 0xFEDF, 2, 0xFE8E},  {0xFEF8, 2, kAbove, 0xFEE0, 5, 0xFE84},
+        {0xFEFA, 2, kBelow, 0xFEDF, 2, 0xFE88}, {0xFEF6, 2, kAbove, 0xFEDF, 2, 0xFE82},
+        {0xFEFC, 1, kNone, 0xFEDF, 2, 0xFEFC},  {0xFEFC, 2, kNone, 0xFE91, 2, 0xFEFC},
+        {0xFEFC, 2, kNone, 0xFEDF, 12, 0xFEFC},
+    };
+    emptyLine(400, 40);
+    std::vector<ComponentRecord*> placed;
+    int left = 0;
+    for (const Case& c : cases) {
+        ComponentRecord* r = read(left, 24, left + 5, 0, {c.read, 0xFE8E}, kFinal);
+        Ar(r).shapeClass = c.shape;
+        read(left + 6 + c.gap, 24, left + 12 + c.gap, 0, {c.right}, kInitial);
+        if (c.marks == kAbove) markOn(r, left + 1, 30, left + 4, 27, 0);
+        if (c.marks == kBelow) markOn(r, left + 1, -3, left + 4, -6, 1);
+        placed.push_back(r);
+        left += 40;
+    }
+    ResolveLoneLamAlef(line_, measures());
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(best(placed[i]), cases[i].expected);
+    }
+}
+
+// A hamza read on its own whose bottom stands above half the tall letters (24 pixels here) over the first
+// columns of an alef or lam-alef to its right is that letter's hamza above; a low one, one clear of the
+// letter's columns and one beside another letter stay.
+TEST_F(LetterRulesTest, AHamzaStandingOverAnAlefIsItsHamza) {
+    struct Case {
+        std::uint16_t hamza;
+        int bottom, overlap;
+        std::uint16_t letter;
+        std::uint8_t form;
+        std::uint16_t expected;
+        bool hamzaGoes;
+    };
+    const Case cases[] = {
+        {0xFE80, 14, 3, 0xFEFB, kIsolated, 0xFEF7, true},   {'\'', 16, 2, 0xFEFC, kFinal, 0xFEF8, true},
+        {0xFE80, 14, 1, 0xFE8D, kIsolated, 0xFE83, true},   {0xFE80, 12, 3, 0xFEFB, kIsolated, 0xFEFB, false},
+        {0xFE80, 14, -1, 0xFEFB, kIsolated, 0xFEFB, false}, {0xFE80, 14, 3, 0xFEDD, kIsolated, 0xFEDD, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        emptyLine(100, 40);
+        ComponentRecord* hamza = read(20, c.bottom + 6, 26, c.bottom, {c.hamza}, kIsolated);
+        ComponentRecord* letter = read(27 - c.overlap, 24, 40, 0, {c.letter, 0xFE8E}, c.form);
+        ResolveStandingHamza(&pool_, line_, measures());
+        EXPECT_EQ(best(letter), c.expected);
+        const std::vector<ComponentRecord*> left = bodies();
+        EXPECT_EQ(left.size(), c.hamzaGoes ? 1u : 2u);
+        EXPECT_EQ(left.back(), letter);
+        if (!c.hamzaGoes) {
+            EXPECT_EQ(left.front(), hamza);
+        }
+    }
+}
+
 // A tah's stem rises to the tall letters (24 pixels here): a tah or zah read on a body lower than seven
 // tenths of them takes the dal or thal among its next three candidates; a tall one, or one without a dal or
 // thal in reach, keeps its reading.

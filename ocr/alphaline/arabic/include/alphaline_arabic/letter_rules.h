@@ -10,6 +10,10 @@
 namespace alphaline::arabic {
 
 void MergeTwoPartLetters(ComponentPool* pool, ComponentRecord* line, LabelMap& labels, const LineMeasures& m);
+// A final lam-alef read on one tall stroke whose right neighbour, nearer than half the line's tall letters,
+// is a lam of its own is the alef of a lam-alef that the cutting parted (a Kufi face's lam-alef joined at its
+// foot): it reads the alef alone, with a hamza or madda where its marks show one, before the alef rules.
+void ResolveLoneLamAlef(ComponentRecord* line, const LineMeasures& m);
 void ResolveAlefAndDalShapes(ComponentRecord* line, const LabelMap& labels, const LineMeasures& m);
 void ResolveLetterShapes(ComponentRecord* line, const LineMeasures& m);
 // A lam-alef read with its hamza where its marks have none: below without marks reads bare, a mark below
@@ -29,6 +33,11 @@ void ResolveDotCounts(ComponentRecord* line, const LineMeasures& m);
 // its noon candidate: a khah's head is wide, and a Kufi face's noon (its tooth and the stroke it joins by)
 // matches the khah prototypes of the faces the tables were taught.
 void ResolveNarrowKhah(ComponentRecord* line, const LineMeasures& m);
+// A hamza read as a letter of its own (or an apostrophe) whose bottom stands above half the line's tall
+// letters over the first columns of an alef or lam-alef to its right is that letter's hamza: the letter
+// takes its form with hamza above and the hamza's record goes (a sans face sets the hamza of its lam-alef
+// beside the stroke, where the parting of bodies and marks keeps it a body).
+void ResolveStandingHamza(ComponentPool* pool, ComponentRecord* line, const LineMeasures& m);
 // False when a record cannot be had.
 bool SplitCombinedBodies(ComponentPool* pool, ComponentRecord* line, const LabelMap& labels,
                          const LineMeasures& m);
