@@ -544,8 +544,11 @@ void ResolveDotCounts(ComponentRecord* line, const LineMeasures& m) {
         if (!IsBody(r) || r->candidateCount < 2) continue;
         int above = 0, below = 0;
         const LetterDots* first = dotsOfClass(r->candidates[0]);
-        if (!first || !countMarkDots(r, m, &above, &below)) continue;
-        if (first->above == above && first->below == below) continue;
+        // A yeh with hamza joined on reads on its hamza, never on dots: marks that are all dots, or none,
+        // are another letter's (a noon whose dot the classifier took for the hamza).
+        const bool hamzaYeh = is(r, {0xFE8B, 0xFE8C});
+        if ((!first && !hamzaYeh) || !countMarkDots(r, m, &above, &below)) continue;
+        if (first && first->above == above && first->below == below) continue;
         for (int i = 1; i < std::min<int>(r->candidateCount, kDotMatchCandidates); ++i) {
             const LetterDots* d = dotsOfClass(r->candidates[i]);
             if (!d || d->above != above || d->below != below) continue;

@@ -223,6 +223,8 @@ TEST_F(LetterRulesTest, DotsOfTheMarksChooseAmongNearCandidates) {
         {{0xFEE8, 0xFE98}, kMedial, kOneAbove, 0xFEE8},
         {{0xFE92, 0xFEF4}, kMedial, kTwoCloseBelow, 0xFEF4},
         {{0xFE92, 0xFEF4}, kMedial, kRoundBelow, 0xFE92},
+        {{0xFE8C, 0xFEE8}, kMedial, kOneAbove, 0xFEE8},
+        {{0xFE8B, 0xFEE7}, kInitial, kWideBlotAbove, 0xFE8B},
     };
     emptyLine(400, 40);
     std::vector<ComponentRecord*> placed;

@@ -27,7 +27,8 @@ void ResolveUnloopedFeh(ComponentRecord* line);
 void ResolveShortTah(ComponentRecord* line, const LineMeasures& m);
 // A body whose marks are dots (one, or two run together) and whose first reading has other dots takes the
 // first of its next candidates with those dots when that one's distance is near the first's: the
-// classifier's 64 x 64 grid tells noon from teh and teh from theh poorly in a face it was not taught.
+// classifier's 64 x 64 grid tells noon from teh and teh from theh poorly in a face it was not taught. A yeh
+// with hamza joined on counts as a letter of no dots (its hamza is no dot).
 void ResolveDotCounts(ComponentRecord* line, const LineMeasures& m);
 // An initial or medial khah read on a body of one mark above narrower than two and a half dot widths takes
 // its noon candidate: a khah's head is wide, and a Kufi face's noon (its tooth and the stroke it joins by)
