@@ -101,8 +101,9 @@ bool RecognizeLinePipeline(LineRecognitionContext* context, ocr::OcrImage image,
     // Thai writes no sara e twice: two read side by side (Latin strokes taken as Thai by now) are the halves
     // of a sara ae.
     JoinSaraEPairs(G, pool, H);
-    // Thai writes no current word with kho khuat or kho khon: a glyph read with one is kho khai or kho khwai.
-    ReadObsoleteConsonantsAsCurrent(G);
+    // Thai writes no current word with kho khuat or kho khon (a glyph read with one is kho khai or kho
+    // khwai), and phinthu only in Pali and Sanskrit words.
+    ReadObsoleteCodesAsCurrent(G);
     // A glyph whose word is not listed may take another candidate that makes it a listed word.
     RepairWordsByCandidates(G);
     // Once the passes that read, merge and reshape marks are done: marks where the glyph has no ink go.

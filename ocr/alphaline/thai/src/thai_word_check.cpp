@@ -3,7 +3,6 @@
 #include "alphaline_thai/thai_word_check.h"
 
 #include <algorithm>
-#include <iterator>
 
 #include "alphaline/classifier.h"
 #include "alphaline_thai/thai_build.h"
@@ -33,6 +32,9 @@ struct ObsoleteConsonant {
     std::uint16_t obsolete, current;
 };
 constexpr ObsoleteConsonant kObsoleteConsonants[] = {{0x0E03, 0x0E02}, {0x0E05, 0x0E04}};
+// Phinthu, the mark below that writes Pali and Sanskrit words (the word list holds one word with it): the
+// prose pages have none, yet degraded pages read it below consonants.
+constexpr std::uint16_t kPhinthu = 0x0E3A;
 
 bool endsWord(const ComponentRecord* r) {
     return r->space || (r->candidateCount > 0 && ThaiClassType(r->candidates[0]) == 16);
@@ -126,6 +128,30 @@ void putFirst(ComponentRecord* c, std::uint16_t k) {
         c->distances[at] = c->distances[0];
     }
     PromoteCandidate(c->candidates, c->distances, at);
+}
+
+// The class of cluster `k`'s codes without the mark at `at` (1 or 2); -1 when that is no class.
+int withoutMark(int k, int at) {
+    std::uint16_t n = 0;
+    const std::uint16_t* codes = ExpandThaiClass(k, &n);
+    if (!codes || at < 1 || at >= n || n > 3) return -1;
+    std::uint16_t kept[2] = {};
+    for (int i = 0, m = 0; i < n; ++i)
+        if (i != at) kept[m++] = codes[i];
+    return ThaiCodesToClass(kept, static_cast<std::uint16_t>(n - 1));
+}
+
+// The class that a reading with a code no current word is written with stands for: an obsolete
+// consonant's twin, or the cluster without its phinthu; -1 for any other reading or when that is no class.
+int currentReadingOf(int k) {
+    std::uint16_t n = 0;
+    const std::uint16_t* codes = ExpandThaiClass(k, &n);
+    if (!codes || n < 1) return -1;
+    for (const ObsoleteConsonant& o : kObsoleteConsonants)
+        if (codes[0] == o.obsolete) return withCode(k, 0, o.current);
+    for (int at = 1; at < n; ++at)
+        if (codes[at] == kPhinthu) return withoutMark(k, at);
+    return -1;
 }
 
 }  // namespace
@@ -280,20 +306,13 @@ int RepairWordsByCandidates(ComponentRecord* group, WordLookup lookup) {
     return repaired;
 }
 
-int ReadObsoleteConsonantsAsCurrent(ComponentRecord* group, WordLookup lookup) {
+int ReadObsoleteCodesAsCurrent(ComponentRecord* group, WordLookup lookup) {
     int changed = 0;
     std::uint16_t text[kWordTextCapacity];
     std::uint16_t bounds[kWordTextCapacity + 1], counts[kWordTextCapacity + 1];
     for (ComponentRecord* c = group->firstChild; c; c = c->next) {
         if (c->space || c->candidateCount < 1 || !isThaiLetterClass(c->candidates[0])) continue;
-        std::uint16_t n = 0;
-        const std::uint16_t* codes = ExpandThaiClass(c->candidates[0], &n);
-        if (!codes || n < 1) continue;
-        const ObsoleteConsonant* o =
-            std::find_if(std::begin(kObsoleteConsonants), std::end(kObsoleteConsonants),
-                         [&](const ObsoleteConsonant& x) { return x.obsolete == codes[0]; });
-        if (o == std::end(kObsoleteConsonants)) continue;
-        const int k = withCode(c->candidates[0], 0, o->current);
+        const int k = currentReadingOf(c->candidates[0]);
         if (k < 0) continue;
         // A run of whole groups over the glyph that the list holds as read keeps it.
         std::int32_t offset = 0, length = 0;

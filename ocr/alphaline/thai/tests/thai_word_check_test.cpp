@@ -228,39 +228,41 @@ TEST_F(ThaiWordRepairTest, AClusterTakesALookAlikeOfItsUpperMarkThatMakesAListed
     }
 }
 
-TEST_F(ThaiWordRepairTest, AGlyphReadAsAnObsoleteConsonantTakesItsCurrentTwin) {
-    // kho khuat, o ang, ngo ngu: "of" as pages in faces the tables never saw read it; kho khon the same.
-    const std::u16string khoKhuat = u"\u0E03", khoKhai = u"\u0E02", khoKhon = u"\u0E05", khoKhwai = u"\u0E04";
+TEST_F(ThaiWordRepairTest, AGlyphReadWithACodeNoCurrentWordHasIsReadWithout) {
+    // kho khuat, o ang, ngo ngu: "of" as pages in faces the tables never saw read it; kho khon the same;
+    // a consonant read with phinthu, as degraded pages read them.
+    const std::u16string khoKhuat = u"\u0E03", khoKhai = u"\u0E02", khoKhon = u"\u0E05", khoKhwai = u"\u0E04",
+                         phinthu = u"\u0E3A", rest = u"\u0E2D\u0E07";
     struct Case {
         const char* what;
         std::vector<std::u16string> listed;
         std::vector<Reading> first;
-        std::u16string read;  // the line's text after the pass
+        std::u16string read;     // the line's text after the pass
+        std::uint16_t distance;  // the first glyph's best distance after it
     };
     const Case cases[] = {
-        {"kho khuat", {}, {{khoKhuat, 900}, {u"\u0E0B", 950}}, khoKhai + u"\u0E2D\u0E07"},
-        {"kho khuat among the candidates", {}, {{khoKhuat, 900}, {khoKhai, 950}}, khoKhai + u"\u0E2D\u0E07"},
-        {"a cluster keeps its mark", {}, {{khoKhuat + u"\u0E49", 900}}, khoKhai + u"\u0E49\u0E2D\u0E07"},
-        {"kho khon", {}, {{khoKhon, 900}}, khoKhwai + u"\u0E2D\u0E07"},
-        {"the word as read is listed",
-         {khoKhuat + u"\u0E2D\u0E07"},
-         {{khoKhuat, 900}},
-         khoKhuat + u"\u0E2D\u0E07"},
-        {"kho khai stays", {}, {{khoKhai, 900}, {khoKhuat, 950}}, khoKhai + u"\u0E2D\u0E07"},
+        {"kho khuat", {}, {{khoKhuat, 900}, {u"\u0E0B", 950}}, khoKhai + rest, 900},
+        {"kho khuat, kho khai a candidate", {}, {{khoKhuat, 900}, {khoKhai, 950}}, khoKhai + rest, 950},
+        {"a cluster keeps its mark", {}, {{khoKhuat + u"\u0E49", 900}}, khoKhai + u"\u0E49" + rest, 900},
+        {"kho khon", {}, {{khoKhon, 900}}, khoKhwai + rest, 900},
+        {"phinthu", {}, {{khoKhwai + phinthu, 900}}, khoKhwai + rest, 900},
+        {"the word as read is listed", {khoKhuat + rest}, {{khoKhuat, 900}}, khoKhuat + rest, 900},
+        {"a listed word with phinthu",
+         {khoKhwai + phinthu + rest},
+         {{khoKhwai + phinthu, 900}},
+         khoKhwai + phinthu + rest,
+         900},
+        {"kho khai stays", {}, {{khoKhai, 900}, {khoKhuat, 950}}, khoKhai + rest, 900},
     };
     for (const Case& c : cases) {
         resetLine();
         gWords = c.listed;
         ComponentRecord* first = add(c.first);
-        word(u"\u0E2D");
-        word(u"\u0E07");
-        const bool changes = c.read.substr(0, 1) != c.first[0].first.substr(0, 1);
-        EXPECT_EQ(ReadObsoleteConsonantsAsCurrent(group_, &listedWords), changes ? 1 : 0) << c.what;
+        word(rest);
+        const bool changes = c.read.substr(0, c.first[0].first.size()) != c.first[0].first;
+        EXPECT_EQ(ReadObsoleteCodesAsCurrent(group_, &listedWords), changes ? 1 : 0) << c.what;
         EXPECT_EQ(text(), c.read) << c.what;
-        std::uint16_t distance = c.first[0].second;  // the best one, or the twin's own as a candidate
-        for (const Reading& r : c.first)
-            if (ClassOf(r.first) == first->candidates[0]) distance = r.second;
-        EXPECT_EQ(first->distances[0], distance) << c.what;
+        EXPECT_EQ(first->distances[0], c.distance) << c.what;
         for (int i = 1; i < first->candidateCount; ++i)
             EXPECT_NE(first->candidates[i], first->candidates[0]) << c.what << ": read once";
     }

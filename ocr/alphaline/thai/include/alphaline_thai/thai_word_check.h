@@ -40,9 +40,10 @@ bool ConfirmPiecesByLexicon(std::uint16_t* distances, const std::uint16_t* class
 int RepairWordsByCandidates(ComponentRecord* group, WordLookup lookup = nullptr);
 // Reads each glyph whose best reading starts with kho khuat (U+0E03) or kho khon (U+0E05), letters that no
 // current word is written with, with kho khai (U+0E02) or kho khwai (U+0E04) in their place (a cluster keeps
-// its marks), put first (at its own distance when it is a candidate, else at the best one); a glyph with a
-// listed window over its codes as read (`FindLexiconWindow`) keeps its reading. Returns the number of
-// glyphs read anew.
-int ReadObsoleteConsonantsAsCurrent(ComponentRecord* group, WordLookup lookup = nullptr);
+// its marks), and each cluster read with phinthu (U+0E3A), the mark of Pali and Sanskrit words, without it;
+// that reading is put first (at its own distance when it is a candidate, else at the best one). A glyph
+// with a listed window over its codes as read (`FindLexiconWindow`) keeps its reading. Returns the number
+// of glyphs read anew.
+int ReadObsoleteCodesAsCurrent(ComponentRecord* group, WordLookup lookup = nullptr);
 
 }  // namespace alphaline::thai
