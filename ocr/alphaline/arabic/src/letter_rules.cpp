@@ -549,10 +549,14 @@ void ResolveDotCounts(ComponentRecord* line, const LineMeasures& m) {
         const bool hamzaYeh = is(r, {0xFE8B, 0xFE8C});
         if ((!first && !hamzaYeh) || !countMarkDots(r, m, &above, &below)) continue;
         if (first && first->above == above && first->below == below) continue;
+        // A dad or zah is a sad or tah with a dot: on a body with no marks at all it takes the first
+        // candidate without dots however far its distance.
+        const bool dotless =
+            first && (first->code == 0x0636 || first->code == 0x0638) && Ar(r).markCount == 0;
         for (int i = 1; i < std::min<int>(r->candidateCount, kDotMatchCandidates); ++i) {
             const LetterDots* d = dotsOfClass(r->candidates[i]);
             if (!d || d->above != above || d->below != below) continue;
-            if (100 * r->distances[i] <= kDotMatchDistancePercent * r->distances[0]) {
+            if (dotless || 100 * r->distances[i] <= kDotMatchDistancePercent * r->distances[0]) {
                 PromoteSlot(r, i);
                 Ar(r).recheck = 0;
             }

@@ -205,7 +205,8 @@ TEST_F(LetterRulesTest, DotsOfTheMarksChooseAmongNearCandidates) {
         kWideBlotAbove,
         kOneAbove,
         kTwoCloseBelow,
-        kRoundBelow
+        kRoundBelow,
+        kNoMarks
     };
     struct Case {
         std::initializer_list<std::uint16_t> read;  // distances 1000, 1100, 1200, ...
@@ -225,6 +226,10 @@ TEST_F(LetterRulesTest, DotsOfTheMarksChooseAmongNearCandidates) {
         {{0xFE92, 0xFEF4}, kMedial, kRoundBelow, 0xFE92},
         {{0xFE8C, 0xFEE8}, kMedial, kOneAbove, 0xFEE8},
         {{0xFE8B, 0xFEE7}, kInitial, kWideBlotAbove, 0xFE8B},
+        {{0xFEC0, 0xFEB8, 0xFEBC}, kMedial, kNoMarks, 0xFEBC},
+        {{0xFEC8, 0xFEC4}, kMedial, kNoMarks, 0xFEC4},
+        {{0xFEC0, 0xFEBC}, kMedial, kOneAbove, 0xFEC0},
+        {{0xFEE8, 0xFEB8, 0xFEE4}, kMedial, kNoMarks, 0xFEE8},
     };
     emptyLine(400, 40);
     std::vector<ComponentRecord*> placed;
@@ -253,6 +258,8 @@ TEST_F(LetterRulesTest, DotsOfTheMarksChooseAmongNearCandidates) {
                 break;
             case kRoundBelow:  // 7 x 7: as wide, but round
                 markOn(r, left + 4, -3, left + 10, -9, 1);
+                break;
+            case kNoMarks:
                 break;
         }
         placed.push_back(r);
