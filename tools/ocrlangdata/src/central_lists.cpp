@@ -13,6 +13,11 @@ namespace ocrlangdata {
 
 namespace {
 
+// A stem's family: the dictionary's stems that share its letters but the last kFamilyLettersFree, and at
+// least its first kFamilyPrefixShortest (letters, one byte each).
+constexpr std::size_t kFamilyLettersFree = 2;
+constexpr std::size_t kFamilyPrefixShortest = 3;
+
 // The 1250 page has s and t with cedilla only; Romanian writes them with a comma below.
 char32_t cedillaForm(char32_t u) {
     switch (u) {
@@ -69,7 +74,8 @@ std::optional<std::string> toCentralBytes(const std::u32string& word) {
     return out;
 }
 
-CentralWords::CentralWords() : words_(kCentralLongest + 1), spelled_(kCentralLongest + 1) {}
+CentralWords::CentralWords(bool rankForms)
+    : rankForms_(rankForms), words_(kCentralLongest + 1), spelled_(kCentralLongest + 1) {}
 
 bool CentralWords::convert(const std::u32string& word, std::string* bytes) {
     auto b = toCentralBytes(word);
@@ -99,6 +105,7 @@ void CentralWords::addStems(const std::vector<std::u32string>& stems) {
     for (const auto& s : stems) {
         std::string b;
         if (!convert(s, &b)) continue;
+        family_.push_back(b);
         const bool capital = std::iswupper(static_cast<wint_t>(s[0])) != 0;
         auto [it, fresh] = byLength[b.size()].emplace(b, capital);
         if (!fresh) it->second = it->second && capital;
@@ -109,6 +116,11 @@ void CentralWords::addStems(const std::vector<std::u32string>& stems) {
             if (!spelled_[L].count(bytes)) (isCapital ? capital : lower).push_back(bytes);
         std::vector<std::string> kept = std::move(lower);
         const std::size_t room = kCentralPerLength - words_[L].size();
+        if (rankForms_) {
+            for (auto& c : capital)
+                capitalisedLeft_.push_back(std::move(c));
+            capital.clear();
+        }
         if (kept.size() + capital.size() <= room) {
             kept.insert(kept.end(), capital.begin(), capital.end());
         } else {
@@ -119,6 +131,8 @@ void CentralWords::addStems(const std::vector<std::u32string>& stems) {
             add(b);
         report_.stems += kept.size();
     }
+    std::sort(family_.begin(), family_.end());
+    family_.erase(std::unique(family_.begin(), family_.end()), family_.end());
 }
 
 void CentralWords::addForm(const std::u32string& form) {
@@ -129,6 +143,71 @@ void CentralWords::addForm(const std::u32string& form) {
         ++report_.formsWithoutRoom;
     else
         ++report_.forms;
+}
+
+void CentralWords::offerForm(const std::u32string& stem, const std::u32string& form) {
+    std::string b;
+    if (!convert(form, &b)) return;
+    if (spelled_[b.size()].count(b)) return;
+    const std::string s = toCentralBytes(stem).value_or(std::string());
+    if (offeredStems_.empty() || offeredStems_.back() != s) offeredStems_.push_back(s);
+    std::size_t same = 0;
+    while (same < s.size() && same < b.size() && s[same] == b[same])
+        ++same;
+    const std::string ending = static_cast<char>(s.size() - same) + b.substr(same);
+    auto [it, fresh] = endingIds_.emplace(ending, static_cast<std::uint32_t>(endingCounts_.size()));
+    if (fresh) endingCounts_.push_back(0);
+    ++endingCounts_[it->second];
+    offered_.push_back({static_cast<std::uint32_t>(offeredLetters_.size()),
+                        static_cast<std::uint8_t>(b.size()),
+                        static_cast<std::uint32_t>(offeredStems_.size() - 1), it->second});
+    offeredLetters_ += b;
+}
+
+std::size_t CentralWords::familyOf(const std::string& stem) const {
+    if (stem.empty()) return 1;
+    const std::string prefix = stem.substr(
+        0, std::max<std::size_t>(kFamilyPrefixShortest,
+                                 stem.size() - std::min<std::size_t>(stem.size(), kFamilyLettersFree)));
+    const auto first = std::lower_bound(family_.begin(), family_.end(), prefix);
+    auto last = first;
+    while (last != family_.end() && last->compare(0, prefix.size(), prefix) == 0)
+        ++last;
+    return static_cast<std::size_t>(last - first);
+}
+
+void CentralWords::keepOfferedForms() {
+    std::vector<std::uint64_t> family(offeredStems_.size());
+    for (std::size_t i = 0; i < offeredStems_.size(); ++i)
+        family[i] = familyOf(offeredStems_[i]);
+    std::vector<std::uint64_t> rank(offered_.size());
+    for (std::size_t i = 0; i < offered_.size(); ++i)
+        rank[i] = endingCounts_[offered_[i].ending] * family[offered_[i].stem];
+    std::vector<std::uint32_t> order(offered_.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = static_cast<std::uint32_t>(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return rank[a] > rank[b]; });
+    for (std::uint32_t i : order) {
+        const std::string b = offeredLetters_.substr(offered_[i].at, offered_[i].size);
+        if (spelled_[b.size()].count(b)) continue;
+        if (!add(b))
+            ++report_.formsWithoutRoom;
+        else
+            ++report_.forms;
+    }
+    offered_.clear();
+    offered_.shrink_to_fit();
+    offeredLetters_.clear();
+    offeredLetters_.shrink_to_fit();
+    for (const std::string& b : capitalisedLeft_) {
+        if (spelled_[b.size()].count(b)) continue;
+        if (add(b))
+            ++report_.stems;
+        else
+            ++report_.capitalised;
+    }
+    capitalisedLeft_.clear();
 }
 
 void CentralWords::addUnion(const std::vector<std::vector<std::string>>& lengths) {

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -15,7 +17,7 @@ struct CentralList {
     int id;                  // the OCR language id
     const char* file;        // in the data directory
     const char* dictionary;  // hunspell's name
-    bool forms;              // the dictionary's forms follow the stems
+    bool forms;              // the dictionary's forms follow the stems, ranked (CentralWords)
 };
 
 // Slovak takes its forms although the line recognizer reduces some verb endings: its rules undo no noun or
@@ -49,11 +51,25 @@ struct CentralReport {
 
 // The words of one list: stems first (a length that overflows loses its capitalised stems, then keeps an
 // even sample), then forms while their length has room; each spelling once.
+//
+// Forms offered with their stems are ranked before they take the room left, as no frequency list serves
+// these languages: an ending (the letters stripped and added) that many offered forms share and a stem
+// with a large family (dictionary stems that share all its letters but the last two, at least three) stand
+// for a common form, so a form's rank is the product of the two counts, ties in the order offered. In
+// dictionary order the room went to the forms of the first letters of the alphabet (Romanian timpul,
+// valoarea, specifică stayed unlisted). Such a list's capitalised stems, names most of them, take what room
+// the forms leave.
 class CentralWords {
   public:
-    CentralWords();
+    // With `rankForms` the list's forms are offered with their stems and ranked (offerForm).
+    explicit CentralWords(bool rankForms = false);
+    bool ranksForms() const { return rankForms_; }
     void addStems(const std::vector<std::u32string>& stems);
     void addForm(const std::u32string& form);
+    // A form and the stem it was made from; kept by keepOfferedForms.
+    void offerForm(const std::u32string& stem, const std::u32string& form);
+    // The offered forms by rank while their length has room.
+    void keepOfferedForms();
     // The general list: the words of every other list, then an even sample of each length that overflows
     // (counted as its words and sampled stems).
     void addUnion(const std::vector<std::vector<std::string>>& lengths);
@@ -68,7 +84,24 @@ class CentralWords {
     bool convert(const std::u32string& word, std::string* bytes);
     bool add(const std::string& bytes);
 
-    std::vector<std::vector<std::string>> words_;           // per length, in the order added
+    // An offered form's letters are held in offeredLetters_: the forms run to millions.
+    struct Offered {
+        std::uint32_t at;      // into offeredLetters_
+        std::uint8_t size;     // letters
+        std::uint32_t stem;    // index into offeredStems_
+        std::uint32_t ending;  // index into endingCounts_
+    };
+    std::size_t familyOf(const std::string& stem) const;
+
+    bool rankForms_;
+    std::vector<std::vector<std::string>> words_;  // per length, in the order added
+    std::vector<std::string> family_;              // every stem, lowered, sorted, once
+    std::vector<Offered> offered_;
+    std::string offeredLetters_;
+    std::vector<std::string> capitalisedLeft_;  // capitalised stems held back for the room forms leave
+    std::vector<std::string> offeredStems_;
+    std::unordered_map<std::string, std::uint32_t> endingIds_;  // letters stripped (a byte) + letters added
+    std::vector<std::uint32_t> endingCounts_;
     std::vector<std::unordered_set<std::string>> spelled_;  // per length
     CentralReport report_;
 };

@@ -238,8 +238,9 @@ bool unmunchMisreadsFlags(const std::string& affText) {
     return false;
 }
 
-void expandAffixForms(const std::string& dicText, const std::string& affText,
-                      const std::function<void(const std::u32string&)>& visit) {
+void expandAffixFormsOfStems(
+    const std::string& dicText, const std::string& affText,
+    const std::function<void(const std::u32string& stem, const std::u32string& form)>& visit) {
     const AffixFile file(affText);
     std::istringstream in(dicText);
     std::string line;
@@ -254,9 +255,15 @@ void expandAffixForms(const std::string& dicText, const std::string& affText,
         suffixed.clear();
         addSuffixes(file, stem, flags, 0, false, &suffixed);
         for (const SuffixedForm& s : suffixed)
-            visit(s.word);
-        addPrefixes(file, stem, flags, suffixed, visit);
+            visit(stem, s.word);
+        addPrefixes(file, stem, flags, suffixed, [&](const std::u32string& form) { visit(stem, form); });
     }
+}
+
+void expandAffixForms(const std::string& dicText, const std::string& affText,
+                      const std::function<void(const std::u32string&)>& visit) {
+    expandAffixFormsOfStems(dicText, affText,
+                            [&](const std::u32string&, const std::u32string& form) { visit(form); });
 }
 
 }  // namespace ocrlangdata

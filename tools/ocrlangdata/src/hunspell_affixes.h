@@ -20,6 +20,11 @@ bool unmunchMisreadsFlags(const std::string& affText);
 void expandAffixForms(const std::string& dicText, const std::string& affText,
                       const std::function<void(const std::u32string&)>& visit);
 
+// As expandAffixForms, with the stem (as the dictionary writes it) each form was made from.
+void expandAffixFormsOfStems(
+    const std::string& dicText, const std::string& affText,
+    const std::function<void(const std::u32string& stem, const std::u32string& form)>& visit);
+
 class AffixFile;
 
 // The suffix rules of an affix file (its text, UTF-8), parsed once.

@@ -83,6 +83,14 @@ void formsOf(const std::string& dic, const std::string& aff,
     expandAffixForms(readHunspellText(dic, aff), affText, visit);
 }
 
+// As formsOf, with the stem each form was made from.
+void formsOfStems(const std::string& dic, const std::string& aff,
+                  const std::function<void(const std::u32string& stem, const std::u32string& form)>& visit) {
+    const std::string affText = readHunspellText(aff, aff);
+    if (!unmunchMisreadsFlags(affText)) return unmunchFormsOfStems(dic, aff, visit);
+    expandAffixFormsOfStems(readHunspellText(dic, aff), affText, visit);
+}
+
 // An 8-bit list: language id, file, hunspell dictionary, whether the inflected forms follow the stems.
 struct ByteList {
     int id;
@@ -558,6 +566,17 @@ struct Builder {
                     return;
                 }
             }
+            if constexpr (requires { words.keepOfferedForms(); }) {
+                if (words.ranksForms()) {
+                    // The forms with their stems, ranked for the room their lengths leave.
+                    formsOfStems(dic(dictionary), aff(dictionary),
+                                 [&](const std::u32string& stem, const std::u32string& f) {
+                                     words.offerForm(stem, f);
+                                 });
+                    words.keepOfferedForms();
+                    return;
+                }
+            }
             formsOf(dic(dictionary), aff(dictionary), [&](const std::u32string& f) { words.addForm(f); });
         }
     }
@@ -624,7 +643,7 @@ struct Builder {
     void centralLists() {
         CentralWords general;
         for (const CentralList& l : kCentralLists) {
-            CentralWords words;
+            CentralWords words(l.forms);
             fill(words, l.file, l.dictionary, l.forms);
             write(l.file, words.file());
             std::cout << describeCentralReport(l.file, words.report()) << "\n";

@@ -193,6 +193,26 @@ void unmunchForms(const std::string& dic, const std::string& aff,
     if (ran && !partial.empty()) line(partial);
 }
 
+void unmunchFormsOfStems(
+    const std::string& dic, const std::string& aff,
+    const std::function<void(const std::u32string& stem, const std::u32string& form)>& visit) {
+    // How many entries ahead a line is matched against: unmunch writes no word for an entry that needs an
+    // affix.
+    constexpr std::size_t kEntriesLookedAhead = 4;
+    const std::vector<Stem> stems = readHunspellStems(dic, aff);
+    const std::u32string none;
+    std::size_t next = 0;  // the entry after the one whose forms are being written
+    unmunchForms(dic, aff, [&](const std::u32string& line) {
+        for (std::size_t k = next; k < stems.size() && k < next + kEntriesLookedAhead; ++k) {
+            if (stems[k].word == line) {
+                next = k + 1;
+                return;
+            }
+        }
+        visit(next ? stems[next - 1].word : none, line);
+    });
+}
+
 std::string affixesWithoutPrefixes(const std::string& aff) {
     std::string out;
     std::istringstream in(aff);

@@ -20,6 +20,11 @@ std::vector<Stem> readHunspellStems(const std::string& dic, const std::string& a
 // Hands every form that `unmunch` makes of the dictionary to `visit` (none when the program fails).
 void unmunchForms(const std::string& dic, const std::string& aff,
                   const std::function<void(const std::u32string&)>& visit);
+// As unmunchForms, with the dictionary entry each form was made from: unmunch writes an entry's own word
+// before its forms, so a line that spells one of the next few entries starts that entry's forms.
+void unmunchFormsOfStems(
+    const std::string& dic, const std::string& aff,
+    const std::function<void(const std::u32string& stem, const std::u32string& form)>& visit);
 // The text of a .aff file without its prefix rules (the PFX lines), so that unmunch makes suffixed forms
 // only.
 std::string affixesWithoutPrefixes(const std::string& aff);

@@ -89,6 +89,30 @@ TEST_F(CentralLists, ALengthStillOverKeepsAnEvenSample) {
     EXPECT_EQ(words.byLength()[2].size(), 1u);
 }
 
+// Forms offered with their stems take the room left by rank, not in the order offered: "ul", which three
+// stems take, on the stems of the tim- family, before abac's forms, which come first in dictionary order;
+// the capitalised stem waits for the room the forms leave.
+TEST_F(CentralLists, OfferedFormsTakeTheRoomByEndingAndFamily) {
+    std::vector<std::u32string> stems = {U"abac", U"timp", U"timo", U"timu", U"Abacus"};
+    for (int i = 0; i < 32766; ++i)
+        stems.push_back(U"zz" + nth(i));  // six letters: the length has room for two forms
+    CentralWords words(true);
+    words.addStems(stems);
+    words.offerForm(U"abac", U"abacxy");
+    words.offerForm(U"abac", U"abacul");
+    words.offerForm(U"timp", U"timpul");
+    words.offerForm(U"timo", U"timoul");
+    words.offerForm(U"timu", U"zzaaaa");  // already a stem: not offered again
+    words.keepOfferedForms();
+    const auto& six = words.byLength()[6];
+    ASSERT_EQ(six.size(), 32768u);
+    const std::vector<std::string> kept(six.end() - 2, six.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{"timpul", "timoul"}));
+    EXPECT_EQ(words.report().forms, 2u);
+    EXPECT_EQ(words.report().formsWithoutRoom, 2u);
+    EXPECT_EQ(words.report().capitalised, 1u);
+}
+
 TEST_F(CentralLists, TheFileIsSortedAndHoldsEachSpellingOnce) {
     CentralWords words;
     words.addStems({U"Zub", U"zub", U"\u017Ealo", U"abc", U"\u010Daj"});

@@ -1,6 +1,9 @@
 // The expansion of dictionaries with two-letter, numbered and aliased affix flags, which hunspell's
 // unmunch misreads, and the Dutch ligature written as two letters.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <set>
 #include <string>
@@ -8,6 +11,7 @@
 #include "hunspell_affixes.h"
 #include "list_writers.h"
 #include "ocrlangdata/iconv_codec.h"
+#include "sources.h"
 
 namespace {
 
@@ -72,6 +76,35 @@ TEST(HunspellAffixes, ExpandsNumberedFlagsAndCrossesPrefixes) {
     // pakkes needs a further affix and is left out; its pakkese is a form. The prefix crosses pakker only
     // (group 11 allows no cross product).
     EXPECT_EQ(formsOf(dic, aff), (std::set<std::string>{"pakker", "pakkese", "upakke", "upakker"}));
+}
+
+// Each form comes with the stem it was made from, prefixed forms included.
+TEST(HunspellAffixes, FormsComeWithTheirStems) {
+    const std::string aff = "SET UTF-8\nPFX P Y 1\nPFX P 0 ne .\nSFX S Y 1\nSFX S e ea e\n";
+    std::set<std::string> out;
+    ocrlangdata::expandAffixFormsOfStems(
+        "2\nvaloare/SP\ntimp\n", aff, [&](const std::u32string& stem, const std::u32string& form) {
+            out.insert(ocrlangdata::utf32ToUtf8(stem) + ">" + ocrlangdata::utf32ToUtf8(form));
+        });
+    EXPECT_EQ(out, (std::set<std::string>{"valoare>valoarea", "valoare>nevaloare", "valoare>nevaloarea"}));
+}
+
+// unmunch's forms come with the entry whose word it writes before them, a stem listed twice included.
+TEST(HunspellAffixes, UnmunchFormsComeWithTheirEntries) {
+    char dir[] = "/tmp/unmunch_stems_XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string dic = std::string(dir) + "/ro.dic", aff = std::string(dir) + "/ro.aff";
+    ASSERT_TRUE(ocrlangdata::writeFile(dic, "3\ntimp/A\ntimp/B\nabac/A\n"));
+    ASSERT_TRUE(
+        ocrlangdata::writeFile(aff, "SET UTF-8\nSFX A Y 1\nSFX A 0 ul .\nSFX B Y 1\nSFX B 0 uri .\n"));
+    std::set<std::string> out;
+    ocrlangdata::unmunchFormsOfStems(dic, aff, [&](const std::u32string& stem, const std::u32string& form) {
+        out.insert(ocrlangdata::utf32ToUtf8(stem) + ">" + ocrlangdata::utf32ToUtf8(form));
+    });
+    EXPECT_EQ(out, (std::set<std::string>{"timp>timpul", "timp>timpuri", "abac>abacul"}));
+    std::remove(dic.c_str());
+    std::remove(aff.c_str());
+    rmdir(dir);
 }
 
 TEST(HunspellAffixes, StemsWithoutFlagsAndUnknownAliasesMakeNothing) {
