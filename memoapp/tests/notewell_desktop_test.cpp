@@ -249,6 +249,7 @@ class NotewellUnderWindowManager : public NotewellDesktop {
         ASSERT_NE(panel_, 0u);
         runUntil([] { return false; }, 1.0);
     }
+    void expectReminderCardDimsTheBoard(bool pinInFront);
     memostore::MemoPtr paris_;
     ::Window main_ = 0, overlay_ = 0, panel_ = 0;
 };
@@ -281,6 +282,11 @@ TEST_F(NotewellUnderWindowManager, TheDetailPanelDimsTheBoardWithoutBlackingItOu
         dimmedShare(*board, *dimmed, main, {testsupport::contentOnScreen(dpy_, panel)}, &sampled);
     ASSERT_GT(sampled, 1000);
     EXPECT_GT(share, 0.95) << share << " of " << sampled;
+    // The panel's round corners show the dimmed board too, not black.
+    const testsupport::ScreenRect card = testsupport::contentOnScreen(dpy_, panel);
+    const int cx = card.x + 1 - main.x, cy = card.y + 1 - main.y;
+    const platform::Pixel before = board->pixelAt(cx, cy), corner = dimmed->pixelAt(cx, cy);
+    EXPECT_NEAR(corner.green, before.green * 7 / 10, 8) << "the panel's corner shows " << int(corner.green);
 }
 
 // The place of the window's frame (the window manager's top-level window holding it) among the screen's
@@ -334,7 +340,10 @@ TEST_F(NotewellUnderWindowManager, AClickOnTheDimmedBoardLeavesTheDetailPanelInF
     EXPECT_GT(same, sampled * 9 / 10) << same << " of " << sampled << " pixels of the panel show it";
 }
 
-TEST_F(NotewellUnderWindowManager, ADueReminderCardDimsTheBoardWithoutBlackingItOut) {
+// A due reminder's card over the board with "Paris trip" and the due "Dentist at ten"; with `pinInFront`,
+// "Paris trip" is pinned first, its window over the main window's content and in front of it. Outside the
+// cards, the close button and the pinned window the board shows dimmed, nowhere black.
+void NotewellUnderWindowManager::expectReminderCardDimsTheBoard(bool pinInFront) {
     auto paris = memoOn(2026, 12, 15, "Paris trip", "Gare du Nord");
     storeMemo(paris);
     writePages(*paris, {0}, 280, 140);
@@ -350,6 +359,21 @@ TEST_F(NotewellUnderWindowManager, ADueReminderCardDimsTheBoardWithoutBlackingIt
     ASSERT_TRUE(settle(x, "board-before-reminder"));
     platform::ImagePtr board = screenOverMainWindow(x);
     ASSERT_TRUE(board);
+    std::vector<testsupport::ScreenRect> solid;
+    if (pinInFront) {
+        hub().memoInfoWindowControllerDesktop(hub().memoInfoWindowCtr(), storedOf(paris));
+        ASSERT_EQ(hub().dashboardWCtrs().size(), 1u);
+        platform::Window& pinned = hub().dashboardWCtrs()[0]->window();
+        const platform::Rect main = hub().window().frame();
+        pinned.setFrameOrigin({main.minX() + 400, main.maxY() - 300});
+        pinned.orderFront();
+        ASSERT_GT(pinned.frontOrder(), hub().window().frontOrder());
+        ::Window shown = waitForWindow(pinned.title());
+        ASSERT_NE(shown, 0u);
+        runUntil([] { return false; }, 1.0);
+        testsupport::ScreenRect p = testsupport::contentOnScreen(dpy_, shown);
+        solid.push_back({p.x - 2, p.y - 2, p.width + 4, p.height + 4});
+    }
 
     timersOf(3.0)[0]->fire();
     ASSERT_TRUE(hub().memoAlertWindowCtr().window().isVisible());
@@ -365,10 +389,9 @@ TEST_F(NotewellUnderWindowManager, ADueReminderCardDimsTheBoardWithoutBlackingIt
 
     platform::ImagePtr dimmed = screenOverMainWindow(x);
     ASSERT_TRUE(dimmed);
-    dimmed->writePNG(std::string(HWR_TEST_OUTPUT_DIR) +
-                     "/NotewellUnderWindowManager-reminder-card-screen.png");
+    dimmed->writePNG(std::string(HWR_TEST_OUTPUT_DIR) + "/NotewellUnderWindowManager-reminder-card-" +
+                     (pinInFront ? "pinned-" : "") + "screen.png");
     // The cards and the close button are drawn solid; the rest shows the board dimmed.
-    std::vector<testsupport::ScreenRect> solid;
     auto onScreen = [&](const platform::View& v) {
         platform::Rect b = v.bounds();
         platform::Point a = v.convertToWindowPicture({b.minX(), b.minY()});
@@ -385,6 +408,16 @@ TEST_F(NotewellUnderWindowManager, ADueReminderCardDimsTheBoardWithoutBlackingIt
     const double share = dimmedShare(*board, *dimmed, main, solid, &sampled);
     ASSERT_GT(sampled, 1000);
     EXPECT_GT(share, 0.9) << share << " of " << sampled;
+}
+
+TEST_F(NotewellUnderWindowManager, ADueReminderCardDimsTheBoardWithoutBlackingItOut) {
+    expectReminderCardDimsTheBoard(false);
+}
+
+// A pinned memo in front of the main window is one of the windows the card draws beneath it: it goes over
+// the board there and leaves the rest of it showing.
+TEST_F(NotewellUnderWindowManager, ADueReminderCardOverAPinnedMemoStillDimsTheBoard) {
+    expectReminderCardDimsTheBoard(true);
 }
 
 // TolvaneMac, started beside NotewellMac, types what it recognises into the field that has the keys: the

@@ -619,6 +619,11 @@ void GtkWindowPresenter::paintWindowsBeneath(const Window& window, cairo_t* cr) 
     // What shows where none of the program's windows lies under it: the desktop, as a plain grey.
     cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
     cairo_paint(cr);
+    // Each window goes over those under it, as the screen stacks them: a see-through one (a dimming, a
+    // pinned memo's round corners) blends with them, and a smaller one leaves the rest as it was (copied as
+    // a source, it would clear the rest and blank the windows painted before it).
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     std::vector<Window*> beneath;
     for (auto& [model, s] : windows_)
         if (model != &window && s->window && model->isVisible() &&
@@ -635,6 +640,7 @@ void GtkWindowPresenter::paintWindowsBeneath(const Window& window, cairo_t* cr) 
                                  over.maxY() - f.maxY());
         cairo_paint(cr);
     }
+    cairo_restore(cr);
 }
 
 void GtkWindowPresenter::applyFrame(Shown& s) {
