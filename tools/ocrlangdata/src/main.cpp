@@ -631,6 +631,8 @@ struct Builder {
             // The forms of olla, which neither the headwords nor the ending rules give (on was read ori).
             for (std::u32string& f : finnishFormsOfOlla())
                 words.push_back(std::move(f));
+            for (std::u32string& f : finnishNegativeAndRelativeForms())
+                words.push_back(std::move(f));
             roots = words;
         }
         ByteWords list(kFinnishList.id);
