@@ -85,8 +85,15 @@ void TrayItem::refresh() {
     };
     GtkWidget* gtkMenu =
         menu ? buildGtkMenu(*menu, extraEntries(), after) : buildGtkMenu(*Menu::make(), extraEntries());
+    // The indicator lets go of the menu it held when given the new one, and that may have been the old
+    // menu's last reference: it is held here until it is destroyed.
+    GtkWidget* old = indicator_->menu;
+    if (old) g_object_ref(old);
     app_indicator_set_menu(indicator_->indicator, GTK_MENU(gtkMenu));
-    if (indicator_->menu) gtk_widget_destroy(indicator_->menu);
+    if (old) {
+        gtk_widget_destroy(old);
+        g_object_unref(old);
+    }
     indicator_->menu = gtkMenu;
     if (hostPresent_ && item_.image() && indicator_->iconDir.empty()) setIcon();
     if (fallback_) rebuildFallback();

@@ -634,8 +634,20 @@ TEST_F(GtkDesktopWithBus, WithoutATrayTheStatusMenuIsAWindowUntilATrayHostComes)
     EXPECT_EQ(labels, (std::vector<std::string>{"Settings", "About", "Quit"}));
     ASSERT_NE(settingsButton, nullptr);
     capture(fallback);
+    // An entry's action builds the menu and the window again; the toolkit must not be handed a menu that
+    // is already gone (it says so with a critical message).
+    int criticals = 0;
+    guint handler = g_log_set_handler(
+        "Gtk", GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING),
+        [](const gchar*, GLogLevelFlags, const gchar* message, gpointer data) {
+            ++*static_cast<int*>(data);
+            ADD_FAILURE() << message;
+        },
+        &criticals);
     clickOnScreen(centreOnScreen(settingsButton));
     EXPECT_TRUE(runUntil([&] { return settings == 1; }));
+    g_log_remove_handler("Gtk", handler);
+    EXPECT_EQ(criticals, 0);
 
     // A tray host appears on the bus: it takes the item over, and the window goes.
     guint owner = g_bus_own_name(G_BUS_TYPE_SESSION, "org.kde.StatusNotifierWatcher",
