@@ -3,10 +3,10 @@
 // chaining takes it as one tall character, and the two rows become one line read as stacked pairs. Before
 // the lines are built (horizontal text only), such a component is cut between the rows.
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
 
 #include "cjk_steps.h"
+#include "narrowest_row.h"
 #include "ocrcore/bitmap_geometry.h"
 
 namespace ocr::cjk {
@@ -74,20 +74,8 @@ int TypicalHeight(const OcrNode* line) {
 // The row of rows from..until where c holds the least ink, the nearest to `prefer` among equals; -1 when the
 // range is empty. `ink` receives its ink.
 int NarrowestRow(const Bitmap& bm, const OcrNode* c, int from, int until, int prefer, int* ink) {
-    int best = -1;
-    for (int y = from; y <= until; ++y) {
-        const int n = bm.InkInRow(y, c->box.left, c->box.right);
-        if (best < 0 || n < *ink || (n == *ink && std::abs(y - prefer) < std::abs(best - prefer))) {
-            best = y;
-            *ink = n;
-        }
-    }
-    return best;
-}
-
-int Median(std::vector<int> v) {
-    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-    return v[v.size() / 2];
+    return layout::NarrowestRow(
+        from, until, prefer, [&](int y) { return bm.InkInRow(y, c->box.left, c->box.right); }, ink);
 }
 
 // The lowest row of c's upper part, or -1. Rows count upwards. Characters must stand beside both parts and
@@ -119,7 +107,7 @@ int CutRow(const Bitmap& bm, const OcrNode* line, const OcrNode* c, int typical)
         }
     }
     if (upperBottoms.size() < kCharsEachSide || lowerTops.size() < kCharsEachSide) return -1;
-    if (Median(upperBottoms) - Median(lowerTops) < kRowsApartPixels) return -1;
+    if (layout::Median(upperBottoms) - layout::Median(lowerTops) < kRowsApartPixels) return -1;
     const int from = std::max<int>(c->box.bottom + 1, lowerHigh + 1);
     const int until = std::min<int>(c->box.top, std::max(upperLow, from));
     const int row = NarrowestRow(bm, c, from, until, from, &ink);

@@ -3,9 +3,9 @@
 // letter it gives a line the rows of the next, and the two lines are joined through it; left out, it breaks
 // both lines around it. Such a component is cut between the lines, so that each line takes its own part.
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
 
+#include "narrowest_row.h"
 #include "skew_page.h"
 
 namespace ocr::skew {
@@ -48,15 +48,8 @@ int InkInRow(const SkewPage* page, int row, int left, int right) {
 // The row of rows from..until where c holds the least ink, the nearest to `prefer` among equals; -1 when the
 // range is empty. `ink` receives its ink.
 int NarrowestRow(const SkewPage* page, const SkewComp* c, int from, int until, int prefer, int* ink) {
-    int best = -1;
-    for (int y = from; y <= until; ++y) {
-        const int n = InkInRow(page, y, c->left, c->right);
-        if (best < 0 || n < *ink || (n == *ink && std::abs(y - prefer) < std::abs(best - prefer))) {
-            best = y;
-            *ink = n;
-        }
-    }
-    return best;
+    return layout::NarrowestRow(
+        from, until, prefer, [&](int y) { return InkInRow(page, y, c->left, c->right); }, ink);
 }
 
 // The narrowest row of c away from its edges, the nearest to its middle among equals; -1 when none is narrow.
@@ -66,11 +59,6 @@ int WaistRow(const SkewPage* page, const SkewComp* c) {
     const int row =
         NarrowestRow(page, c, c->top + margin, c->bottom - margin, (c->top + c->bottom) / 2, &ink);
     return row >= 0 && ink * 10 <= Width(*c) * kWaistMaxTenths ? row : -1;
-}
-
-int Median(std::vector<int> v) {
-    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-    return v[v.size() / 2];
 }
 
 // The row below which c is cut, or -1. Letters must stand beside both parts (above the waist, letters whose
@@ -101,7 +89,8 @@ int CutRow(const SkewPage* page, const SkewComp* c, int waist) {
         }
     }
     if (aboveBottoms.size() < kLettersEachSide || belowTops.size() < kLettersEachSide) return -1;
-    if ((Median(belowTops) - Median(aboveBottoms)) * kRowsApartDivisor < Height(*c)) return -1;
+    if ((layout::Median(belowTops) - layout::Median(aboveBottoms)) * kRowsApartDivisor < Height(*c))
+        return -1;
     const int until = std::min<int>(c->bottom - 1, lowerTop - 1);
     const int from = std::max<int>(c->top, std::min(upperBottom, until));
     int ink = 0;
