@@ -3,6 +3,7 @@
 #define HWR_ENGLISH_BUILD 1
 
 #include <hwrfeature/raw_input.h>
+#include <structrecog/struct_recog.h>
 
 #include "word_fixture.h"
 #include "words/cursive.h"
@@ -243,6 +244,44 @@ TEST(StructureLetters, JoinTheListWithoutTakingTheMatchersPlaces) {
     e::appendStructureLetters(full, letters, 3);
     EXPECT_EQ(codes_of(full), "abcdefghijklrns");
     EXPECT_EQ(full.candDist[e::kBlockCandidates - 1], 100 + 10 * (e::kBlockCandidates - 1));
+}
+
+// A one-stroke letter block re-ranks its letters that the stroke's way does not fit (here an l written
+// upwards) only where the stroke's up and down turns were counted and found none: a sentence counts
+// them, a word read on its own does not, and there the letters keep their places and distances.
+TEST_F(EnglishWordTest, OnlyAStrokeCountedWithoutTurnsSinksItsLetters) {
+    const Stroke upwards = pen_stroke({{500, 900}, {500, 100}});
+    std::vector<int16_t> noEntries(static_cast<size_t>(e::UpDownPointRoom(1, 200)) * e::kUpDownEntryWords, 0);
+    auto read = [&](bool counted, int turns) {
+        e::WordSegParam& w = word({upwards});
+        w.segmentCount = 1;
+        w.segments[0] = {0, 0};
+        w.strokeCuts[0] = e::StrokeCutInfo{};
+        w.strokeCuts[0].upDownCount = static_cast<int16_t>(turns);
+        w.recogType = 3;
+        e::pUpDownPoint = counted ? noEntries.data() : nullptr;
+        e::bAllowDiff = 1;
+        hwr::structure::install_recognition_struct(0, 0, 1);
+        e::SegBlock b{};
+        e::RecogBlock(w, 0, 1, &b);
+        e::bAllowDiff = 0;
+        e::pUpDownPoint = nullptr;
+        return b;
+    };
+    auto distance_of = [](const e::SegBlock& b, uint16_t code) {
+        for (int i = 0; i < b.candCount; ++i)
+            if (b.candCode[i] == code) return static_cast<int>(b.candDist[i]);
+        return -1;
+    };
+    const e::SegBlock turning = read(true, 1), straight = read(true, 0), alone = read(false, 0);
+    const int l = distance_of(turning, 'l');
+    ASSERT_GT(l, 0) << codes_of(turning);
+    // Counted without turns, the upward l costs seven fifths.
+    EXPECT_EQ(distance_of(straight, 'l'), l * 7 / 5);
+    // Alone, the block reads as where the turns were counted.
+    EXPECT_EQ(codes_of(alone), codes_of(turning));
+    EXPECT_EQ(distance_of(alone, 'l'), l);
+    EXPECT_EQ(alone.score, turning.score);
 }
 
 TEST_F(EnglishWordTest, SentenceFormGivesEachLetterItsBox) {

@@ -338,8 +338,13 @@ int RecogBlock(WordSegParam& param, int first, int length, SegBlock* block) {
         b.structMatch = 0;
     }
 
-    // Re-ranking of letters ambiguous in isolation, on a one-stroke block whose stroke is one segment.
-    if (runs == 1 && b.candCount > 0) {
+    // Re-ranking of letters ambiguous in isolation, on a one-stroke block whose stroke is one segment and
+    // turns neither up nor down. Only a sentence's line normalisation counts a stroke's up and down
+    // turns; a word read on its own has no count, and taking that for "no turns" sank every one-stroke
+    // d, k, g, p, q, w and f that read above 100 and every a, b, e, h, l and m written upwards (a real
+    // word's one-stroke d read 317, third, then 443, out of the first five). Without the count the
+    // letters keep their places.
+    if (runs == 1 && b.candCount > 0 && pUpDownPoint != nullptr) {
         const int stroke = seg[first].stroke;
         int occurrences = 0;
         for (int i = 0; i < param.segmentCount; ++i)
