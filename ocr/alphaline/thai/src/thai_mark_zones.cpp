@@ -6,9 +6,11 @@
 #include "alphaline_thai/thai_mark_zones.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "alphaline/classifier.h"
 #include "alphaline_thai/thai_classes.h"
+#include "alphaline_thai/thai_zones.h"
 
 namespace alphaline::thai {
 
@@ -24,8 +26,75 @@ constexpr int kBodyReachDivisor = 4;
 // this percentage of the way from the x-height line to the line's top.
 constexpr int kStackedReachPercent = 95;
 
+// A turned page tilts the line, while the zone lines are measured level across it, so a tilted line's
+// body spans more rows than a glyph's and the glyphs at its ends stand below or above them. The baseline's
+// slope is fitted over the bottoms of all glyphs read, then refitted over those within a quarter of the
+// line's character height of the first fit (at least kSlopeGlyphs glyphs, else the line is taken as level);
+// a line whose fit falls or rises by kLevelRows rows or more over its glyphs is measured with its glyphs
+// moved level and its zone lines measured again on them.
+constexpr int kSlopeGlyphs = 8;
+constexpr int kRefitDivisor = 4;
+constexpr double kLevelRows = 1.0;
+
 // The zone bits are the shape flags' (`ThaiMarkZoneFlag`); kStacked the second level above.
 constexpr int kAbove = 4, kBelow = 8, kStacked = 16;
+
+// A line through the glyphs' bottoms: rows `level` + `slope` x (column - `centre`).
+struct Tilt {
+    double level = 0, slope = 0, centre = 0;
+};
+
+double middleColumn(const ComponentRecord* c) {
+    return 0.5 * (c->xMin + c->xMax);
+}
+
+bool isReadGlyph(const ComponentRecord* c) {
+    return !c->space && c->candidateCount > 0;
+}
+
+// The least-squares line through the bottoms of the glyphs within `reach` rows of `tilt` (all glyphs when
+// `reach` is negative), and the columns it spans; false when fewer than kSlopeGlyphs glyphs lie there.
+bool fitTilt(const ComponentRecord* group, int reach, Tilt* tilt, double* span) {
+    double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0, left = 0, right = 0;
+    for (const ComponentRecord* c = group->firstChild; c; c = c->next) {
+        if (!isReadGlyph(c)) continue;
+        const double x = middleColumn(c);
+        if (reach >= 0 && std::abs(c->yMin - tilt->level - tilt->slope * (x - tilt->centre)) > reach)
+            continue;
+        left = n == 0 ? x : std::min(left, x);
+        right = n == 0 ? x : std::max(right, x);
+        n += 1;
+        sx += x;
+        sy += c->yMin;
+        sxx += x * x;
+        sxy += x * c->yMin;
+    }
+    const double spread = n * sxx - sx * sx;
+    if (n < kSlopeGlyphs || spread <= 0) return false;
+    *tilt = Tilt{sy / n, (n * sxy - sx * sy) / spread, sx / n};
+    *span = right - left;
+    return true;
+}
+
+// The slope of the line's glyphs, 0 for a line that stays within kLevelRows rows of level.
+Tilt lineTilt(const ComponentRecord* group, int H) {
+    Tilt tilt;
+    double span = 0;
+    if (!fitTilt(group, -1, &tilt, &span)) return Tilt{};
+    Tilt second = tilt;
+    if (fitTilt(group, H / kRefitDivisor, &second, &span)) tilt = second;
+    if (std::abs(tilt.slope) * span < kLevelRows) return Tilt{};
+    return tilt;
+}
+
+// Moves every glyph by `sign` times the tilt at its middle column (-1 levels the line, 1 turns it back).
+void moveByTilt(ComponentRecord* group, const Tilt& tilt, int sign) {
+    for (ComponentRecord* c = group->firstChild; c; c = c->next) {
+        const int d = sign * static_cast<int>(std::lround(tilt.slope * (middleColumn(c) - tilt.centre)));
+        c->yMin = static_cast<std::int16_t>(c->yMin + d);
+        c->yMax = static_cast<std::int16_t>(c->yMax + d);
+    }
+}
 
 // The zones beyond the body that the glyph reaches; -1 when the line has no body to measure against.
 int reachedZones(const ComponentRecord* c, const ZoneLines& lines) {
@@ -64,11 +133,17 @@ int withinReach(std::uint16_t k, int reached) {
 }  // namespace
 
 int DropMarksOutsideTheirGlyphs(const LineRecognitionContext* context, ComponentRecord* group) {
+    ZoneLines lines = context->lines;
+    const Tilt tilt = lineTilt(group, context->characterHeight);
+    if (tilt.slope != 0) {
+        moveByTilt(group, tilt, -1);
+        if (!EstimateZoneLines(group, &lines, context->characterHeight)) lines = context->lines;
+    }
     int changed = 0;
     for (ComponentRecord* c = group->firstChild; c; c = c->next) {
         if (c->space || c->candidateCount == 0) continue;
-        const int reached = reachedZones(c, context->lines);
-        if (reached < 0) return changed;
+        const int reached = reachedZones(c, lines);
+        if (reached < 0) break;
         const int target = withinReach(c->candidates[0], reached);
         if (target < 0) continue;
         // Promoted from among the candidates, or taken in at the best one's distance (in the last one's place
@@ -87,6 +162,7 @@ int DropMarksOutsideTheirGlyphs(const LineRecognitionContext* context, Component
         PromoteCandidate(c->candidates, c->distances, i);
         ++changed;
     }
+    if (tilt.slope != 0) moveByTilt(group, tilt, 1);
     return changed;
 }
 

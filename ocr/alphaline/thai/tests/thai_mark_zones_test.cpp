@@ -1,8 +1,9 @@
 // Clusters read with marks where their glyph has no ink: the glyphs the build cuts from a line drawn in
-// Garuda, its zone lines measured on them, and the misreadings that an unseen face's glyphs get from the
-// classifier (a bare consonant read with a tone mark or a lower vowel) scripted.
+// Garuda, level or turned, its zone lines measured on them, and the misreadings that an unseen face's
+// glyphs get from the classifier (a bare consonant read with a tone mark or a lower vowel) scripted.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,29 @@ const std::u16string kReachGlyphs[] = {u"\u0E19",       u"\u0E32", u"\u0E22",   
                                        u"\u0E2A\u0E38", u"\u0E02", u"\u0E0A\u0E34"};
 constexpr int kReachNo = 0, kReachThi = 3, kReachSu = 4, kReachChi = 6;
 
+// "ที่ นาย สุข ชิ นาน นาน ชิ ที่", drawn at twice the size of the other line, as the page road reads small
+// print: long enough that a turn of a degree and a half moves its ends apart by more than a mark's reach,
+// with marks above and below at both ends.
+const char kLongLine[] =
+    "\u0E17\u0E35\u0E48 \u0E19\u0E32\u0E22 \u0E2A\u0E38\u0E02 \u0E0A\u0E34 "
+    "\u0E19\u0E32\u0E19 \u0E19\u0E32\u0E19 \u0E0A\u0E34 \u0E17\u0E35\u0E48";
+const std::u16string kLongGlyphs[] = {u"\u0E17\u0E35\u0E48",
+                                      u"\u0E19",
+                                      u"\u0E32",
+                                      u"\u0E22",
+                                      u"\u0E2A\u0E38",
+                                      u"\u0E02",
+                                      u"\u0E0A\u0E34",
+                                      u"\u0E19",
+                                      u"\u0E32",
+                                      u"\u0E19",
+                                      u"\u0E19",
+                                      u"\u0E32",
+                                      u"\u0E19",
+                                      u"\u0E0A\u0E34",
+                                      u"\u0E17\u0E35\u0E48"};
+constexpr int kLongFirstNo = 1, kLongLastNo = 12;
+
 class ThaiMarkZonesTest : public ::testing::Test {
   protected:
     void TearDown() override { FreeComponentPool(&pool_); }
@@ -48,20 +72,29 @@ class ThaiMarkZonesTest : public ::testing::Test {
     }
 
     // The line's glyphs as the build cuts them, each read as what it shows, and the zone lines measured
-    // over them; false when Garuda is not installed.
-    bool draw() {
+    // over them; false when Garuda is not installed. `degrees` turns the line counter-clockwise.
+    bool draw() { return draw(kReachLine, kReachGlyphs, std::size(kReachGlyphs), 24, 0); }
+    bool draw(const char* text, const std::u16string* clusters, std::size_t count, int points,
+              double degrees) {
+        ocrrender::RenderOptions options;
+        options.text = text;
+        options.family = "Garuda";
+        options.sizePoints = points;
+        options.dpi = 96;
+        options.angleDegrees = degrees;
         ocrrender::RenderedPage page;
-        if (!render(kReachLine, &page, "Garuda", 24)) return false;
+        std::string error;
+        if (!ocrrender::RenderPage(options, &page, &error)) return false;
         LineImage image = lineOf(page);
         std::vector<std::uint16_t> labels(static_cast<std::size_t>(page.width) * page.height, 0);
         EXPECT_TRUE(CutLineIntoClusterGlyphs(image.image(), &pool_, labels.data()));
         group_ = LineGroup(&pool_);
         for (ComponentRecord* c = group_->firstChild; c; c = c->next)
             glyphs_.push_back(c);
-        EXPECT_EQ(glyphs_.size(), std::size(kReachGlyphs)) << "one glyph a cluster";
-        if (glyphs_.size() != std::size(kReachGlyphs)) return false;
+        EXPECT_EQ(glyphs_.size(), count) << "one glyph a cluster";
+        if (glyphs_.size() != count) return false;
         for (std::size_t i = 0; i < glyphs_.size(); ++i)
-            read(static_cast<int>(i), {kReachGlyphs[i]});
+            read(static_cast<int>(i), {clusters[i]});
         InitClassTables();
         context_.profile = &ThaiProfile();
         context_.state = &State().engine;
@@ -133,6 +166,24 @@ TEST_F(ThaiMarkZonesTest, WithoutZoneLinesBeyondTheBodyAQuarterOfTheBodyServes) 
     EXPECT_EQ(best(kReachNo), u"\u0E19");
     EXPECT_EQ(best(kReachThi), u"\u0E17\u0E35\u0E48");
     EXPECT_EQ(best(kReachSu), u"\u0E2A\u0E38");
+}
+
+TEST_F(ThaiMarkZonesTest, ATurnedLineKeepsTheMarksItsGlyphsReachAtBothEnds) {
+    const double turns[] = {0, 1.5, -1.5};
+    for (double degrees : turns) {
+        restart();
+        if (!draw(kLongLine, kLongGlyphs, std::size(kLongGlyphs), 48, degrees)) GTEST_SKIP() << "no Garuda";
+        const int top = glyphs_.front()->yMin, end = glyphs_.back()->yMin;
+        EXPECT_TRUE(degrees == 0 || std::abs(end - top) > 16) << "the line's ends stand apart at " << degrees;
+        // The bare no nu at each end misread with a tone mark: those marks go, every true one stays.
+        read(kLongFirstNo, {u"\u0E19\u0E48"});
+        read(kLongLastNo, {u"\u0E19\u0E49"});
+        EXPECT_EQ(DropMarksOutsideTheirGlyphs(&context_, group_), 2) << degrees << " degrees";
+        for (int i = 0; i < static_cast<int>(std::size(kLongGlyphs)); ++i)
+            EXPECT_EQ(best(i), kLongGlyphs[i]) << "glyph " << i << " at " << degrees << " degrees";
+        EXPECT_EQ(glyphs_.front()->yMin, top) << "the glyphs' boxes are given back as they were";
+        EXPECT_EQ(glyphs_.back()->yMin, end);
+    }
 }
 
 }  // namespace
