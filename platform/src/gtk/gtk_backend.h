@@ -135,8 +135,9 @@ class GtkOpenPanelPresenter : public OpenPanelPresenter {
 bool windowManagerRuns(GdkScreen* screen);
 
 // Moves a mapped window whose frame (a window manager's title bar and borders included) reaches past its
-// monitor's work area back inside it; answers whether it moved it.
-bool keepFrameInWorkArea(GtkWindow* window);
+// monitor's work area back inside it, once it stands where its configure event `told` says; answers whether
+// it moved it.
+bool keepFrameInWorkArea(GtkWindow* window, const GdkEventConfigure& told);
 
 // The top-level window of the shown model window brought to the front last (the parent of dialogs); null
 // when none is shown.

@@ -185,8 +185,8 @@ void TrayItem::placeInWorkArea() {
     // Some window managers place the window themselves at first: once it has its frame it is moved back in
     // when that frame reaches past the work area.
     frameWatch_ = g_signal_connect(fallback_, "configure-event",
-                                   G_CALLBACK(+[](GtkWidget* widget, GdkEvent*, gpointer) {
-                                       keepFrameInWorkArea(GTK_WINDOW(widget));
+                                   G_CALLBACK(+[](GtkWidget* widget, GdkEvent* event, gpointer) {
+                                       keepFrameInWorkArea(GTK_WINDOW(widget), event->configure);
                                        return FALSE;
                                    }),
                                    nullptr);

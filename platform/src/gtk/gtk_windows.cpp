@@ -481,7 +481,7 @@ gboolean onConfigure(GtkWidget* widget, GdkEventConfigure* e, gpointer data) {
     auto* s = raw(data);
     if (!s || !gtk_widget_get_visible(widget)) return FALSE;
     // Once a window manager has framed the window, the frame is what must stay inside the work area.
-    if (keepFrameInWorkArea(GTK_WINDOW(widget))) return FALSE;
+    if (keepFrameInWorkArea(GTK_WINDOW(widget), *e)) return FALSE;
     int x = 0, y = 0;
     gtk_window_get_position(GTK_WINDOW(widget), &x, &y);
     int w = e->width, h = e->height;
@@ -520,9 +520,15 @@ bool windowManagerRuns(GdkScreen* screen) {
     return name && std::strcmp(name, "unknown") != 0;
 }
 
-bool keepFrameInWorkArea(GtkWindow* window) {
+bool keepFrameInWorkArea(GtkWindow* window, const GdkEventConfigure& told) {
     GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(window));
     if (!gdkWindow || !gtk_widget_get_mapped(GTK_WIDGET(window))) return false;
+    // While the window manager moves the frame itself (openbox brings a window back from its icon up from
+    // the bottom of the screen), the window is shown on its way to where the event says it goes: the frame
+    // it passes is not its place.
+    int shownX = 0, shownY = 0;
+    gdk_window_get_origin(gdkWindow, &shownX, &shownY);
+    if (shownX != told.x || shownY != told.y) return false;
     GdkMonitor* monitor = gdk_display_get_monitor_at_window(gdk_window_get_display(gdkWindow), gdkWindow);
     if (!monitor) return false;
     GdkRectangle area, frame;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "../desktop/child_process.h"
 #include "../desktop/editing_cases.h"
@@ -598,6 +599,44 @@ TEST_F(GtkDesktop, AnAlertIsADialogAnsweredByAClick) {
     EXPECT_TRUE(clicked);
     EXPECT_TRUE(defaultIsFirst);
     EXPECT_TRUE(runUntil([&] { return mappedWindow("Erase the results?") == 0; }));
+}
+
+// The same desktop with a window manager (openbox, no compositor), which animates a window that it brings
+// back from its icon on its way up from the bottom of the screen.
+class GtkDesktopUnderWindowManager : public GtkDesktop {
+  protected:
+    GtkDesktopUnderWindowManager() { useWindowManager(); }
+    // Where the window's content is on the screen.
+    std::pair<int, int> placeOnScreen(::Window x) {
+        int rx = 0, ry = 0;
+        ::Window child;
+        XTranslateCoordinates(dpy_, x, DefaultRootWindow(dpy_), 0, 0, &rx, &ry, &child);
+        return {rx, ry};
+    }
+};
+
+// Miniaturised by the program and brought back by the desktop, a window the window manager placed stands
+// where it stood, and its model frame says so: the frames it passes on its way back are not its place.
+TEST_F(GtkDesktopUnderWindowManager, AWindowBroughtBackFromItsIconStandsWhereItStood) {
+    WindowPtr window = platform::Window::make({0, 0, 400, 300});
+    window->setTitle("Restored window");
+    window->center();
+    window->makeKeyAndOrderFront();
+    ::Window x = waitForWindow("Restored window");
+    ASSERT_NE(x, 0u);
+    runUntil([] { return false; }, 1.0);
+    const std::pair<int, int> before = placeOnScreen(x);
+    const Rect frameBefore = window->frame();
+
+    window->miniaturize();
+    ASSERT_TRUE(runUntil([&] { return mappedWindow("Restored window") == 0; }));
+    runUntil([] { return false; }, 1.0);
+    ASSERT_TRUE(xdotool({"windowactivate", std::to_string(x)}));
+    ASSERT_TRUE(runUntil([&] { return window->isVisible() && mappedWindow("Restored window") != 0; }));
+    runUntil([] { return false; }, 1.5);
+    EXPECT_EQ(placeOnScreen(x), before);
+    EXPECT_EQ(window->frame(), frameBefore);
+    capture(x);
 }
 
 class GtkDesktopWithBus : public GtkDesktop {
