@@ -35,9 +35,16 @@ ComponentRecord* extractLine(ocr::OcrImage image, ComponentPool* pool, std::uint
     return line;
 }
 
-bool scriptPasses(ComponentPool* pool, ComponentRecord* line, LabelMap& map, LineMeasures& m) {
+bool scriptPasses(ComponentPool* pool, ComponentRecord* line, LabelMap& map, LineMeasures& m, Specks specks) {
     SeparateBodiesAndMarks(line);
     if (!EstimateStrokeWidth(line, map, &m.strokeWidth)) return false;
+    // Specks of a noisy scan would stand as bodies and dots and pull the dot size down to theirs: without
+    // them the line is measured again as if they had never been.
+    if (specks == Specks::kDropped && DropSpecks(pool, line, map, m.strokeWidth)) {
+        if (HasNoChildren(line)) return false;
+        SeparateBodiesAndMarks(line);
+        if (!EstimateStrokeWidth(line, map, &m.strokeWidth)) return false;
+    }
     if (!TraceBodyBaselines(line, map, m.strokeWidth)) return false;
     if (!EstimateAscenderHeights(line, map, m.strokeWidth, &m.ascenderHeight, &m.toothHeight)) return false;
     if (!SplitAtBaselineJoints(pool, line, map, m.strokeWidth)) return false;
@@ -61,12 +68,12 @@ bool scriptPasses(ComponentPool* pool, ComponentRecord* line, LabelMap& map, Lin
 }  // namespace
 
 bool CutLineIntoLetters(ocr::OcrImage image, ComponentPool* pool, std::uint16_t* labels,
-                        LineMeasures* measures) {
+                        LineMeasures* measures, Specks specks) {
     ComponentRecord* line = extractLine(image, pool, labels);
     if (!line) return false;
     LabelMap map{labels, image.header->biWidth, image.header->biHeight};
     *measures = LineMeasures{};
-    return scriptPasses(pool, line, map, *measures);
+    return scriptPasses(pool, line, map, *measures, specks);
 }
 
 bool RecognizeLinePipeline(ArabicMatcher* matcher, ocr::OcrImage image, ComponentPool* pool,
@@ -77,7 +84,7 @@ bool RecognizeLinePipeline(ArabicMatcher* matcher, ocr::OcrImage image, Componen
     if (!labels) return false;
     LineMeasures m;
     LabelMap map{labels, image.header->biWidth, image.header->biHeight};
-    bool ok = CutLineIntoLetters(image, pool, labels, &m);
+    bool ok = CutLineIntoLetters(image, pool, labels, &m, Specks::kDropped);
     ComponentRecord* line = ok ? LineGroup(pool) : nullptr;
     if (ok) {
         std::uint16_t width = 0, height = 0;

@@ -11,6 +11,13 @@ namespace alphaline::arabic {
 namespace {
 
 constexpr std::int64_t kOne = 65536;
+// A component whose longer side is at most this share of the stroke width, in fifths, is a speck of
+// noise: a letter's dots are about one stroke width across, and the specks of a noisy scan doubled for
+// reading are 5 to 6 pixels beside strokes 12 thick and dots 9 to 11 across.
+constexpr int kSpeckStrokeFifths = 3;
+// Specks are dropped only on a line at least this many stroke widths high: a line none of whose bodies
+// voted has the line's height as its stroke width (dev lines: at most 0.19 of the line's height).
+constexpr int kSpeckLineStrokes = 4;
 
 ComponentRecord* nextSmall(ComponentRecord* r) {
     for (; r; r = r->next)
@@ -212,6 +219,24 @@ bool EstimateAscenderHeights(ComponentRecord* line, const LabelMap& labels, std:
     *toothHeight = tooth;
     *ascenderHeight = std::max(static_cast<std::int32_t>(8 * highMean / 10 / kOne), 35 * tooth / 10);
     return true;
+}
+
+bool DropSpecks(ComponentPool* pool, ComponentRecord* line, LabelMap& labels, std::int32_t strokeWidth) {
+    bool dropped = false;
+    if (kSpeckLineStrokes * strokeWidth >= Height(line)) return false;
+    for (ComponentRecord* r = line->firstChild; r;) {
+        ComponentRecord* next = r->next;
+        if (!IsGapMarker(r) && 5 * std::max(Width(r), Height(r)) <= kSpeckStrokeFifths * strokeWidth) {
+            const auto label = static_cast<std::uint16_t>(r->label);
+            for (int y = r->yMin; y <= r->yMax; ++y)
+                for (int x = r->xMin; x <= r->xMax; ++x)
+                    if (labels.inside(x, y) && labels.at(x, y) == label) labels.at(x, y) = 0;
+            RemoveComponent(pool, r);
+            dropped = true;
+        }
+        r = next;
+    }
+    return dropped;
 }
 
 void EstimateDotSize(ComponentRecord* line, std::int32_t* dotWidth, std::int32_t* dotHeight,

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "alphaline/components.h"
 #include "alphaline_arabic/arabic_pipeline.h"
@@ -56,10 +57,10 @@ LineImage amiriLine(const char* text) {
 }
 
 // The line's passes up to the letters' glyphs; false when the line fails.
-bool cutLetters(LineImage& image, PoolGuard* g, LineMeasures* m) {
+bool cutLetters(LineImage& image, PoolGuard* g, LineMeasures* m, Specks specks = Specks::kKept) {
     std::vector<std::uint16_t> labels(
         static_cast<std::size_t>(image.image().header->biWidth) * image.image().header->biHeight, 0);
-    return CutLineIntoLetters(image.image(), &g->pool, labels.data(), m);
+    return CutLineIntoLetters(image.image(), &g->pool, labels.data(), m, specks);
 }
 
 TEST(ArabicPipeline, ThreeJoinedLettersOfPrintAreCutIntoFinalMedialAndInitial) {
@@ -92,6 +93,58 @@ TEST(ArabicPipeline, AOneWordLineOfUprightLettersKeepsItsBody) {
     for (ComponentRecord* r = LineGroup(&g.pool)->firstChild; r; r = r->next)
         bodies += IsBody(r) && !IsGapMarker(r);
     EXPECT_GE(bodies, 1);
+}
+
+struct CutLetter {
+    int left, right, joinForm, marks;
+    bool operator==(const CutLetter&) const = default;
+};
+
+std::vector<CutLetter> lettersOf(PoolGuard* g) {
+    std::vector<CutLetter> out;
+    for (ComponentRecord* r = LineGroup(&g->pool)->firstChild; r; r = r->next)
+        if (IsBody(r) && !IsGapMarker(r)) out.push_back({r->xMin, r->xMax, Ar(r).joinForm, Ar(r).markCount});
+    return out;
+}
+
+// Square specks of `side` pixels on a grid over the line wherever they touch no ink; the count placed.
+int sprinkleSpecks(LineImage* image, int side, int pitch) {
+    const int w = image->image().header->biWidth, h = image->image().header->biHeight;
+    int placed = 0;
+    for (int y = 2; y + side + 2 < h; y += pitch)
+        for (int x = 2 + (y / pitch % 2) * pitch / 2; x + side + 2 < w; x += pitch) {
+            bool clear = true;
+            for (int v = y - 2; v < y + side + 2 && clear; ++v)
+                for (int u = x - 2; u < x + side + 2 && clear; ++u)
+                    clear = !image->ink(u, v);
+            if (!clear) continue;
+            image->fill(x, y, x + side - 1, y + side - 1);
+            ++placed;
+        }
+    return placed;
+}
+
+// A noisy scan's specks outnumber the dots several times over: they are dropped, and the line is cut into
+// the same letters with the same marks and measured with the same dot size as without them (kept, the
+// specks' size would stand for the dots', and they would stand as letters of their own).
+TEST(ArabicPipeline, SpecksOfNoiseLeaveTheCutOfACleanLine) {
+    const char* text = "\xD8\xA8\xD9\x8A\xD8\xAA \xD9\x81\xD9\x8A \xD8\xA8\xD9\x86\xD8\xAA";  // bayt fi bint
+    LineImage clean = amiriLine(text);
+    PoolGuard a;
+    LineMeasures before;
+    ASSERT_TRUE(cutLetters(clean, &a, &before, Specks::kDropped));
+    const std::vector<CutLetter> letters = lettersOf(&a);
+    ASSERT_GE(before.strokeWidth, 5);
+    LineImage noisy = amiriLine(text);
+    const int side = 3 * before.strokeWidth / 5;
+    ASSERT_GE(sprinkleSpecks(&noisy, side, 4 * side), 40);
+    PoolGuard b;
+    LineMeasures after;
+    ASSERT_TRUE(cutLetters(noisy, &b, &after, Specks::kDropped));
+    EXPECT_EQ(after.strokeWidth, before.strokeWidth);
+    EXPECT_EQ(after.dotWidth, before.dotWidth);
+    EXPECT_EQ(after.dotHeight, before.dotHeight);
+    EXPECT_TRUE(lettersOf(&b) == letters) << lettersOf(&b).size() << " letters against " << letters.size();
 }
 
 TEST(ArabicPipeline, AWordOfPrintRunsThroughToCodes) {

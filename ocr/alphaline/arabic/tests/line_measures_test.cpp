@@ -2,6 +2,9 @@
 // tall-letter height.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "alphaline_arabic/script_passes.h"
 #include "arabic_fixture.h"
 
@@ -146,6 +149,45 @@ TEST_F(LineMeasuresTest, DotSizeIsTheMeanOfTheRoundMarks) {
     EstimateDotSize(line_, &dw, &dh, 2);
     EXPECT_EQ(dw, 3);
     EXPECT_EQ(dh, 3);
+}
+
+// Rows of `height` (top first) and `width` with ink in the given boxes (left, top, right, bottom; rows
+// counted from the bottom).
+std::vector<std::string> boxRows(int width, int height, const std::vector<Box>& boxes) {
+    std::vector<std::string> rows(static_cast<std::size_t>(height), std::string(width, '.'));
+    for (const Box& b : boxes)
+        for (int y = b.yMin; y <= b.yMax; ++y)
+            for (int x = b.xMin; x <= b.xMax; ++x)
+                rows[static_cast<std::size_t>(height - 1 - y)][static_cast<std::size_t>(x)] = '#';
+    return rows;
+}
+
+// At a stroke width of 10, a component no side of which passes 6 pixels is a speck and goes with its
+// pixels in the label map; one 7 across stays, and so does every component of a line under four stroke
+// widths high.
+TEST_F(LineMeasuresTest, SpecksUpToThreeFifthsOfTheStrokeWidthAreDropped) {
+    struct Case {
+        Box speck;
+        bool dropped;
+    } cases[] = {
+        {{45, 30, 50, 25}, true},   // 6 x 6
+        {{45, 30, 50, 28}, true},   // 6 x 3
+        {{45, 30, 51, 24}, false},  // 7 x 7
+        {{45, 30, 46, 24}, false},  // 2 x 7
+    };
+    for (const Case& c : cases) {
+        draw(boxRows(70, 48, {{0, 9, 39, 0}, c.speck, {60, 44, 64, 0}}));
+        ComponentRecord* speck = line_->firstChild->next;
+        ASSERT_NE(speck, nullptr);
+        const std::uint16_t label = static_cast<std::uint16_t>(speck->label);
+        EXPECT_EQ(DropSpecks(&pool_, line_, labels_, 10), c.dropped) << c.speck.xMax - c.speck.xMin + 1;
+        EXPECT_EQ(members().size(), c.dropped ? 2u : 3u);
+        EXPECT_EQ(labels_.at(c.speck.xMin, c.speck.yMin), c.dropped ? 0 : label);
+        EXPECT_NE(labels_.at(0, 0), 0);
+    }
+    draw(boxRows(70, 48, {{0, 9, 39, 0}, {45, 30, 50, 25}, {60, 38, 64, 0}}));  // 39 rows high
+    EXPECT_FALSE(DropSpecks(&pool_, line_, labels_, 10));
+    EXPECT_EQ(members().size(), 3u);
 }
 
 TEST_F(LineMeasuresTest, TallLetterHeightIsTheRoundedMeanOfTheTallBodies) {

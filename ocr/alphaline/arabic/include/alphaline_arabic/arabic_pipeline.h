@@ -17,9 +17,14 @@ namespace alphaline::arabic {
 bool RecognizeLinePipeline(ArabicMatcher* matcher, ocr::OcrImage image, ComponentPool* pool,
                            std::uint8_t charset);
 
+// Whether the cut drops the specks of a noisy scan (DropSpecks) once the stroke width is known. The reader
+// drops them; the trainer's lines keep theirs (its noise is drawn on each line at its own size, and
+// dropping it there measured no better while every table would change).
+enum class Specks : std::uint8_t { kKept, kDropped };
+
 // The passes up to the glyph bitmaps (what the trainer cuts letters with): true with the line's letter
 // records holding their glyphs, joining forms and marks.
 bool CutLineIntoLetters(ocr::OcrImage image, ComponentPool* pool, std::uint16_t* labels,
-                        LineMeasures* measures);
+                        LineMeasures* measures, Specks specks = Specks::kKept);
 
 }  // namespace alphaline::arabic

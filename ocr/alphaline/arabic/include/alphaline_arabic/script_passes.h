@@ -17,6 +17,10 @@ void SeparateBodiesAndMarks(ComponentRecord* line);
 bool EstimateStrokeWidth(ComponentRecord* line, const LabelMap& labels, std::int32_t* strokeWidth);
 bool EstimateAscenderHeights(ComponentRecord* line, const LabelMap& labels, std::int32_t strokeWidth,
                              std::int32_t* ascenderHeight, std::int32_t* toothHeight);
+// Removes every component (body or mark) whose longer side is at most three fifths of the stroke width,
+// with its pixels in the label map: scanner noise, not ink of a letter or its dots. A line less than four
+// stroke widths high keeps everything. True when any went.
+bool DropSpecks(ComponentPool* pool, ComponentRecord* line, LabelMap& labels, std::int32_t strokeWidth);
 void EstimateDotSize(ComponentRecord* line, std::int32_t* dotWidth, std::int32_t* dotHeight,
                      std::int32_t strokeWidth);
 std::int32_t EstimateTallLetterHeight(ComponentRecord* line, std::int32_t ascenderHeight,
