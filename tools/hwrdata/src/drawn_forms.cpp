@@ -217,7 +217,7 @@ std::optional<SourceChar> drawnChar(char code, std::string form, const std::stri
     c.script = scriptOf(code);
     c.strokes = std::move(*strokes);
     c.form = std::move(form);
-    c.source = "drawn";
+    c.source = kDrawnSource;
     return c;
 }
 

@@ -3,12 +3,14 @@
 // the seed, so nothing but the per-form results is kept.
 #include "hwrdata/packer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <unordered_set>
 
 #include "hwrdata/builtin_records.h"
 #include "hwrdata/data_file_writer.h"
+#include "hwrdata/drawn_forms.h"
 #include "hwrdata/feature_path.h"
 #include "hwrdata/joined_forms.h"
 #include "hwrdata/korean_numbering.h"
@@ -53,18 +55,37 @@ DirectionCounts directionCounts(const std::vector<SourceChar>& chars, const Pack
     return counts;
 }
 
+// Whether a form of language 1 shares its projection class with its letter's other such forms.
+bool sharesLetterClass(const SourceChar& c) {
+    const bool letter = c.script == Script::LatinLower || c.script == Script::LatinUpper;
+    return letter && (c.source == kDrawnSource || isRealInk(c));
+}
+
+}  // namespace
+
+std::vector<int> projectionClasses(const std::vector<SourceChar>& chars, int language) {
+    std::vector<int> label(chars.size());
+    std::map<char32_t, int> classOf;
+    int next = 0;
+    for (size_t f = 0; f < chars.size(); ++f) {
+        if (language != 4 && !sharesLetterClass(chars[f])) {
+            label[f] = next++;
+            continue;
+        }
+        auto it = classOf.find(chars[f].code);
+        if (it == classOf.end()) it = classOf.emplace(chars[f].code, next++).first;
+        label[f] = it->second;
+    }
+    return label;
+}
+
+namespace {
+
 // The projection trained on the direction counts (which it empties).
 EncodedProjection trainedProjection(const std::vector<SourceChar>& chars, const PackOptions& o,
                                     DirectionCounts& counts) {
-    // The projection's classes: each form its own in language 1; in language 4 one a character, whose
-    // forms (a syllable's variant letters) need not be told apart, only the syllables.
-    std::vector<int> label(chars.size());
-    std::map<char32_t, int> classOf;
-    for (size_t f = 0; f < chars.size(); ++f)
-        label[f] = o.language == 4
-                       ? classOf.emplace(chars[f].code, static_cast<int>(classOf.size())).first->second
-                       : static_cast<int>(f);
-    LdaTrainer lda(o.language == 4 ? static_cast<int>(classOf.size()) : static_cast<int>(chars.size()));
+    const std::vector<int> label = projectionClasses(chars, o.language);
+    LdaTrainer lda(label.empty() ? 0 : *std::max_element(label.begin(), label.end()) + 1);
     for (size_t f = 0; f < chars.size(); ++f)
         for (const auto& c : counts[f])
             lda.add(c.data(), label[f]);

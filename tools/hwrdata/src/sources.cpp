@@ -173,7 +173,7 @@ std::optional<SourceSet> loadSources(const SourceOptions& options, std::string* 
         set.chars.push_back(std::move(c));
     for (auto& c : buildJoinedForms(&set.warnings))
         set.chars.push_back(std::move(c));
-    tagSource(set.chars, drawn, "drawn");
+    tagSource(set.chars, drawn, kDrawnSource);
     if (!options.realInk.empty()) {
         std::vector<RealSample> samples;
         if (!readRealSamples(options.realInk, &samples, error)) return std::nullopt;

@@ -6,6 +6,7 @@
 #include <hwrkernel/hwr_api.h>
 #include <hwrkernel/phrase_lookup.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include <set>
 #include <sstream>
 
+#include "hwrdata/drawn_forms.h"
 #include "hwrdata/hanzi_source.h"
 #include "hwrdata/hershey.h"
 #include "hwrdata/joined_forms.h"
@@ -172,8 +174,8 @@ TEST(Packer, BuildsDataTheKernelRecognisesItsCharactersWith) {
     }
 }
 
-// Each form is a class of the projection; one more class moves every feature of every template. The joined
-// forms (read only inside words) are left out of its training, so each can be judged on its own.
+// Each font form is a class of the projection; one more class moves every feature of every template. The
+// joined forms (read only inside words) are left out of its training, so each can be judged on its own.
 TEST(Packer, JoinedFormsAreLeftOutOfTheProjection) {
     const std::vector<SourceChar> chars = fewSources();
     ASSERT_GE(chars.size(), 20u);
@@ -192,6 +194,76 @@ TEST(Packer, JoinedFormsAreLeftOutOfTheProjection) {
     EXPECT_EQ(a.weights, b.weights);
     EXPECT_EQ(a.codeTable0, b.codeTable0);
     EXPECT_EQ(a.codeTable1, b.codeTable1);
+}
+
+// The projection is fitted to tell apart letters as people write them, not one writer's hand from
+// another's: a Latin letter's drawn and real writers' forms share a class; its font and KanjiVG forms (the
+// word cuts' pieces among them), its other case, the digits and the Chinese forms keep one a form. In
+// language 4 every form of a character shares its class.
+TEST(Packer, ProjectionClassesJoinTheWrittenFormsOfALatinLetter) {
+    auto form = [](char32_t code, Script script, const char* source, const char* name = "") {
+        SourceChar c;
+        c.code = code;
+        c.script = script;
+        c.source = source;
+        c.form = name;
+        return c;
+    };
+    const std::vector<SourceChar> chars = {
+        form(U'a', Script::LatinLower, kDrawnSource, "drawn exit tail"),
+        form(U'a', Script::LatinLower, kRealInkSource),
+        form(U'a', Script::LatinLower, "hershey"),
+        form(U'a', Script::LatinLower, "hershey", "cursive before a join"),
+        form(U'A', Script::LatinUpper, kRealInkSource),
+        form(U'A', Script::LatinUpper, kDrawnSource),
+        form(U'a', Script::LatinLower, "kanjivg"),
+        form(U'1', Script::Digit, kDrawnSource),
+        form(U'1', Script::Digit, kRealInkSource),
+        form(U'\u5341', Script::Hanzi, "hanzi-writer-data"),
+        form(U'\u5341', Script::Hanzi, "kanjivg"),
+        form(U'a', Script::LatinLower, kDrawnSource, "drawn rounded"),
+    };
+    struct Case {
+        size_t a, b;
+        bool shared;
+    };
+    const Case cases[] = {
+        {0, 1, true},  {0, 11, true}, {4, 5, true},  {0, 2, false}, {2, 3, false},  {0, 3, false},
+        {0, 4, false}, {0, 6, false}, {7, 8, false}, {1, 8, false}, {9, 10, false}, {2, 6, false},
+    };
+    const std::vector<int> one = projectionClasses(chars, 1);
+    ASSERT_EQ(one.size(), chars.size());
+    for (const Case& c : cases)
+        EXPECT_EQ(one[c.a] == one[c.b], c.shared) << c.a << " " << c.b;
+    // Numbered 0, 1, ... in first use: the two pooled letters take a class each, the seven other forms one
+    // each.
+    EXPECT_EQ(one[0], 0);
+    EXPECT_EQ(*std::max_element(one.begin(), one.end()), 8);
+    const std::vector<int> four = projectionClasses(chars, 4);
+    const Case fourCases[] = {{0, 2, true}, {2, 6, true}, {7, 8, true}, {9, 10, true}, {0, 4, false}};
+    for (const Case& c : fourCases)
+        EXPECT_EQ(four[c.a] == four[c.b], c.shared) << c.a << " " << c.b;
+    EXPECT_EQ(*std::max_element(four.begin(), four.end()), 3);
+}
+
+// The classes are what the projection is fitted on: the same forms, the drawn ones taken for font forms
+// (a class each), give another projection.
+TEST(Packer, TheProjectionIsFittedOnTheLetterClasses) {
+    std::vector<SourceChar> chars = fewSources();
+    std::vector<std::string> errors;
+    for (auto& c : buildDrawnForms(&errors))
+        if (c.code == U'a' || c.code == U'd') chars.push_back(std::move(c));
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    PackOptions options = quickOptions();
+    options.trainProjection = true;
+    options.projectionWriters = 4;
+    std::vector<SourceChar> apart = chars;
+    for (SourceChar& c : apart)
+        if (c.source == kDrawnSource) c.source = "hershey";
+    ASSERT_NE(projectionClasses(chars, 1), projectionClasses(apart, 1));
+    const EncodedProjection pooled = projectionFor(chars, options, 2),
+                            each = projectionFor(apart, options, 2);
+    EXPECT_NE(pooled.codeTable0, each.codeTable0);
 }
 
 TEST(Packer, FileWithoutHmmOrPhrasesStillRecognises) {

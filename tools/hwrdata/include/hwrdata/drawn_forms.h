@@ -20,6 +20,9 @@ namespace hwrdata {
 // for a point that does not parse or a stroke of one point.
 std::optional<Strokes> drawnStrokes(const std::string& drawing, std::string* error);
 
+// The source name of the drawn forms and of the joined forms.
+inline constexpr const char* kDrawnSource = "drawn";
+
 // The character `code` drawn as `drawing`, named `form`: its script that of the code, its source "drawn".
 // nullopt, and a line naming the code in `errors`, for a drawing that does not parse.
 std::optional<SourceChar> drawnChar(char code, std::string form, const std::string& drawing,

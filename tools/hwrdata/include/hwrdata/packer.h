@@ -69,9 +69,16 @@ struct PackReport {
     std::vector<std::string> warnings;
 };
 
+// The projection's class of each form (0, 1, ... in first use). In language 4 one a character, whose forms
+// (a syllable's variant letters) need not be told apart, only the syllables. In language 1 one a Latin
+// letter for its forms drawn as people write them and its real writers' forms, whose differences are one
+// hand against another; the font and KanjiVG forms (the word cuts' pieces among them), the digits and every
+// other character's forms keep a class each.
+std::vector<int> projectionClasses(const std::vector<SourceChar>& chars, int language);
+
 // The feature projection the templates are built under: trained on the direction counts of the first
-// `projectionWriters` writers of every form but the joined ones (each form a class; in language 4 each
-// character), or the feature library's standard one when `trainProjection` is off.
+// `projectionWriters` writers of every form but the joined ones (in the classes of `projectionClasses`),
+// or the feature library's standard one when `trainProjection` is off.
 EncodedProjection projectionFor(const std::vector<SourceChar>& chars, const PackOptions& options,
                                 int threads);
 
