@@ -48,6 +48,7 @@
 #include "sources.h"
 #include "spanish_forms.h"
 #include "toolcli/command_line.h"
+#include "turkish_list.h"
 #include "vietnamese_words.h"
 #include "wide_wordlist_command.h"
 
@@ -139,6 +140,8 @@ const ByteList kByteLists[] = {
     {31, "dict_my.dat", "id_ID", true},
 };
 // The Central European lists (ids 18-24 and the general list) are written by centralLists() below.
+// The Turkish list's words are ranked for the room of their lengths (turkish_list.h).
+constexpr int kTurkishListId = 16;
 
 // Indonesian and Malay lists are read by the English build, in its flagged layout.
 bool flagged(int id) {
@@ -596,6 +599,17 @@ struct Builder {
         for (const ByteList& l : kByteLists) {
             ByteWords words(l.id);
             const bool greek = l.id == 25 && opt.fixture.empty();
+            if (l.id == kTurkishListId && opt.fixture.empty()) {
+                const SuffixRules rules(readHunspellText(aff(l.dictionary), aff(l.dictionary)));
+                const SuffixedForms forms = [&rules](const Stem& e, const SuffixVisit& visit) {
+                    rules.visitSuffixedForms(e.word, e.flags, visit);
+                };
+                for (const std::u32string& w :
+                     rankedTurkishWords(readHunspellStems(dic(l.dictionary), aff(l.dictionary)), forms))
+                    words.addForm(w);
+                write(l.file, plainWordList(words.words()));
+                continue;
+            }
             // The Western European lists hold stems whose endings the line recognizer's rules undo: their
             // forms are spread.
             fill(words, l.file, l.dictionary, l.forms && !greek, l.id >= 6 && l.id <= 14);

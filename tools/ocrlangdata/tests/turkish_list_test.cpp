@@ -1,0 +1,83 @@
+// The order in which the Turkish dictionary's words take the room of their lengths.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <clocale>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "turkish_list.h"
+
+namespace ocrlangdata {
+namespace {
+
+class TurkishList : public ::testing::Test {
+  protected:
+    void SetUp() override { std::setlocale(LC_ALL, "C.UTF-8"); }
+};
+
+// Affix flags standing for one suffix each, as hunspell-tr's do.
+const std::map<std::string, std::vector<std::u32string>> kSuffixes = {
+    {"1", {U"leri"}}, {"2", {U"lerin"}}, {"3", {U"cesine"}}, {"4", {U"ci"}}};
+
+std::vector<std::u32string> ranked(const std::vector<Stem>& entries) {
+    return rankedTurkishWords(entries, [](const Stem& e, const SuffixVisit& visit) {
+        std::string flags = e.flags + ",";
+        for (std::size_t at = 0, comma; (comma = flags.find(',', at)) != std::string::npos; at = comma + 1) {
+            const auto s = kSuffixes.find(flags.substr(at, comma - at));
+            if (s == kSuffixes.end()) continue;
+            for (const std::u32string& added : s->second)
+                visit(added, e.word + added);
+        }
+    });
+}
+
+std::size_t placeOf(const std::vector<std::u32string>& words, const std::u32string& w) {
+    return static_cast<std::size_t>(std::find(words.begin(), words.end(), w) - words.begin());
+}
+
+// Stems with flags first in dictionary order, capitalised entries last; a form whose ending many forms
+// share, of a stem with a large family, before an entry without flags whose ending no other word has, and
+// before a form with an ending of its own: as an even spread, verileri could go while a rare entry stayed.
+TEST_F(TurkishList, CommonFormsOfLargeFamiliesComeFirst) {
+    const std::vector<Stem> entries = {
+        {U"bozamayarak", ""},  // no flags: its stem boz, its ending amayarak (no other word's)
+        {U"boz", "3"},         // bozcesine: an ending of its own
+        {U"dosya", "1"},       // dosyaleri
+        {U"İsveç", ""},       {U"nesne", "1,2"},  // nesneleri, nesnelerin
+        {U"veri", "1,2"},                         // verileri, verilerin
+        {U"verici", ""},                          // no flags: stem veri, ending ci
+        {U"verim", ""},                           // no flags: stem veri, ending m
+    };
+    const std::vector<std::u32string> words = ranked(entries);
+    ASSERT_EQ(words.size(), 14u);
+    EXPECT_EQ(std::vector<std::u32string>(words.begin(), words.begin() + 4),
+              (std::vector<std::u32string>{U"boz", U"dosya", U"nesne", U"veri"}));
+    EXPECT_EQ(words.back(), U"İsveç");
+    // veri's family (ver...) holds three entries, nesne's (nes...) one; "leri" is three forms' ending.
+    EXPECT_LT(placeOf(words, U"verileri"), placeOf(words, U"nesneleri"));
+    EXPECT_LT(placeOf(words, U"nesneleri"), placeOf(words, U"bozamayarak"));
+    EXPECT_LT(placeOf(words, U"verilerin"), placeOf(words, U"bozcesine"));
+    EXPECT_LT(placeOf(words, U"dosyaleri"), placeOf(words, U"bozcesine"));
+}
+
+// An entry without flags is counted with the longest flagged entry it begins with, its ending what follows:
+// verici's stem is veri (ending ci, which bozci shares), not ver (ending ici, no other word's), so it ranks
+// before vericiler, offered before it; an entry that begins with no flagged entry is its own stem.
+TEST_F(TurkishList, EntriesWithoutFlagsTakeTheLongestFlaggedStem) {
+    const std::vector<Stem> entries = {
+        {U"boz", "4"},       // bozci
+        {U"ver", "1"},       // verleri
+        {U"veri", "1"},      // verileri
+        {U"vericiler", ""},  // stem veri, ending ciler
+        {U"verici", ""},     // stem veri, ending ci
+        {U"zzzzz", ""},      // no stem
+    };
+    const std::vector<std::u32string> words = ranked(entries);
+    EXPECT_EQ(words, (std::vector<std::u32string>{U"boz", U"ver", U"veri", U"verleri", U"verileri", U"verici",
+                                                  U"vericiler", U"bozci", U"zzzzz"}));
+}
+
+}  // namespace
+}  // namespace ocrlangdata
