@@ -1,10 +1,18 @@
 #include "italian_forms.h"
 
+#include <cwctype>
+#include <set>
+#include <sstream>
 #include <string>
+
+#include "ocrlangdata/iconv_codec.h"
 
 namespace ocrlangdata {
 
 namespace {
+
+// The shortest elided word listed: l' and d' are single letters, which the word check never looks up.
+constexpr std::size_t kShortestElision = 2;  // letters
 
 // The shortest form the first share takes: shorter plurals and feminines (ai, le) are particles.
 constexpr std::size_t kShortestForm = 4;  // letters
@@ -50,6 +58,28 @@ bool italianFirstShare(std::string_view form, const std::function<bool(std::stri
                 listed(std::string(body.substr(0, body.size() - p.stem.size())) + std::string(p.infinitive)))
                 return true;
     return false;
+}
+
+std::vector<std::u32string> italianElisions(const std::string& affText) {
+    std::vector<std::u32string> out;
+    std::set<std::u32string> seen;
+    std::istringstream in(affText);
+    for (std::string line; std::getline(in, line);) {
+        // A prefix rule: PFX flag strip affix[/flags] condition.
+        std::istringstream fields(line);
+        std::string kind, flag, strip, affix;
+        if (!(fields >> kind >> flag >> strip >> affix) || kind != "PFX") continue;
+        const std::size_t apostrophe = affix.find('\'');
+        if (apostrophe == std::string::npos) continue;
+        std::u32string word = utf8ToUtf32(affix.substr(0, apostrophe));
+        bool letters = word.size() >= kShortestElision;
+        for (char32_t& c : word) {
+            letters = letters && std::iswalpha(static_cast<wint_t>(c)) != 0;
+            c = static_cast<char32_t>(std::towlower(static_cast<wint_t>(c)));
+        }
+        if (letters && seen.insert(word).second) out.push_back(word);
+    }
+    return out;
 }
 
 }  // namespace ocrlangdata

@@ -6,12 +6,21 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace ocrlangdata {
 
 // Whether a lower-case form (code page 1252) belongs to the first share. `listed` says whether a word is
 // in the list already.
 bool italianFirstShare(std::string_view form, const std::function<bool(std::string_view)>& listed);
+
+// The words that the prefix rules of an Italian affix file (its text, UTF-8) write before an apostrophe
+// (dell' of dell'utente, nell', sull', quest'), lower case, of two letters or more, each once, in the order
+// first written. The line recognizer reads the letters before an apostrophe as a word of their own, and
+// hunspell-it holds these words only as prefixes of the words they join: unlisted, dell was rewritten into
+// a listed look-alike (ciell'utente).
+std::vector<std::u32string> italianElisions(const std::string& affText);
 
 }  // namespace ocrlangdata

@@ -509,6 +509,8 @@ struct Builder {
         } else {
             const std::vector<std::u32string> stems = stemsOf(dictionary);
             words.addStems(stems);
+            if (std::string(file) == "dict_it.dat")
+                words.addStems(italianElisions(readHunspellText(aff(dictionary), aff(dictionary))));
             if constexpr (requires(const std::vector<std::u32string>& all) { words.addForms(all); }) {
                 if (std::string(file) == "dict_fr.dat")
                     words.addForms(hunspellAccepted(frenchForms(stems), opt.hunspell, dictionary));

@@ -21,6 +21,7 @@ namespace {
 
 using ocrlangdata::danishForms;
 using ocrlangdata::frenchForms;
+using ocrlangdata::italianElisions;
 using ocrlangdata::italianFirstShare;
 using ocrlangdata::portugueseFirstShare;
 
@@ -157,11 +158,25 @@ TEST(FrenchForms, IrregularVerbsOfTheStemsGiveTheirCommonestForms) {
         EXPECT_FALSE(made.count(f)) << ocrlangdata::utf32ToUtf8(f);
 }
 
-TEST(DanishForms, StemsInETakeRNAndT) {
-    // pakke gives pakker, pakken, pakket; område områder; stems not in -e and the two-letter "de" give none.
+TEST(ItalianElisions, TheWordsThePrefixRulesWriteBeforeAnApostrophe) {
+    // hunspell-it's prefix rules as it writes them (a header, elisions in small and capital letters, one
+    // with its vowel stripped); a prefix without an apostrophe, the single letters and the suffix rules give
+    // no word.
+    const std::string aff =
+        "SET UTF-8\nPFX T Y 7\nPFX T 0 dell' [aeiou]\nPFX T a dell'A a\nPFX T 0 DELL' [AEIOU]\n"
+        "PFX T 0 l' [aeiou]\nPFX T 0 nell' [aeiou]\nPFX T 0 quest'/X .\nPFX T 0 ri .\nSFX A 0 all' .\n";
+    const std::vector<std::u32string> expected = {U"dell", U"nell", U"quest"};
+    EXPECT_EQ(italianElisions(aff), expected);
+    EXPECT_TRUE(italianElisions("").empty());
+}
+
+TEST(DanishForms, StemsInETakeRNTSAndDe) {
+    // pakke gives pakker, pakken, pakket, the passive pakkes and the past pakkede; område områder; stems not
+    // in -e and the two-letter "de" give none.
     const std::vector<std::u32string> forms = danishForms({U"pakke", U"omr\u00E5de", U"hus", U"de", U"ny"});
-    const std::vector<std::u32string> expected = {U"pakker",       U"pakken",       U"pakket",
-                                                  U"omr\u00E5der", U"omr\u00E5den", U"omr\u00E5det"};
+    const std::vector<std::u32string> expected = {
+        U"pakker",       U"pakken",       U"pakket",       U"pakkes",       U"pakkede",
+        U"omr\u00E5der", U"omr\u00E5den", U"omr\u00E5det", U"omr\u00E5des", U"omr\u00E5dede"};
     EXPECT_EQ(forms, expected);
 }
 

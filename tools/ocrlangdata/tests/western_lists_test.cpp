@@ -58,6 +58,10 @@ TEST(DanishList, HoldsTheFormsOfStemsInETheEndingRulesCannotUndo) {
                           "der",
                           "p\xE5virker", "lagrer", "ressourcer", "logget"})
         EXPECT_TRUE(words.count(f)) << f;
+    // The passives and the past in -ede (code page 1252: håndteres, understøttes).
+    for (const char* f :
+         {"bruges", "vises", "fjernes", "h\xE5ndteres", "underst\xF8ttes", "aktiverede", "forventede"})
+        EXPECT_TRUE(words.count(f)) << f;
     for (const char* s : {"pakke",
                           "omr\xE5"
                           "de"})
@@ -115,6 +119,14 @@ TEST(ItalianList, HoldsThePluralsAndParticiplesTheEndingRulesCannotUndo) {
         EXPECT_TRUE(words.count(f)) << f;
     for (const char* s : {"fisico", "conflitto", "modificare", "definire"})
         EXPECT_TRUE(words.count(s)) << s;
+}
+
+TEST(ItalianList, HoldsTheWordsElidedBeforeAnApostrophe) {
+    // Unlisted, the dell of dell'utente was read ciell.
+    const std::set<std::string> words = generatedListWords("dict_it.dat");
+    ASSERT_GT(words.size(), 100000u) << "no generated dict_it.dat";
+    for (const char* w : {"dell", "nell", "sull", "dall", "all", "quell", "quest"})
+        EXPECT_TRUE(words.count(w)) << w;
 }
 
 TEST(FrenchList, HoldsTheParticiplesAndFemininesItsRulesCannotUndo) {
