@@ -8,6 +8,7 @@
 #include "alphaline_arabic/arabic_classes.h"
 #include "alphaline_arabic/arabic_records.h"
 #include "alphaline_arabic/letter_rules.h"
+#include "alphaline_arabic/parted_lam_alef.h"
 #include "alphaline_arabic/script_passes.h"
 #include "alphaline_arabic/word_spaces.h"
 
@@ -103,6 +104,7 @@ bool RecognizeLinePipeline(ArabicMatcher* matcher, ocr::OcrImage image, Componen
         ResolveShortTah(line, m);
         ResolveDotCounts(line, m);
         ResolveNarrowKhah(line, m);
+        ResolvePartedLamAlefHamza(line);
         ok = ReclassifyWithLigatureModel(matcher, line) && SplitCombinedBodies(pool, line, map, m);
         if (ok) {
             ResolveBehYehReh(line);
