@@ -34,6 +34,11 @@ constexpr int kKhahHeadLeastDotWidthTenths = 25;
 // A hamza standing apart belongs to the alef below it when its bottom is above the baseline by more than
 // this many tenths of the line's tall letter height.
 constexpr int kStandingHamzaLeastRiseTenths = 5;
+// An initial or medial heh encloses two counters where a meem encloses one; a body is looked into for them
+// only when its box is at most this many pixels a side, and a counter holds at least this many thirds of
+// the line's dot box (dot width x dot height) in pixels: a scan's specks leave smaller holes in the ink.
+constexpr int kCounterBoxMostPixels = 128;
+constexpr int kCounterLeastDotBoxThirds = 1;
 
 // The dots of a letter's rasm by its base code: above, below.
 struct LetterDots {
@@ -391,6 +396,56 @@ bool countMarkDots(const ComponentRecord* r, const LineMeasures& m, int* above, 
     return true;
 }
 
+// The states of a box's pixels while its counters are counted.
+constexpr std::uint8_t kInk = 0, kOpen = 1, kOutside = 2, kCounter = 3;
+
+// Spreads `into` over the open background pixels that touch it in four directions, sweeping the box
+// forwards and backwards until nothing changes; gives how many pixels it took.
+int spread(std::uint8_t* state, int w, int h, std::uint8_t into) {
+    int taken = 0;
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (int pass = 0; pass < 2; ++pass)
+            for (int k = 0; k < w * h; ++k) {
+                const int i = pass == 0 ? k : w * h - 1 - k, x = i % w, y = i / w;
+                if (state[i] != kOpen) continue;
+                if ((x > 0 && state[i - 1] == into) || (x + 1 < w && state[i + 1] == into) ||
+                    (y > 0 && state[i - w] == into) || (y + 1 < h && state[i + w] == into)) {
+                    state[i] = into;
+                    ++taken;
+                    changed = true;
+                }
+            }
+    }
+    return taken;
+}
+
+// The counters of the body's own pixels inside its box (background not reached from the box's edge) large
+// enough to be no speck's; -1 when the box is too large or too small to look into.
+int countCounters(const ComponentRecord* r, const LabelMap& labels, const LineMeasures& m) {
+    const int w = Width(r), h = Height(r);
+    if (w > kCounterBoxMostPixels || h > kCounterBoxMostPixels || w < 3 || h < 3) return -1;
+    std::uint8_t state[kCounterBoxMostPixels * kCounterBoxMostPixels];
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int lx = r->xMin + x, ly = r->yMin + y;
+            const bool ink = labels.inside(lx, ly) && labels.at(lx, ly) == r->label;
+            const bool edge = x == 0 || y == 0 || x == w - 1 || y == h - 1;
+            state[y * w + x] = ink ? kInk : edge ? kOutside : kOpen;
+        }
+    spread(state, w, h, kOutside);
+    int counters = 0;
+    for (int i = 0; i < w * h; ++i) {
+        if (state[i] != kOpen) continue;
+        state[i] = kCounter;
+        if (3 * (1 + spread(state, w, h, kCounter)) >= kCounterLeastDotBoxThirds * m.dotWidth * m.dotHeight)
+            ++counters;
+        for (int k = 0; k < w * h; ++k)
+            if (state[k] == kCounter) state[k] = kOutside;
+    }
+    return counters;
+}
+
 }  // namespace
 
 void MergeTwoPartLetters(ComponentPool* pool, ComponentRecord* line, LabelMap& labels,
@@ -465,6 +520,10 @@ void ResolveAlefAndDalShapes(ComponentRecord* line, const LabelMap& labels, cons
                     (is(r, {0xFEDF, 0xFEE0}) && 10 * Height(r) < 9 * m.tallLetterHeight)) &&
                    bothForms(r, kInitial, kMedial) && a.shapeClass != 0 && a.markCount == 0) {
             toothLetter(r, labels, m);
+        } else if (is(r, {0xFEE3, 0xFEE4, 0xFEEB, 0xFEEC}) && bothForms(r, kInitial, kMedial) &&
+                   a.markCount == 0 && countCounters(r, labels, m) >= 2) {
+            // Two counters: a heh, read alone so that no meem is left to promote over it.
+            setOnly(r, pair(r, 0xFEEB, 0xFEEC));
         }
     }
 }

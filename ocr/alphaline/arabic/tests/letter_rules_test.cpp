@@ -1,11 +1,15 @@
 // The letter rule passes over placed and classified records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "alphaline_arabic/arabic_classes.h"
 #include "alphaline_arabic/letter_rules.h"
 #include "arabic_fixture.h"
+#include "rendered_line.h"
 
 namespace alphaline::arabic::testing {
 namespace {
@@ -432,6 +436,81 @@ TEST_F(LetterRulesTest, HookedAndWideBodiesAreSplitIntoTheirLetters) {
               (std::vector<std::uint16_t>{0xFEE4, 0xFEDF, 0xFEAD, 0xFEAD, 0xFEAE, 0xFEAD, 0xFEAE, 0xFEDF}));
     EXPECT_EQ(members()[0]->xMin, 0);
     EXPECT_EQ(members()[3]->xMin, 49);  // the second new letter has the right half
+}
+
+// A letter drawn by the page renderer as `draw` rows (top row first), cut to its ink.
+std::vector<std::string> renderedRows(const std::string& text, const char* family, int points) {
+    ocrrender::RenderedPage page;
+    EXPECT_TRUE(render(text, &page, family, points));
+    int x0 = page.width, x1 = -1, y0 = page.height, y1 = -1;
+    for (int y = 0; y < page.height; ++y)
+        for (int x = 0; x < page.width; ++x)
+            if (page.gray[static_cast<std::size_t>(y) * page.width + x] < 128) {
+                x0 = std::min(x0, x), x1 = std::max(x1, x);
+                y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+    std::vector<std::string> rows;
+    for (int y = y0; y <= y1; ++y) {
+        std::string row;
+        for (int x = x0; x <= x1; ++x)
+            row += page.gray[static_cast<std::size_t>(y) * page.width + x] < 128 ? '#' : '.';
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// The Part's rule reads a medial heh that neither rises nor descends as meem, and the classifier takes a
+// square Kufi heh for meem: a heh encloses two counters, a meem one. Amiri's medial heh and meem (between
+// tatweels) read as meem with heh second, and then through the letter shape rules: the heh reads heh
+// alone, the meem stays meem.
+TEST_F(LetterRulesTest, AMedialBodyOfTwoCountersReadsHeh) {
+    struct Case {
+        const char* text;
+        std::uint16_t read;
+    } cases[] = {{"\xD9\x80\xD9\x87\xD9\x80", 0xFEEC}, {"\xD9\x80\xD9\x85\xD9\x80", 0xFEE4}};
+    for (const Case& c : cases) {
+        draw(renderedRows(c.text, "Amiri", 48));
+        ASSERT_EQ(members().size(), 1u) << c.text;
+        ComponentRecord* r = line_->firstChild;
+        Ar(r).kind = 1;
+        Ar(r).joinForm = kMedial;
+        Ar(r).strokeFlags = 0;
+        r->candidateCount = 2;
+        r->candidates[0] = ArabicCodeToClass(0xFEE4);
+        r->candidates[1] = ArabicCodeToClass(0xFEEC);
+        ResolveAlefAndDalShapes(line_, labels_, measures());
+        ResolveLetterShapes(line_, measures());
+        EXPECT_EQ(best(r), c.read) << c.text;
+    }
+}
+
+// A speck's hole is no counter: a meem's loop beside a hole of one pixel stays meem; beside a second loop
+// as large as a dot it reads heh, initial forms too.
+TEST_F(LetterRulesTest, AHoleSmallerThanADotIsNoCounter) {
+    const std::vector<std::string> speck = {
+        "############", "#....#######", "#....###.###", "#....#######", "############",
+    };
+    const std::vector<std::string> twoLoops = {
+        "############", "#....##....#", "#....##....#", "#....##....#", "############",
+    };
+    struct Case {
+        const std::vector<std::string>* rows;
+        std::uint8_t form;
+        std::uint16_t meem, read;
+    } cases[] = {{&speck, kMedial, 0xFEE4, 0xFEE4},
+                 {&twoLoops, kMedial, 0xFEE4, 0xFEEC},
+                 {&speck, kInitial, 0xFEE3, 0xFEE3},
+                 {&twoLoops, kInitial, 0xFEE3, 0xFEEB}};
+    for (const Case& c : cases) {
+        draw(*c.rows);
+        ComponentRecord* r = line_->firstChild;
+        Ar(r).kind = 1;
+        Ar(r).joinForm = c.form;
+        r->candidateCount = 1;
+        r->candidates[0] = ArabicCodeToClass(c.meem);
+        ResolveAlefAndDalShapes(line_, labels_, measures());
+        EXPECT_EQ(best(r), c.read) << int(c.form);
+    }
 }
 
 TEST_F(LetterRulesTest, SplittingFailsWhenThePoolRunsOut) {
