@@ -139,8 +139,8 @@ bool windowManagerRuns(GdkScreen* screen);
 // it moved it.
 bool keepFrameInWorkArea(GtkWindow* window, const GdkEventConfigure& told);
 
-// The top-level window of the shown model window brought to the front last (the parent of dialogs); null
-// when none is shown.
+// The parent of dialogs: the top-level window of the shown model window that has the desktop's focus, else
+// of the one brought to the front last; null when none is shown.
 GtkWindow* frontGtkWindow();
 
 }  // namespace platform

@@ -837,6 +837,12 @@ void GtkWindowPresenter::statusItemWasRemoved(StatusItem& item) {
 
 GtkWindow* frontGtkWindow() {
     if (!thePresenter) return nullptr;
+    // The window the desktop gave the focus to is the one the user acts in (a click raises and focuses a
+    // window without the model hearing of it); the model's front order counts only for a desktop that
+    // focuses none of them.
+    for (auto& [model, s] : thePresenter->windows_)
+        if (s->window && model->isVisible() && gtk_window_is_active(GTK_WINDOW(s->window)))
+            return GTK_WINDOW(s->window);
     GtkWindow* front = nullptr;
     long order = -1;
     for (auto& [model, s] : thePresenter->windows_) {

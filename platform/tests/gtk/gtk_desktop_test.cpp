@@ -70,6 +70,17 @@ class GtkDesktop : public testsupport::GtkDesktopTest<> {
         gtk_widget_translate_coordinates(widget, gtk_widget_get_toplevel(widget), 0, 0, &wx, &wy);
         return {static_cast<double>(ox + wx + a.width / 2), static_cast<double>(oy + wy + a.height / 2)};
     }
+    // The alert's modal message dialog while it is on the screen; null before and after.
+    static GtkDialog* shownAlertDialog() {
+        GtkDialog* found = nullptr;
+        GList* all = gtk_window_list_toplevels();
+        for (GList* l = all; l && !found; l = l->next)
+            if (GTK_IS_MESSAGE_DIALOG(l->data) && gtk_widget_get_mapped(GTK_WIDGET(l->data)) &&
+                gtk_window_get_modal(GTK_WINDOW(l->data)))
+                found = GTK_DIALOG(l->data);
+        g_list_free(all);
+        return found;
+    }
     void clickOnScreen(Point p) {
         ASSERT_TRUE(xdotool({"mousemove", std::to_string(static_cast<int>(p.x)),
                              std::to_string(static_cast<int>(p.y)), "click", "1"}));
@@ -580,19 +591,13 @@ TEST_F(GtkDesktop, AnAlertIsADialogAnsweredByAClick) {
     bool clicked = false, defaultIsFirst = false;
     // While the dialog waits, the main queue goes on: this timer finds it and clicks its second button.
     TimerPtr timer = MainLoop::main().scheduleTimer(0.1, true, [&] {
-        if (clicked) return;
-        GList* all = gtk_window_list_toplevels();
-        for (GList* l = all; l; l = l->next) {
-            if (!GTK_IS_MESSAGE_DIALOG(l->data) || !gtk_widget_get_mapped(GTK_WIDGET(l->data))) continue;
-            GtkDialog* dialog = GTK_DIALOG(l->data);
-            if (!gtk_window_get_modal(GTK_WINDOW(dialog))) continue;
-            defaultIsFirst = gtk_window_get_default_widget(GTK_WINDOW(dialog)) ==
-                             gtk_dialog_get_widget_for_response(dialog, 0);
-            capture(GDK_WINDOW_XID(gtk_widget_get_window(GTK_WIDGET(dialog))));
-            clickOnScreen(centreOnScreen(gtk_dialog_get_widget_for_response(dialog, 1)));
-            clicked = true;
-        }
-        g_list_free(all);
+        GtkDialog* dialog = shownAlertDialog();
+        if (clicked || !dialog) return;
+        defaultIsFirst = gtk_window_get_default_widget(GTK_WINDOW(dialog)) ==
+                         gtk_dialog_get_widget_for_response(dialog, 0);
+        capture(GDK_WINDOW_XID(gtk_widget_get_window(GTK_WIDGET(dialog))));
+        clickOnScreen(centreOnScreen(gtk_dialog_get_widget_for_response(dialog, 1)));
+        clicked = true;
     });
     EXPECT_EQ(alert.runModal(), kAlertSecondButtonReturn);
     timer->invalidate();
@@ -637,6 +642,50 @@ TEST_F(GtkDesktopUnderWindowManager, AWindowBroughtBackFromItsIconStandsWhereItS
     EXPECT_EQ(placeOnScreen(x), before);
     EXPECT_EQ(window->frame(), frameBefore);
     capture(x);
+}
+
+// An alert asked from the window the user clicked in stands over that window, not over a borderless window
+// the program brought to the front after it (a memo pinned to the desktop).
+TEST_F(GtkDesktopUnderWindowManager, AnAlertBelongsToTheWindowTheUserClickedIn) {
+    WindowPtr main = platform::Window::make({{300, 150}, {600, 400}});
+    main->setTitle("Asking window");
+    main->makeKeyAndOrderFront();
+    ASSERT_NE(waitForWindow("Asking window"), 0u);
+    WindowPtr pinned = platform::Window::make({{0, 560}, {300, 200}}, kWindowStyleBorderless);
+    pinned->setTitle("Pinned window");
+    pinned->makeKeyAndOrderFront();
+    ASSERT_NE(waitForWindow("Pinned window"), 0u);
+    runUntil([] { return false; }, 1.0);
+    ASSERT_GT(pinned->frontOrder(), main->frontOrder());
+    std::pair<int, int> mainAt = placeOnScreen(waitForWindow("Asking window"));
+    clickOnScreen({static_cast<double>(mainAt.first + 300), static_cast<double>(mainAt.second + 200)});
+    runUntil([] { return false; }, 0.5);
+
+    Alert alert;
+    alert.setMessageText("Delete it?");
+    alert.addButtonWithTitle("OK");
+    alert.addButtonWithTitle("Cancel");
+    std::string parentTitle = "(none)";
+    std::pair<int, int> dialogCentre{-1, -1};
+    bool clicked = false;
+    TimerPtr timer = MainLoop::main().scheduleTimer(0.1, true, [&] {
+        GtkDialog* dialog = shownAlertDialog();
+        if (clicked || !dialog) return;
+        if (GtkWindow* parent = gtk_window_get_transient_for(GTK_WINDOW(dialog)))
+            parentTitle = gtk_window_get_title(parent) ? gtk_window_get_title(parent) : "(untitled)";
+        Point centre = centreOnScreen(GTK_WIDGET(dialog));
+        dialogCentre = {static_cast<int>(centre.x), static_cast<int>(centre.y)};
+        capture(GDK_WINDOW_XID(gtk_widget_get_window(GTK_WIDGET(dialog))));
+        clickOnScreen(centreOnScreen(gtk_dialog_get_widget_for_response(dialog, 1)));
+        clicked = true;
+    });
+    EXPECT_EQ(alert.runModal(), kAlertSecondButtonReturn);
+    timer->invalidate();
+    EXPECT_EQ(parentTitle, "Asking window");
+    EXPECT_GT(dialogCentre.first, mainAt.first);
+    EXPECT_LT(dialogCentre.first, mainAt.first + 600);
+    EXPECT_GT(dialogCentre.second, mainAt.second);
+    EXPECT_LT(dialogCentre.second, mainAt.second + 400);
 }
 
 class GtkDesktopWithBus : public GtkDesktop {
