@@ -694,6 +694,14 @@ bool SplitCombinedBodies(ComponentPool* pool, ComponentRecord* line, const Label
             if (!splitWide(pool, line, r, labels, m)) return false;
             continue;
         }
+        // A feh lies on the line: one that descends holds the final yeh a square Kufi face joins to it.
+        if (IsBody(r) && bothForms(r, kIsolated, kFinal) && is(r, {0xFED1, 0xFED2}) && (a.strokeFlags & 1) &&
+            a.markCount == 1 && a.markSide == 0) {
+            setOnly(r, pair(r, 0xFED3, 0xFED4));
+            Ar(r).joinForm = a.joinForm == kIsolated ? kInitial : kMedial;
+            if (!insertLeft(pool, line, r, r->previous, 0xFEF2, r->box())) return false;
+            continue;
+        }
         ComponentRecord* N = r->next;
         if (N &&
             ((is(r, {0xFEE8}) && is(N, {0xFE97, 0xFE98})) || (is(r, {0xFE92}) && is(N, {0xFEF3, 0xFEF4})))) {

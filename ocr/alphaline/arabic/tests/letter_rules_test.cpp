@@ -513,6 +513,27 @@ TEST_F(LetterRulesTest, AHoleSmallerThanADotIsNoCounter) {
     }
 }
 
+// A feh's tail lies on the line; a feh read on a body that descends below it holds the final yeh a square
+// Kufi face joins to it (في read ف): the body reads the feh joined on and a final yeh is inserted to its
+// left. A feh that does not descend, and a descending feh without its dot, stay as they are.
+TEST_F(LetterRulesTest, AFehThatDescendsHoldsAFinalYeh) {
+    emptyLine(200, 40);
+    ComponentRecord* dotless = read(0, 20, 19, 0, {0xFED1}, kIsolated);
+    ComponentRecord* flat = read(30, 20, 49, 4, {0xFED2}, kFinal);
+    markOn(flat, 36, 30, 40, 26, 0);
+    ComponentRecord* joined = read(60, 20, 89, 0, {0xFED2}, kFinal);
+    markOn(joined, 70, 30, 74, 26, 0);
+    ComponentRecord* alone = read(100, 20, 129, 0, {0xFED1}, kIsolated);
+    markOn(alone, 110, 30, 114, 26, 0);
+    for (ComponentRecord* r : {alone, joined, flat, dotless})
+        Ar(r).recheck = 0;
+    Ar(alone).strokeFlags = Ar(joined).strokeFlags = Ar(dotless).strokeFlags = 1;
+    ASSERT_TRUE(SplitCombinedBodies(&pool_, line_, labels_, measures()));
+    EXPECT_EQ(forms(), (std::vector<std::uint16_t>{0xFED1, 0xFED2, 0xFEF2, 0xFED4, 0xFEF2, 0xFED3}));
+    EXPECT_EQ(Ar(alone).joinForm, kInitial);
+    EXPECT_EQ(Ar(joined).joinForm, kMedial);
+}
+
 TEST_F(LetterRulesTest, SplittingFailsWhenThePoolRunsOut) {
     emptyLine(300, 40);
     ComponentRecord* hooked = read(0, 20, 9, 0, {0xFEDF}, kInitial);
