@@ -313,6 +313,7 @@ void QZCalendar::runSigninThenInvokeSelector(std::function<void()> followUp) {
     sheet_->setTitle(platform::localizedString("Sign in"));
     auto text = platform::TextField::label(
         {{20, 60}, {320, 40}}, platform::localizedString("Continue the sign-in in your web browser."));
+    sheetText_ = text;
     auto cancel = std::make_shared<platform::Button>(platform::Rect{{250, 16}, {90, 30}},
                                                      platform::localizedString("Cancel"));
     cancel->setIdentifier("signInCancel");
@@ -341,6 +342,7 @@ void QZCalendar::runSigninThenInvokeSelector(std::function<void()> followUp) {
                 --signInPending_;
                 if (sheetParent_ && sheet_) sheetParent_->endSheet(*sheet_);
                 sheet_.reset();
+                sheetText_.reset();
                 sheetParent_ = nullptr;
                 redirect_.reset();
                 if (code.empty()) {
@@ -353,7 +355,25 @@ void QZCalendar::runSigninThenInvokeSelector(std::function<void()> followUp) {
                 becomeSignedIn(auth, followUp);
             });
         });
-    if (!opener_->openURL(url)) log("Failed to open the sign-in page");
+    // The browser may fail after it was started (xdg-open finding none); the sheet then says so.
+    std::weak_ptr<platform::TextField> shownText = text;
+    auto failedLater = [this, alive, shownText](std::string reason) {
+        platform::MainLoop::main().post([this, alive, shownText, reason] {
+            if (alive.expired() || !*alive.lock()) return;
+            auto shown = shownText.lock();
+            if (!shown || shown != sheetText_) return;
+            signInPageNotOpened(reason);
+        });
+    };
+    platform::NSErrorPtr openError;
+    if (!opener_->openURLWatching(url, failedLater, &openError))
+        signInPageNotOpened(openError ? openError->description() : "the opener refused it");
+}
+
+void QZCalendar::signInPageNotOpened(const std::string& reason) {
+    log("Failed to open the sign-in page: " + reason);
+    if (sheetText_)
+        sheetText_->setStringValue(platform::localizedString("No web browser could open the sign-in page."));
 }
 
 bool QZCalendar::signInFromStore() {

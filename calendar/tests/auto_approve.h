@@ -2,6 +2,7 @@
 // service then redirects to the client's loopback listener), and records every other address it is given.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,6 +28,19 @@ class AutoApprove : public platform::UrlOpener {
         });
         return true;
     }
+    // With `browser` set to a failure, a sign-in page is taken and the failure told later, as by xdg-open
+    // finding no browser; otherwise as openURL.
+    bool openURLWatching(const std::string& url, std::function<void(std::string reason)> failedLater,
+                         platform::NSErrorPtr* error) override {
+        if (browser == Browser::Present || url.find("/o/oauth2/") == std::string::npos)
+            return openURL(url, error);
+        opened.push_back(url);
+        if (browser == Browser::RefusedAtOnce) return false;
+        threads_.emplace_back([failedLater] { failedLater("xdg-open ended with status 3"); });
+        return true;
+    }
+    enum class Browser { Present, RefusedAtOnce, FailsAfterStarting };
+    Browser browser = Browser::Present;
     std::vector<std::string> opened;
     // Set, every address but a sign-in page is refused, as by a desktop with no browser.
     bool refuseOtherPages = false;

@@ -12,8 +12,10 @@
 #include "calendar/calendar_setting.h"
 #include "calendar_test_service.h"
 #include "platform/alert.h"
+#include "platform/button.h"
 #include "platform/diagnostics.h"
 #include "platform/main_loop.h"
+#include "platform/text_field.h"
 #include "testsupport/temp_dir.h"
 
 namespace calendar {
@@ -39,6 +41,14 @@ json folder(const std::string& id, const std::string& title, bool trashed, const
     json f = {{"id", id}, {"title", title}, {"mimeType", kFolderMimeType}, {"explicitlyTrashed", trashed}};
     f["parents"] = parent.empty() ? json::array() : json::array({{{"id", parent}}});
     return f;
+}
+
+// The sign-in sheet's text (its one label).
+std::string signInSheetText(const QZCalendar& client) {
+    if (!client.signInSheet()) return "(no sheet)";
+    for (const auto& view : client.signInSheet()->contentView().subviews())
+        if (auto* label = dynamic_cast<platform::TextField*>(view.get())) return label->stringValue();
+    return "(no text)";
 }
 
 class ExportTest : public ::testing::Test {
@@ -87,6 +97,24 @@ class ExportTest : public ::testing::Test {
         editor_->saveButton().performClick();
         run([&] { return editor_->formEnabled(); });
         run([&] { return editor_->client()->pending() == 0; });
+    }
+    // After start(): a sign-in whose page no browser shows: the sheet says so instead of asking to go on in
+    // the browser, and Cancel ends it with nothing signed in.
+    void expectSignInPageNotOpened(AutoApprove::Browser browser) {
+        opener_->browser = browser;
+        editor_->googleCalendarSettingDisplay();
+        QZCalendar& client = *editor_->client();
+        ASSERT_EQ(opener_->opened.size(), 1u);
+        EXPECT_TRUE(run([&] {
+            return signInSheetText(client) == "No web browser could open the sign-in page.";
+        })) << signInSheetText(client);
+        ASSERT_FALSE(logged_.empty());
+        EXPECT_EQ(logged_.back().rfind("Failed to open the sign-in page: ", 0), 0u) << logged_.back();
+        for (const auto& view : client.signInSheet()->contentView().subviews())
+            if (auto* cancel = dynamic_cast<platform::Button*>(view.get())) cancel->performClick();
+        EXPECT_TRUE(run([&] { return client.pending() == 0 && !client.signInSheet(); }));
+        EXPECT_TRUE(host_.actions.empty());
+        EXPECT_FALSE(client.isAvailable());
     }
     std::vector<std::string> requestLines() {
         std::vector<std::string> out;
@@ -156,6 +184,16 @@ TEST_F(ExportTest, SignInStoresAPrivateTokenAndListsSortedContacts) {
         EXPECT_EQ(line.find(stored->accessToken), std::string::npos) << line;
         EXPECT_EQ(line.find(stored->refreshToken), std::string::npos) << line;
     }
+}
+
+TEST_F(ExportTest, ASignInPageRefusedAtOnceIsSaidOnTheSheetUntilCancel) {
+    start(standardFixtures());
+    expectSignInPageNotOpened(AutoApprove::Browser::RefusedAtOnce);
+}
+
+TEST_F(ExportTest, ABrowserThatFailsAfterStartingIsSaidOnTheSheetUntilCancel) {
+    start(standardFixtures());
+    expectSignInPageNotOpened(AutoApprove::Browser::FailsAfterStarting);
 }
 
 TEST_F(ExportTest, ThreeImagesGoIntoTheLiveFoldersAndTheLastCalendar) {

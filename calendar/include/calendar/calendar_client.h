@@ -15,6 +15,7 @@
 #include "calendar/oauth.h"
 #include "calendar/recurrence.h"
 #include "platform/http_client.h"
+#include "platform/text_field.h"
 #include "platform/url_opener.h"
 #include "platform/user_defaults.h"
 #include "platform/value.h"
@@ -147,6 +148,8 @@ class QZCalendar {
     void addEvent();
     void stopExport(const std::string& reason);
     void finishSignIn(std::string code, std::string error, const std::function<void()>& followUp);
+    // The sign-in sheet's text turns into the error; Cancel still ends the wait.
+    void signInPageNotOpened(const std::string& reason);
 
     CalendarServiceConfig config_;
     std::shared_ptr<platform::HttpClient> http_;
@@ -168,6 +171,7 @@ class QZCalendar {
 
     std::unique_ptr<LoopbackRedirect> redirect_;
     platform::WindowPtr sheet_;
+    std::shared_ptr<platform::TextField> sheetText_;
     platform::Window* sheetParent_ = nullptr;
     std::string signInError_;
     std::string storeError_;

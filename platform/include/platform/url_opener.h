@@ -15,6 +15,13 @@ class UrlOpener {
   public:
     virtual ~UrlOpener() = default;
     virtual bool openURL(const std::string& url, NSErrorPtr* error = nullptr) = 0;
+    // As openURL; an opener whose program can still fail after it started (xdg-open finding no browser)
+    // then calls `failedLater` with the reason, from another thread. This one never does.
+    virtual bool openURLWatching(const std::string& url, std::function<void(std::string reason)> failedLater,
+                                 NSErrorPtr* error) {
+        (void)failedLater;
+        return openURL(url, error);
+    }
 };
 
 // Whether `url` is one this layer hands to another program (a scheme, no leading "-", no control characters).
@@ -25,6 +32,10 @@ class XdgUrlOpener : public UrlOpener {
     // `program` is looked up on PATH unless it holds a "/".
     explicit XdgUrlOpener(std::string program = "xdg-open") : program_(std::move(program)) {}
     bool openURL(const std::string& url, NSErrorPtr* error = nullptr) override;
+    // `failedLater` hears of the program's end with a status other than 0 (xdg-open's 3: no program opens
+    // the URL).
+    bool openURLWatching(const std::string& url, std::function<void(std::string reason)> failedLater,
+                         NSErrorPtr* error) override;
 
   private:
     std::string program_;

@@ -12,7 +12,7 @@ extern char** environ;
 namespace platform {
 
 bool spawnDetached(const std::string& program, const std::vector<std::string>& arguments, bool searchPath,
-                   NSErrorPtr* error) {
+                   NSErrorPtr* error, std::function<void(int status)> ended) {
     std::vector<std::string> args{program};
     args.insert(args.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -29,7 +29,10 @@ bool spawnDetached(const std::string& program, const std::vector<std::string>& a
                 {{NSLocalizedDescriptionKey, "cannot start " + program + ": " + std::strerror(rc)}});
         return false;
     }
-    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+    std::thread([pid, ended = std::move(ended)] {
+        int status = 0;
+        if (waitpid(pid, &status, 0) == pid && ended) ended(status);
+    }).detach();
     return true;
 }
 

@@ -1,6 +1,8 @@
 // Opening URLs through xdg-open, after checking that the text is a URL.
 #include "platform/url_opener.h"
 
+#include <sys/wait.h>
+
 #include "spawn.h"
 
 namespace platform {
@@ -22,12 +24,25 @@ bool isOpenableURL(const std::string& url) {
 }
 
 bool XdgUrlOpener::openURL(const std::string& url, NSErrorPtr* error) {
+    return openURLWatching(url, {}, error);
+}
+
+bool XdgUrlOpener::openURLWatching(const std::string& url,
+                                   std::function<void(std::string reason)> failedLater, NSErrorPtr* error) {
     if (!isOpenableURL(url)) {
         if (error)
             *error = NSError::make("Launch", 2, {{NSLocalizedDescriptionKey, "not a URL to open: " + url}});
         return false;
     }
-    return spawnDetached(program_, {url}, program_.find('/') == std::string::npos, error);
+    std::function<void(int)> ended;
+    if (failedLater)
+        ended = [program = program_, failedLater = std::move(failedLater)](int status) {
+            if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
+            failedLater(WIFEXITED(status)
+                            ? program + " ended with status " + std::to_string(WEXITSTATUS(status))
+                            : program + " was stopped by signal " + std::to_string(WTERMSIG(status)));
+        };
+    return spawnDetached(program_, {url}, program_.find('/') == std::string::npos, error, std::move(ended));
 }
 
 bool RecordingUrlOpener::openURL(const std::string& url, NSErrorPtr* error) {

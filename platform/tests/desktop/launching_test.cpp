@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <future>
 #include <thread>
 
 #include "platform/login_items.h"
@@ -79,6 +80,31 @@ TEST(UrlOpener, PassesTheURLAsOneArgumentAndRefusesWhatIsNoURL) {
     EXPECT_TRUE(isOpenableURL("https://example.com/manual?lang=ja"));
     XdgUrlOpener missing((dir / "no-such-opener").string());
     EXPECT_FALSE(missing.openURL("https://example.com", &error));
+}
+
+TEST(UrlOpener, TellsAnOpenerThatEndsInFailureAfterItStartedAndNoSuccess) {
+    testsupport::TempDir dir;
+    struct Case {
+        const char* script;
+        std::string told;
+    };
+    // xdg-open ends with 3 when no program opens the URL (no browser installed).
+    for (const Case& c : {Case{"exit 3", "ended with status 3"}, Case{"kill -9 $$", "stopped by signal 9"},
+                          Case{"exit 0", "(nothing)"}}) {
+        fs::path script = dir / "opener";
+        std::ofstream(script) << "#!/bin/sh\n" << c.script << "\n";
+        chmod(script.c_str(), 0755);
+        auto told = std::make_shared<std::promise<std::string>>();
+        XdgUrlOpener opener(script.string());
+        ASSERT_TRUE(opener.openURLWatching(
+            "https://example.com", [told](std::string reason) { told->set_value(reason); }, nullptr));
+        auto answer = told->get_future();
+        std::string got =
+            answer.wait_for(std::chrono::seconds(c.told == "(nothing)" ? 1 : 10)) == std::future_status::ready
+                ? answer.get()
+                : "(nothing)";
+        EXPECT_NE(got.find(c.told), std::string::npos) << c.script << ": " << got;
+    }
 }
 
 TEST(DesktopEntryExec, QuotesAndReadsBackAnyProgramPath) {
