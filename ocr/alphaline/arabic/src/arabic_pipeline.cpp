@@ -102,6 +102,7 @@ bool RecognizeLinePipeline(ArabicMatcher* matcher, ocr::OcrImage image, Componen
         ResolveLamAlefHamza(line);
         ResolveUnloopedFeh(line);
         ResolveShortTah(line, m);
+        ResolveFlatAlefMaksura(line);
         ResolveDotCounts(line, m);
         ResolveNarrowKhah(line, m);
         ResolvePartedLamAlefHamza(line);

@@ -28,6 +28,9 @@ constexpr int kTwoDotsLeastWidthOverHeightTenths = 12;
 constexpr int kTahLeastHeightTenths = 7;
 // The candidates after the first that a short tah looks through for a dal or thal.
 constexpr int kShortTahCandidates = 4;
+// An alef maksura that does not descend below the baseline is at least this many tenths of its height
+// wide (a Kufi face's flat yeh); the Naskh dev faces' dals, read as alef maksura, are 0.74 of it.
+constexpr int kAlefMaksuraLeastWidthTenths = 9;
 // A khah's head spans at least this many tenths of the line's dot width; the bodies of the dev faces'
 // khahs are 3.0 dot widths wide and more, their noons at most 1.8.
 constexpr int kKhahHeadLeastDotWidthTenths = 25;
@@ -595,6 +598,17 @@ void ResolveShortTah(ComponentRecord* line, const LineMeasures& m) {
                 break;
             }
         }
+    }
+}
+
+void ResolveFlatAlefMaksura(ComponentRecord* line) {
+    for (ComponentRecord* r = line->firstChild; r; r = r->next) {
+        const ArabicFields& a = Ar(r);
+        if (!IsBody(r) || !is(r, {0xFEEF, 0xFEF0}) || a.markCount != 0 || (a.strokeFlags & 1) ||
+            10 * Width(r) >= kAlefMaksuraLeastWidthTenths * Height(r))
+            continue;
+        const std::uint16_t dal = pair(r, 0xFEA9, 0xFEAA);
+        if (!promote(r, dal, kShortTahCandidates)) setClass(r, dal);
     }
 }
 

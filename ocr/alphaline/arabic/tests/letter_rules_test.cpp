@@ -416,6 +416,40 @@ TEST_F(LetterRulesTest, ATahTooLowForItsStemReadsDal) {
     }
 }
 
+TEST_F(LetterRulesTest, AnAlefMaksuraNeitherDescendingNorWideReadsDal) {
+    struct Case {
+        std::initializer_list<std::uint16_t> read;
+        std::uint8_t form;
+        int width, height;
+        bool descends, marked;
+        std::uint16_t expected;
+    };
+    const Case cases[] = {
+        {{0xFEEF, 0x0024, 0xFEA9}, kIsolated, 14, 20, false, false, 0xFEA9},
+        {{0xFEEF, 0x0024, 0x0073}, kIsolated, 14, 20, false, false, 0xFEA9},
+        {{0xFEF0, 0xFEC2}, kFinal, 14, 20, false, false, 0xFEAA},
+        {{0xFEEF, 0xFEA9}, kIsolated, 14, 20, true, false, 0xFEEF},
+        {{0xFEEF, 0xFEA9}, kIsolated, 18, 20, false, false, 0xFEEF},
+        {{0xFEF0, 0xFEAA}, kFinal, 14, 20, false, true, 0xFEF0},
+        {{0xFEC2, 0xFEAA}, kFinal, 14, 20, false, false, 0xFEC2},
+    };
+    emptyLine(400, 40);
+    std::vector<ComponentRecord*> placed;
+    int left = 0;
+    for (const Case& c : cases) {
+        ComponentRecord* r = read(left, c.height - 1, left + c.width - 1, 0, c.read, c.form);
+        Ar(r).strokeFlags = c.descends ? 1 : 0;
+        if (c.marked) markOn(r, left + 4, 30, left + 8, 26, 0);
+        placed.push_back(r);
+        left += 40;
+    }
+    ResolveFlatAlefMaksura(line_);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(best(placed[i]), cases[i].expected);
+    }
+}
+
 TEST_F(LetterRulesTest, HookedAndWideBodiesAreSplitIntoTheirLetters) {
     emptyLine(300, 40);
     ComponentRecord* hooked = read(0, 20, 9, 0, {0xFEDF}, kInitial);

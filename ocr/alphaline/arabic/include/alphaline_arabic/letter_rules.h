@@ -29,6 +29,10 @@ void ResolveShortTah(ComponentRecord* line, const LineMeasures& m);
 // first of its next candidates with those dots when that one's distance is near the first's: the
 // classifier's 64 x 64 grid tells noon from teh and teh from theh poorly in a face it was not taught. A yeh
 // with hamza joined on counts as a letter of no dots (its hamza is no dot).
+// An isolated or final alef maksura read on a body without marks that neither descends below the baseline
+// nor is as wide as nine tenths of its height is a dal (its first dal candidate, or dal where it has none):
+// a Naskh face's dal matches the alef maksura prototypes of the faces the tables were taught.
+void ResolveFlatAlefMaksura(ComponentRecord* line);
 void ResolveDotCounts(ComponentRecord* line, const LineMeasures& m);
 // An initial or medial khah read on a body of one mark above narrower than two and a half dot widths takes
 // its noon candidate: a khah's head is wide, and a Kufi face's noon (its tooth and the stroke it joins by)
