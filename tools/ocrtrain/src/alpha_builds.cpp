@@ -252,6 +252,12 @@ bool SecondConfigNamed(const std::string& name, AlphaConfig* config, const std::
         // dev pages 17.5 % to 16.9 % characters wrong (degraded Open Sans 10.8 % to 4.4 %); at half the sizes
         // and five lines a page the clean pages read worse (17.5 % to 18.7 %).
         if (build == "turkish") config->scanDamage = true;
+        // The Turkish tables draw four serif and slab designs more, in all three faces: the Turkish held-out
+        // pages read 3.10 % to 2.73 % characters wrong (another training seed: 3.30 % to 2.05 %), the dev
+        // pages 5.52 % to 3.73 % (5.59 % to 4.31 %; ın and nı read as one m less often). Drawn italic alone,
+        // as the Central European tables draw them, they read the held-out pages worse (3.38 %; 3.62 %).
+        if (build == "turkish")
+            config->families.insert(config->families.end(), {"C059", "URW Bookman", "Caladea", "Charis SIL"});
         // The Central European tables learn the italic faces of four serif designs more, drawn italic alone:
         // its held-out pages 2.26 % to 2.23 % characters wrong over the seven languages (Linux Libertine
         // italic 3.2 % to 1.8 %, PT Serif bold 2.3 % to 2.6 %; with another training seed 3.00 % to 2.92 %),
