@@ -383,9 +383,19 @@ std::optional<std::string> ReadPicture(const ReadingPicture& reading, InputDepth
                                        std::vector<std::string>* explain) {
     const GrayPicture& gray = reading.gray;
     ocr::BarcodeUnreadAddOns unread;
-    auto attempt = [&](const std::string& what, const ReaderImage& input) {
+    // The images of the attempts that read nothing. The reader's answer is a function of the image alone
+    // (and the mode), and the add-ons left unread only grow, so an attempt whose image is byte for byte one
+    // of these reads nothing either, and leaves the add-ons as they are: it is passed over. Not while
+    // explaining, whose trace says what each attempt read.
+    std::vector<std::vector<std::uint8_t>> unreadImages;
+    auto attempt = [&](const std::string& what, ReaderImage input) -> std::optional<std::string> {
         if (explain) explain->push_back("the " + what);
-        return Decode(input, mode, explain, &unread);
+        if (!explain &&
+            std::find(unreadImages.begin(), unreadImages.end(), input.block) != unreadImages.end())
+            return std::nullopt;
+        auto text = Decode(input, mode, explain, &unread);
+        if (!text) unreadImages.push_back(std::move(input.block));
+        return text;
     };
     const std::string size = std::to_string(gray.width) + " x " + std::to_string(gray.height);
     if (auto text = attempt("picture, " + size, MakeReaderImage(gray, reading.colours, depth))) return text;
