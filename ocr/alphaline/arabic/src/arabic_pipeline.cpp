@@ -102,7 +102,8 @@ bool RecognizeLinePipeline(ArabicMatcher* matcher, ocr::OcrImage image, Componen
         ResolveLamAlefHamza(line);
         ResolveUnloopedFeh(line);
         ResolveShortTah(line, m);
-        ResolveFlatAlefMaksura(line);
+        ResolveDalAndAlefMaksuraByWidth(line);
+        ResolveLowAlef(line);
         ResolveDotCounts(line, m);
         ResolveNarrowKhah(line, m);
         ResolvePartedLamAlefHamza(line);

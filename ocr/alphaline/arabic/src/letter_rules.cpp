@@ -19,6 +19,9 @@ constexpr int kHamzaAbove = 1, kHamzaBelow = 2, kBareAlef = 3, kLamAlefClasses =
 // its distance is at most this percentage of the first's, among the first candidates of this many.
 constexpr int kDotMatchDistancePercent = 110;
 constexpr int kDotMatchCandidates = 4;
+// A yeh's mark below at most this many tenths of the line's dot width is one dot: a Kufi face's beh dot is
+// 1.1 dot widths wide on the dev pages, a Naskh face's two dots run together 1.3 and more.
+constexpr int kSingleDotMostWidthTenths = 12;
 // A mark of two dots side by side: 1.4 to 2.6 dot widths wide (tenths) and at most 1.4 dot heights tall.
 constexpr int kTwoDotsWidestTenths = 26, kTwoDotsNarrowestTenths = 14, kTwoDotsTallestTenths = 14;
 // Such a mark at least this many tenths of its own height wide is two dots run together even where it is
@@ -28,9 +31,12 @@ constexpr int kTwoDotsLeastWidthOverHeightTenths = 12;
 constexpr int kTahLeastHeightTenths = 7;
 // The candidates after the first that a short tah looks through for a dal or thal.
 constexpr int kShortTahCandidates = 4;
-// An alef maksura that does not descend below the baseline is at least this many tenths of its height
-// wide (a Kufi face's flat yeh); the Naskh dev faces' dals, read as alef maksura, are 0.74 of it.
+// An alef maksura that does not descend below the baseline, and a teh marbuta, is at least this many tenths
+// of its height wide (a Kufi face's flat yeh); the Naskh dev faces' dals, read as either, are 0.74 of it.
 constexpr int kAlefMaksuraLeastWidthTenths = 9;
+// A final dal at least this many tenths of its height wide is a final alef maksura: a Kufi face's flat
+// final yeh is 1.7 to 1.8 of its height wide on the dev pages, the dals at most 1.4.
+constexpr int kFinalAlefMaksuraLeastWidthTenths = 16;
 // A khah's head spans at least this many tenths of the line's dot width; the bodies of the dev faces'
 // khahs are 3.0 dot widths wide and more, their noons at most 1.8.
 constexpr int kKhahHeadLeastDotWidthTenths = 25;
@@ -601,14 +607,30 @@ void ResolveShortTah(ComponentRecord* line, const LineMeasures& m) {
     }
 }
 
-void ResolveFlatAlefMaksura(ComponentRecord* line) {
+void ResolveDalAndAlefMaksuraByWidth(ComponentRecord* line) {
     for (ComponentRecord* r = line->firstChild; r; r = r->next) {
         const ArabicFields& a = Ar(r);
-        if (!IsBody(r) || !is(r, {0xFEEF, 0xFEF0}) || a.markCount != 0 || (a.strokeFlags & 1) ||
+        if (IsBody(r) && is(r, {0xFEAA}) && a.markCount == 0 && !(a.strokeFlags & 1) &&
+            10 * Width(r) >= kFinalAlefMaksuraLeastWidthTenths * Height(r)) {
+            if (!promote(r, 0xFEF0, kShortTahCandidates)) setClass(r, 0xFEF0);
+            continue;
+        }
+        if (!IsBody(r) || !(is(r, {0xFEEF, 0xFEF0}) || (is(r, {0xFE93}) && a.joinForm == kIsolated)) ||
+            a.markCount != 0 || (a.strokeFlags & 1) ||
             10 * Width(r) >= kAlefMaksuraLeastWidthTenths * Height(r))
             continue;
         const std::uint16_t dal = pair(r, 0xFEA9, 0xFEAA);
         if (!promote(r, dal, kShortTahCandidates)) setClass(r, dal);
+    }
+}
+
+void ResolveLowAlef(ComponentRecord* line) {
+    for (ComponentRecord* r = line->firstChild; r; r = r->next) {
+        const ArabicFields& a = Ar(r);
+        if (!IsBody(r) || !is(r, {0xFE8D}) || a.joinForm != kIsolated || a.markCount != 0 ||
+            (a.strokeFlags & 2))
+            continue;
+        if (!promote(r, 0xFEAD, kShortTahCandidates)) setClass(r, 0xFEAD);
     }
 }
 
@@ -622,6 +644,14 @@ void ResolveDotCounts(ComponentRecord* line, const LineMeasures& m) {
         const bool hamzaYeh = is(r, {0xFE8B, 0xFE8C});
         if ((!first && !hamzaYeh) || !countMarkDots(r, m, &above, &below)) continue;
         if (first && first->above == above && first->below == below) continue;
+        // An initial or medial yeh whose one mark below is a dot no wider than a single one is a beh however
+        // far its beh candidate (a Kufi face's beh, read yeh at 1.1 to 1.2 times its beh distance).
+        if (first && first->code == 0x064A && bothForms(r, kInitial, kMedial) && above == 0 && below == 1 &&
+            10 * Width(Ar(r).nextMark) <= kSingleDotMostWidthTenths * m.dotWidth) {
+            const std::uint16_t beh = pair(r, 0xFE91, 0xFE92);
+            if (!promote(r, beh, kDotMatchCandidates)) setClass(r, beh);
+            continue;
+        }
         // A dad or zah is a sad or tah with a dot: on a body with no marks at all it takes the first
         // candidate without dots however far its distance.
         const bool dotless =

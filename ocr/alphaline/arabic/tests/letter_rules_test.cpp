@@ -234,8 +234,12 @@ TEST_F(LetterRulesTest, DotsOfTheMarksChooseAmongNearCandidates) {
         {{0xFEC8, 0xFEC4}, kMedial, kNoMarks, 0xFEC4},
         {{0xFEC0, 0xFEBC}, kMedial, kOneAbove, 0xFEC0},
         {{0xFEE8, 0xFEB8, 0xFEE4}, kMedial, kNoMarks, 0xFEE8},
+        {{0xFEF3, 0xFE9F, 0xFE91}, kInitial, kOneBelow, 0xFE91},
+        {{0xFEF4, 0xFEE8}, kMedial, kOneBelow, 0xFE92},
+        {{0xFEF2, 0xFEE6, 0xFE90}, kFinal, kOneBelow, 0xFEF2},
+        {{0xFEF4, 0xFEE8, 0xFE92}, kMedial, kRoundBelow, 0xFEF4},
     };
-    emptyLine(400, 40);
+    emptyLine(800, 40);
     std::vector<ComponentRecord*> placed;
     int left = 0;
     for (const Case& c : cases) {
@@ -416,7 +420,7 @@ TEST_F(LetterRulesTest, ATahTooLowForItsStemReadsDal) {
     }
 }
 
-TEST_F(LetterRulesTest, AnAlefMaksuraNeitherDescendingNorWideReadsDal) {
+TEST_F(LetterRulesTest, DalAndAlefMaksuraAreToldByWidth) {
     struct Case {
         std::initializer_list<std::uint16_t> read;
         std::uint8_t form;
@@ -432,8 +436,18 @@ TEST_F(LetterRulesTest, AnAlefMaksuraNeitherDescendingNorWideReadsDal) {
         {{0xFEEF, 0xFEA9}, kIsolated, 18, 20, false, false, 0xFEEF},
         {{0xFEF0, 0xFEAA}, kFinal, 14, 20, false, true, 0xFEF0},
         {{0xFEC2, 0xFEAA}, kFinal, 14, 20, false, false, 0xFEC2},
+        {{0xFE93, 0x0024, 0xFEA9}, kIsolated, 14, 20, false, false, 0xFEA9},
+        {{0xFE93, 0x0073}, kIsolated, 14, 20, false, false, 0xFEA9},
+        {{0xFE93, 0xFEA9}, kIsolated, 18, 20, false, false, 0xFE93},
+        {{0xFE93, 0xFEA9}, kIsolated, 14, 20, false, true, 0xFE93},
+        {{0xFE94, 0xFEAA}, kFinal, 14, 20, false, false, 0xFE94},
+        {{0xFEAA, 0xFEF0}, kFinal, 34, 20, false, false, 0xFEF0},
+        {{0xFEAA, 0xFED2}, kFinal, 34, 20, false, false, 0xFEF0},
+        {{0xFEAA, 0xFEF0}, kFinal, 28, 20, false, false, 0xFEAA},
+        {{0xFEAA, 0xFEF0}, kFinal, 34, 20, true, false, 0xFEAA},
+        {{0xFEAA, 0xFEF0}, kFinal, 34, 20, false, true, 0xFEAA},
     };
-    emptyLine(400, 40);
+    emptyLine(720, 40);
     std::vector<ComponentRecord*> placed;
     int left = 0;
     for (const Case& c : cases) {
@@ -443,11 +457,29 @@ TEST_F(LetterRulesTest, AnAlefMaksuraNeitherDescendingNorWideReadsDal) {
         placed.push_back(r);
         left += 40;
     }
-    ResolveFlatAlefMaksura(line_);
+    ResolveDalAndAlefMaksuraByWidth(line_);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(best(placed[i]), cases[i].expected);
     }
+}
+
+TEST_F(LetterRulesTest, AnIsolatedAlefThatDoesNotRiseReadsReh) {
+    emptyLine(200, 60);
+    ComponentRecord* low = read(0, 30, 9, 0, {0xFE8D, 0xFEAD}, kIsolated);
+    Ar(low).strokeFlags = 1;
+    ComponentRecord* lowUnlisted = read(20, 30, 29, 0, {0xFE8D, 0x0031}, kIsolated);
+    ComponentRecord* tall = read(40, 50, 49, 0, {0xFE8D, 0xFEAD}, kIsolated);
+    Ar(tall).strokeFlags = 2;
+    ComponentRecord* finalAlef = read(60, 30, 69, 0, {0xFE8E, 0xFEAE}, kFinal);
+    ComponentRecord* hamza = read(80, 30, 89, 0, {0xFE8D, 0xFEAD}, kIsolated);
+    markOn(hamza, 82, 40, 87, 35, 0);
+    ResolveLowAlef(line_);
+    EXPECT_EQ(best(low), 0xFEAD);
+    EXPECT_EQ(best(lowUnlisted), 0xFEAD);
+    EXPECT_EQ(best(tall), 0xFE8D);
+    EXPECT_EQ(best(finalAlef), 0xFE8E);
+    EXPECT_EQ(best(hamza), 0xFE8D);
 }
 
 TEST_F(LetterRulesTest, HookedAndWideBodiesAreSplitIntoTheirLetters) {

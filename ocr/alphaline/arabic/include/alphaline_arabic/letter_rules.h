@@ -25,14 +25,21 @@ void ResolveUnloopedFeh(ComponentRecord* line);
 // A tah or zah read on a body lower than seven tenths of the line's tall letters (whose stem a tah's rises
 // to) takes the first dal or thal among its next three candidates: a Naskh dal read as tah.
 void ResolveShortTah(ComponentRecord* line, const LineMeasures& m);
+// An isolated or final alef maksura, or an isolated teh marbuta, read on a body without marks that neither
+// descends below the baseline nor is as wide as nine tenths of its height is a dal (its first dal candidate,
+// or dal where it has none): a Naskh face's dal matches the alef maksura and dotless teh marbuta prototypes
+// of the faces the tables were taught. A final dal read on a body without marks that does not descend and
+// is at least 1.6 times as wide as it is tall is a final alef maksura (a Kufi face's flat final yeh).
+void ResolveDalAndAlefMaksuraByWidth(ComponentRecord* line);
+// An isolated alef read on a body without marks that does not rise to the line's ascenders is a reh (its
+// reh candidate, or reh where it has none): a Kufi face's isolated reh, a stroke that descends below the
+// baseline, matches the alef prototypes of the faces the tables were taught.
+void ResolveLowAlef(ComponentRecord* line);
 // A body whose marks are dots (one, or two run together) and whose first reading has other dots takes the
 // first of its next candidates with those dots when that one's distance is near the first's: the
 // classifier's 64 x 64 grid tells noon from teh and teh from theh poorly in a face it was not taught. A yeh
-// with hamza joined on counts as a letter of no dots (its hamza is no dot).
-// An isolated or final alef maksura read on a body without marks that neither descends below the baseline
-// nor is as wide as nine tenths of its height is a dal (its first dal candidate, or dal where it has none):
-// a Naskh face's dal matches the alef maksura prototypes of the faces the tables were taught.
-void ResolveFlatAlefMaksura(ComponentRecord* line);
+// with hamza joined on counts as a letter of no dots (its hamza is no dot). An initial or medial yeh whose
+// one mark below is a single dot no wider than 1.2 dot widths reads beh however far its beh candidate.
 void ResolveDotCounts(ComponentRecord* line, const LineMeasures& m);
 // An initial or medial khah read on a body of one mark above narrower than two and a half dot widths takes
 // its noon candidate: a khah's head is wide, and a Kufi face's noon (its tooth and the stroke it joins by)
