@@ -168,6 +168,39 @@ TEST_F(EnglishWordTest, AWordReadAloneIsMeasuredByItsOwnInk) {
     e::Avg_Stroke_Height = 60;
 }
 
+// The word API reads a word alone the same whether or not a sentence's page services are cutting its
+// line into words (they read the ink on each side of a doubtful gap through the word API before the
+// sentence mode is set).
+TEST_F(EnglishWordTest, TheWordApiReadsAWordAloneAlsoWhileASentenceIsCut) {
+    e::bAllowDiff = 0;
+    const int32_t width = e::Avg_Stroke_Width, height = e::Avg_Stroke_Height;
+    std::vector<Stroke> strokes;
+    int16_t x = 0;
+    for (char c : {'c', 'l', 'd', 'a'}) {
+        Stroke s = letter_stroke(c, 60);
+        for (point_type& p : s)
+            p.x = static_cast<int16_t>(p.x + x);
+        x = static_cast<int16_t>(x + 70);
+        strokes.push_back(s);
+    }
+    const std::vector<point_type> ink = ink_list(strokes);
+    auto read = [&](int sentenceRunning) {
+        e::bSentenceRunning = sentenceRunning;
+        std::vector<int16_t> out(1024, 0);
+        EXPECT_EQ(QZHWRProcessStrokes_for_Alpha_eng(k_.get(), ink.data(), out.data()), 0);
+        EXPECT_EQ(QZHWRFinalProcess_for_Alpha_eng(k_.get(), nullptr), 0);
+        e::bSentenceRunning = 0;
+        return out;
+    };
+    const std::vector<int16_t> alone = read(0);
+    ASSERT_GT(alone[0], 0);
+    EXPECT_EQ(read(1), alone);
+    // Reading alone leaves the process's values as they were.
+    EXPECT_EQ(e::bAllowDiff, 0);
+    EXPECT_EQ(e::Avg_Stroke_Width, width);
+    EXPECT_EQ(e::Avg_Stroke_Height, height);
+}
+
 TEST_F(EnglishWordTest, AWholeInkReadingNeverDisplacesACheaperFirstReading) {
     // The whole ink of a one-segment word read once more as one letter (the symbol check), merged into
     // word lists of given costs; the symbol reading's cost t is what it costs on an empty list.

@@ -14,7 +14,7 @@ namespace eng {
 
 extern int32_t bAllowDiff;
 // 1 while the sentence entry runs. Its page services read words through the word API before the sentence
-// mode is set, and those words keep the word API's own readings (word_driver.cpp).
+// mode is set, and those words are read as the word API reads a word alone (word_driver.cpp).
 extern int32_t bSentenceRunning;
 // 1 while a word read on its own through the word API is read in the sentence mode (word_driver.cpp);
 // the confusable-letter retry of the path string cost is left out for it.

@@ -12,20 +12,22 @@ constexpr int kMaxDriverStroke = 78;  // a word has at most 79 strokes
 constexpr int kMaxBoxes = kSegColumns;
 
 #if HWR_IS_ENGLISH
-// A word read on its own through the word API (no sentence running) has its blocks, paths and dictionary
-// words read as the sentence entry reads each word of a sentence: the structure recogniser's second
-// opinion and the detail matching in every block and the stroke-count surcharges in the path costs, with
-// the mean stroke box of the word's own strokes for the sentence's. Read without them, the dictionary
-// step found no word for most real words whose letters it read close to right: real words through the
-// word API read 0.11 top-1 against the sentence road's 0.25, where both cut the strokes alike, and 0.20
-// with them. The confusable-letter retry stays the sentence's: on the same real words it read one word
-// more of 420 (four data builds) and put three more right words in the lists, at 1.5 to 1.75 times the
-// word's time. The cutting before and the case check, resort and list output after keep the word API's
-// own settings; there are no writing lines, so no height penalty is added.
+// A word read on its own through the word API (outside the sentence mode: alone, or by the sentence
+// entry's page services weighing a doubtful word gap, which its Part has read through the word API) has
+// its blocks, paths and dictionary words read as the sentence entry reads each word of a sentence: the
+// structure recogniser's second opinion and the detail matching in every block and the stroke-count
+// surcharges in the path costs, with the mean stroke box of the word's own strokes for the sentence's.
+// Read without them, the dictionary step found no word for most real words whose letters it read close
+// to right: real words through the word API read 0.11 top-1 against the sentence road's 0.25, where both
+// cut the strokes alike, and 0.20 with them. The confusable-letter retry stays the sentence's: on the
+// same real words it read one word more of 420 (four data builds) and put three more right words in the
+// lists, at 1.5 to 1.75 times the word's time. The cutting before and the case check, resort and list
+// output after keep the word API's own settings; there are no writing lines, so no height penalty is
+// added.
 class AloneWordReading {
   public:
     AloneWordReading(HWRData* handle, int strokes) {
-        if (bAllowDiff != 0 || bSentenceRunning != 0) return;
+        if (bAllowDiff != 0) return;
         active_ = true;
         savedWidth_ = Avg_Stroke_Width;
         savedHeight_ = Avg_Stroke_Height;
