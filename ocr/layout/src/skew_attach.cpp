@@ -1,6 +1,7 @@
 // Attaching small line fragments (accents, dots, punctuation, short words) to the line they belong to,
 // and the merge of two lines that every refinement pass uses.
 #include <algorithm>
+#include <vector>
 
 #include "skew_page.h"
 
@@ -9,6 +10,19 @@ namespace ocr::skew {
 namespace {
 
 using S16 = std::int16_t;
+
+// A row of marks over or under a line (in parts of the host line's body height): each piece at most six
+// tenths of the body tall and at least a fifth of it tall or wide (no speck; a tone mark at 12 pt and 300 dpi
+// is 7 rows of a 30-row body), at most a quarter of the body away from the piece it stands on, and
+// overlapping that piece by at most an eighth of the body.
+constexpr int kMarkMaxHeightTenths = 6;
+constexpr int kMarkMinSizeFifths = 1;
+constexpr int kMarkMaxGapQuarters = 1;
+constexpr int kMarkMaxOverlapEighths = 1;
+// A row of marks holds at most as many pieces as the small lines the attachment takes (nine), and its host
+// is a line of text, of at least three pieces.
+constexpr int kMarkRowMaxPieces = 9;
+constexpr int kMarkHostMinPieces = 3;
 
 void TakeRows(SkewLine* line, const SkewComp* from, const SkewComp* also) {
     int top = from->topRow, base = from->baseRow;
@@ -348,6 +362,102 @@ SkewLine* AttachSmallLine(SkewPage* page, SkewLine* l, int pageBottom, int size)
         return ChooseAttachTarget(page, l, slot, nullptr, pageBottom, gap, size);
     }
     return nullptr;
+}
+
+namespace {
+
+// The vertical gap from mark c to the nearest of the pieces it may stand on (side 1: c over the piece;
+// side -1: c under it), with that piece's index; a large value when none shares c's columns on that side.
+int MarkGap(const std::vector<SkewComp*>& pieces, const SkewComp* c, int side, int overlap,
+            std::size_t* under) {
+    int best = 1 << 20;
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        const SkewComp* a = pieces[k];
+        if (a == c || !XRangesOverlap(*c, *a)) continue;
+        const int gap = side > 0 ? a->top - c->bottom - 1 : c->top - a->bottom - 1;
+        if (gap < -overlap || gap >= best) continue;
+        best = gap;
+        *under = k;
+    }
+    return best;
+}
+
+// How far the row of marks l stands from line m on one side: every piece of l mark-sized and standing on a
+// piece of m, or on a mark of l that does (a tone mark over a vowel mark); the largest of those gaps, with
+// the piece of m under the first mark placed on one, or a large value when a piece finds nothing to stand on.
+int MarkRowGap(const SkewLine* l, const SkewLine* m, int side, SkewComp** anchor) {
+    const int body = m->bodyHeight, overlap = body * kMarkMaxOverlapEighths / 8;
+    const int maxGap = body * kMarkMaxGapQuarters / 4;
+    SkewComp* marks[kMarkRowMaxPieces];
+    int n = 0;
+    for (SkewComp* c = l->firstChar; c != nullptr; c = c->nextInLine) {
+        const bool markSized = Height(*c) * 10 <= body * kMarkMaxHeightTenths &&
+                               std::max(Height(*c), Width(*c)) * 5 >= body * kMarkMinSizeFifths;
+        if (!markSized || n == kMarkRowMaxPieces) return 1 << 20;
+        marks[n++] = c;
+    }
+    std::vector<SkewComp*> pieces;
+    for (SkewComp* a = m->firstChar; a != nullptr; a = a->nextInLine)
+        pieces.push_back(a);
+    const std::size_t hostPieces = pieces.size();
+    bool placed[kMarkRowMaxPieces] = {};
+    int worst = -(1 << 20), left = n;
+    *anchor = nullptr;
+    for (bool progress = true; progress && left > 0;) {
+        progress = false;
+        for (int k = 0; k < n; ++k) {
+            if (placed[k]) continue;
+            std::size_t under = 0;
+            const int gap = MarkGap(pieces, marks[k], side, overlap, &under);
+            if (gap > maxGap) continue;
+            worst = std::max(worst, gap);
+            if (*anchor == nullptr && under < hostPieces) *anchor = pieces[under];
+            placed[k] = progress = true;
+            --left;
+            pieces.push_back(marks[k]);
+        }
+    }
+    return left == 0 && *anchor != nullptr ? worst : 1 << 20;
+}
+
+// The text line that the row of marks l stands on (or hangs from) nearest, with the piece of it that takes
+// the marks' reference rows; null when there is none within a quarter of its body.
+SkewLine* MarkRowHost(SkewPage* page, const SkewLine* l, SkewComp** anchor) {
+    if (l->state != 0 || l->pieceCount > kMarkRowMaxPieces) return nullptr;
+    SkewLine* host = nullptr;
+    int hostGap = 1 << 20;
+    for (SkewLine* m = page->lines; m != nullptr; m = m->next) {
+        const int body = m->bodyHeight;
+        if (m == l || m->state < 0 || m->pieceCount < kMarkHostMinPieces || body <= 0) continue;
+        if (!XRangesOverlap(*l, *m) || l->bottom < m->top - body || l->top > m->bottom + body) continue;
+        for (int side : {1, -1}) {
+            SkewComp* under = nullptr;
+            const int gap = MarkRowGap(l, m, side, &under);
+            if (gap <= body * kMarkMaxGapQuarters / 4 && gap < hostGap) {
+                host = m;
+                hostGap = gap;
+                *anchor = under;
+            }
+        }
+    }
+    return host;
+}
+
+}  // namespace
+
+int AttachMarkRows(SkewPage* page) {
+    int merged = 0;
+    for (SkewLine* l = page->lines; l != nullptr;) {
+        SkewLine* next = l->next;
+        SkewComp* anchor = nullptr;
+        SkewLine* host = MarkRowHost(page, l, &anchor);
+        if (host != nullptr) {
+            TakeRows(l, anchor, nullptr);
+            merged += MergeLines(page, host, l);
+        }
+        l = next;
+    }
+    return merged;
 }
 
 void AttachSmallLines(SkewPage* page, int pageBottom) {

@@ -161,6 +161,9 @@ void PointAngles(int x0, int top0, int base0, int x1, int top1, int base1, int* 
 void RefineLines(SkewPage* page, SizeStats* stats, int code);
 int FilterLines(SkewPage* page, SizeStats* stats, int pageBottom);
 void AttachSmallLines(SkewPage* page, int pageBottom);
+// Joins rows of marks standing just over or under a line of text (the Thai vowel and tone marks on a line
+// without ascending letters) to that line; returns how many rows were joined.
+int AttachMarkRows(SkewPage* page);
 SkewLine* AttachSmallLine(SkewPage* page, SkewLine* line, int pageBottom, int size);
 void FindNeighbourChars(SkewPage* page, SkewLine* line, SkewLine* host, SkewComp** stacked, SkewComp** side,
                         int pageBottom, int* stackedGap, int* sideGap);

@@ -11,6 +11,9 @@ namespace {
 
 using S16 = std::int16_t;
 
+// The analysis code of Thai, whose marks stand clear of the letters they belong to.
+constexpr int kThaiCode = 32;
+
 int ArabicBodyBin(const int* bins, int h, int n) {
     int s = 99;
     if (h <= 299) {
@@ -106,6 +109,10 @@ void RefineLines(SkewPage* page, SizeStats* stats, int code) {
     if (code != 28) {
         AttachSmallLines(page, pageBottom);
         AbsorbInnerLines(page);
+    }
+    if (code == kThaiCode) {
+        while (AttachMarkRows(page) > 0) {
+        }
     }
     while (JoinLinePieces(page, code)) {
     }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "drawn_rows.h"
 #include "ocrlayout/doc_analysis.h"
 #include "page_render.h"
 #include "skew_page.h"
@@ -20,6 +21,8 @@
 
 namespace {
 
+using ocr::testing::DrawnRows;
+using ocr::testing::DrawRows;
 using ocr::testing::TestPage;
 
 // Rows of a dev page whose descenders touch letters of the next row at 10 pt.
@@ -49,20 +52,14 @@ TEST(LineSpanningComponents, TouchingRowsAreFoundOneLineEach) {
     // At 300 dpi as the page is scanned, and at 600 dpi as a block of small type is read again at double
     // size.
     for (const int dpi : {300, 600}) {
-        ocrrender::RenderOptions options;
-        for (const char* row : kTouchingRows)
-            options.text += std::string(row) + "\n";
-        options.family = "TeX Gyre Pagella";
-        options.sizePoints = 10;
-        options.dpi = dpi;
-        ocrrender::RenderedPage rendered;
+        DrawnRows drawn;
         std::string error;
-        ASSERT_TRUE(ocrrender::RenderPage(options, &rendered, &error)) << error;
-        std::vector<ocrrender::BoxRow> rows;
-        for (const ocrrender::BoxRow& b : rendered.boxes)
-            if (b.level == 4) rows.push_back(b);
+        ASSERT_TRUE(DrawRows({std::begin(kTouchingRows), std::end(kTouchingRows)}, "TeX Gyre Pagella", 10,
+                             dpi, &drawn, &error))
+            << error;
+        const std::vector<ocrrender::BoxRow>& rows = drawn.rows;
         ASSERT_EQ(rows.size(), std::size(kTouchingRows));
-        const std::vector<ocr::LineBox> lines = FindLines(rendered);
+        const std::vector<ocr::LineBox> lines = FindLines(drawn.page);
         // One line a row, each within its row's box widened by a tenth of a line at the top and bottom
         // (the drawn boxes of neighbouring rows overlap): no line takes rows of the next.
         ASSERT_EQ(lines.size(), rows.size()) << dpi << " dpi";
