@@ -14,6 +14,7 @@ add_library(ocr_alphaline_we_words STATIC
     ${CMAKE_CURRENT_LIST_DIR}/src/we_inflection_da.cpp
     ${CMAKE_CURRENT_LIST_DIR}/src/we_inflection_fi.cpp
     ${CMAKE_CURRENT_LIST_DIR}/src/we_word_repair.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/src/we_guillemets.cpp
     ${CMAKE_CURRENT_LIST_DIR}/src/we_confusion_tables.cpp
     ${CMAKE_CURRENT_LIST_DIR}/src/we_post_correction.cpp
     ${CMAKE_CURRENT_LIST_DIR}/src/we_run_together.cpp
@@ -29,6 +30,7 @@ if(BUILD_TESTING)
             ${CMAKE_CURRENT_LIST_DIR}/tests/we_inflection_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/we_compounds_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/we_word_repair_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/we_guillemets_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/we_post_correction_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/we_letter_case_test.cpp
         LIBS ocr_alphaline_we_words)

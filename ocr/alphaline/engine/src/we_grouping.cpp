@@ -55,8 +55,21 @@ bool demote(const GroupPair& q) {
     return q.italic && OneOf(codeOf(q, q.a), "1l") && OneOf(codeOf(q, q.b), "1l");
 }
 
+// The two chevrons of a guillemet, each read as an angle bracket, in a build of a full 8-bit code page
+// that has no class for the guillemet (the Western European one): a joined reading is some other letter, so
+// the halves stay apart and the build's code pass joins them.
+constexpr std::uint8_t kOpenGuillemet = 0xAB;
+constexpr int kCodePageSize = 256;
+
+bool guillemetHalves(const GroupPair& q, char ca, char cb) {
+    const Profile& p = *q.context->profile;
+    return ca == cb && OneOf(ca, "<>") && p.codeToClassSize == kCodePageSize &&
+           ClassOfCode(p, kOpenGuillemet) >= p.classCount;
+}
+
 bool veto(const GroupPair& q) {
     const char U = jointCode(q), ca = codeOf(q, q.a), cb = codeOf(q, q.b);
+    if (guillemetHalves(q, ca, cb)) return true;
     if (U == '7' && ca == '"' && OneOf(cb, "1l")) return true;
     if (U == 'n' && ca == 'r' && cb == 't' && q.g > 0 && 20 * q.d1 > 10 * (q.da + q.db)) return true;
     // A third w of a run keeps its full stop unless a second stop or comma follows.

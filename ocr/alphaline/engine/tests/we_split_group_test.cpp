@@ -516,6 +516,23 @@ TEST_F(WesternSplitGroup, AThirdWKeepsItsFullStopUnlessAnotherFollows) {
     }
 }
 
+// A build without a class for the guillemet: its two chevrons, read as angle brackets, stay apart however
+// well the joined glyph reads as a letter (the code pass joins them); a stroke beside a bracket joins.
+TEST_F(WesternSplitGroup, TheChevronsOfAGuillemetStayApart) {
+    for (const char* pair : {"<<", ">>", "l<"}) {
+        resetLine();
+        group_->yMax = 19;
+        script([](const std::uint8_t*, int w, int) -> std::vector<std::pair<char, std::uint16_t>> {
+            if (w > 6) return {{'g', 300}};
+            return {{'z', 3000}};
+        });
+        for (int i = 0; i < 2; ++i)
+            paint(add(pair[i], {{pair[i], 1700}}, 1, 5, 2, 9), {{0, 0, 4, 7}});
+        group();
+        EXPECT_EQ(text(), pair[0] == 'l' ? "g" : pair) << pair;
+    }
+}
+
 TEST_F(WesternSplitGroup, TAndIOnOverlappingRowsAreNeverTried) {
     for (const bool westernBuild : {true, false}) {
         use(westernBuild ? western() : ce::BuildTables());
