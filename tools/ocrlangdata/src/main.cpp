@@ -108,18 +108,18 @@ struct ByteList {
 // Italian takes its forms in two shares as well (italian_forms.h): its rules undo no plural or feminine
 // of a noun or adjective and few participles (figli, fisici, modificata stayed unlisted). French takes
 // the participles of its verbs and the feminines and plurals its rules never undo (french_forms.h).
-// Swedish and Norwegian take their forms: their rules undo no definite plural or neuter (slutet, tomma,
-// oväntat; kolonner, koding, når stayed unlisted and were read surtet, tumma, kolonnet, lending, nåt);
-// Norwegian as one even spread, Swedish ranked as the Turkish forms are. Swedish leaves out the genitives of
-// its stems (rings, ströms): listed, they cut compounds into pieces (markeringsrutan read märke rings rutan).
-// Danish takes the forms of its stems in -e that its rules cannot undo (pakker, områder, påvirket;
-// danish_forms.h). Portuguese takes its suffixed forms (ficheiros, confirmação and deverá stayed unlisted, so
-// a misread ligature or accent was left unrepaired: hcheiros, conhrmação, devera) in two shares
-// (portuguese_forms.h): as one even spread the plurals, feminines and nouns made from verbs that its rules
-// cannot undo lost their place to verb forms the rules undo (processos, servidor, permissões stayed
-// unlisted). Dutch takes its forms as one even spread too (seconden, bestanden; the dictionary's two-letter
-// flags are expanded by this program, as unmunch writes them into its lines), and its words with the ligature
-// ĳ are listed with i and j (tijd, wijzigen and bij were missing, and bij was read bil). The Western European
+// Swedish and Norwegian take their forms as one even spread: their rules undo no definite plural or
+// neuter (slutet, tomma, oväntat; kolonner, koding, når stayed unlisted and were read surtet, tumma,
+// kolonnet, lending, nåt). Swedish leaves out the genitives of its stems (rings, ströms): listed, they
+// cut compounds into pieces (markeringsrutan read märke rings rutan). Danish takes the forms of its stems
+// in -e that its rules cannot undo (pakker, områder, påvirket; danish_forms.h). Portuguese takes its
+// suffixed forms (ficheiros, confirmação and deverá stayed unlisted, so a misread ligature or accent was
+// left unrepaired: hcheiros, conhrmação, devera) in two shares (portuguese_forms.h): as one even spread
+// the plurals, feminines and nouns made from verbs that its rules cannot undo lost their place to verb
+// forms the rules undo (processos, servidor, permissões stayed unlisted). Dutch takes its forms as one even
+// spread too (seconden, bestanden; the dictionary's two-letter flags are expanded by this program, as
+// unmunch writes them into its lines), and its words with the ligature ĳ are listed with i and j (tijd,
+// wijzigen and bij were missing, and bij was read bil). The Western European
 // lists (ids 6-14) take words of 2 to 30 letters, the others 2 to 25.
 const ByteList kByteLists[] = {
     {6, "dict_fr.dat", "fr_FR", false},
@@ -142,18 +142,6 @@ const ByteList kByteLists[] = {
 // The Central European lists (ids 18-24 and the general list) are written by centralLists() below.
 // The Turkish list's words are ranked for the room of their lengths (turkish_list.h).
 constexpr int kTurkishListId = 16;
-// The Swedish forms are ranked as the Turkish ones: spread evenly, they filled every length and left common
-// forms unlisted (innehåller, inställningar, behöver). The Norwegian forms ranked so read no better.
-bool ranksSwedishForms(int id) {
-    return id == 11;
-}
-
-// A word lower case in ASCII, as the lists compare their words.
-std::string folded(std::string key) {
-    for (char& c : key)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    return key;
-}
 
 // Indonesian and Malay lists are read by the English build, in its flagged layout.
 bool flagged(int id) {
@@ -215,7 +203,10 @@ bool swedishGenitive(const std::u32string& form, const std::function<bool(std::s
     if (form.size() < kShortestSwedishGenitive || form.back() != U's') return false;
     const auto stem = toCodePage(11, form.substr(0, form.size() - 1), 2, longestWordOf(11));
     if (!stem) return false;
-    return listed(folded(*stem));
+    std::string key = *stem;
+    for (char& c : key)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return listed(key);
 }
 
 // The words of an 8-bit list: stems first, then forms while their length has room. A length whose stems
@@ -300,6 +291,11 @@ class ByteWords {
                            std::min(keys_[length].size(), static_cast<size_t>(kMaxWordsPerLength));
         for (const auto& b : converted)
             if (keptInSpread(folded(b), perLength[b.size()], room[b.size()])) add(b);
+    }
+    static std::string folded(std::string key) {
+        for (char& c : key)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+        return key;
     }
     void add(const std::string& b) {
         const std::string key = folded(b);
@@ -605,26 +601,13 @@ struct Builder {
         for (const ByteList& l : kByteLists) {
             ByteWords words(l.id);
             const bool greek = l.id == 25 && opt.fixture.empty();
-            if ((l.id == kTurkishListId || ranksSwedishForms(l.id)) && opt.fixture.empty()) {
+            if (l.id == kTurkishListId && opt.fixture.empty()) {
                 const SuffixRules rules(readHunspellText(aff(l.dictionary), aff(l.dictionary)));
-                const std::vector<Stem> entries = readHunspellStems(dic(l.dictionary), aff(l.dictionary));
-                // The Swedish genitives of the entries stay out (swedishGenitive).
-                std::unordered_set<std::string> lowered;
-                if (l.id == 11)
-                    for (const Stem& e : entries)
-                        if (auto b = toCodePage(l.id, e.word, 2, longestWordOf(l.id)))
-                            lowered.insert(folded(*b));
-                const auto listed = [&](std::string_view w) { return lowered.count(std::string(w)) > 0; };
-                const SuffixedForms forms = [&](const Stem& e, const SuffixVisit& visit) {
-                    rules.visitSuffixedForms(e.word, e.flags,
-                                             [&](const std::u32string& added, const std::u32string& form) {
-                                                 if (l.id == 11 && swedishGenitive(form, listed)) return;
-                                                 visit(added, form);
-                                             });
+                const SuffixedForms forms = [&rules](const Stem& e, const SuffixVisit& visit) {
+                    rules.visitSuffixedForms(e.word, e.flags, visit);
                 };
-                // The Swedish stems keep their even spread; the ranked forms take the room it leaves.
-                if (l.id != kTurkishListId) words.addStems(stemsOf(l.dictionary));
-                for (const std::u32string& w : rankedTurkishWords(entries, forms))
+                for (const std::u32string& w :
+                     rankedTurkishWords(readHunspellStems(dic(l.dictionary), aff(l.dictionary)), forms))
                     words.addForm(w);
                 write(l.file, plainWordList(words.words()));
                 continue;
