@@ -8,57 +8,6 @@
 
 namespace ocr::barcode {
 
-Candidates ForwardStarts(int n, int minRuns, int margin) {
-    return {0, std::min(n - minRuns, margin), 2};
-}
-
-Candidates ForwardStops(int n, int minRuns, int stopRuns, int margin) {
-    return {n - stopRuns, std::max(n - stopRuns - margin, minRuns - stopRuns), -2};
-}
-
-Candidates BackwardStarts(int n, int minRuns, int margin) {
-    return {n - 1, std::max(n - 1 - margin, minRuns - 1), -2};
-}
-
-Candidates BackwardStops(int n, int minRuns, int stopRuns, int margin) {
-    return {stopRuns - 1, std::min(n - minRuns + stopRuns - 1, stopRuns - 1 + margin), 2};
-}
-
-namespace {
-
-double Distance(const double* w, const int* modules, int count, bool spaces) {
-    double bars = 0, barModules = 0, gaps = 0, gapModules = 0;
-    for (int i = 0; i < count; ++i) {
-        if (i % 2 == 0) {
-            bars += w[i];
-            barModules += modules[i];
-        } else {
-            gaps += w[i];
-            gapModules += modules[i];
-        }
-    }
-    const double barUnit = bars / barModules;
-    const double gapUnit = gaps / gapModules;
-    double d = 0;
-    for (int i = 0; i < count; ++i) {
-        if (i % 2 == 0)
-            d += std::fabs(w[i] / barUnit - modules[i]);
-        else if (spaces)
-            d += std::fabs(w[i] / gapUnit - modules[i]);
-    }
-    return d;
-}
-
-}  // namespace
-
-double PatternDistance(const double* w, const int* modules, int count) {
-    return Distance(w, modules, count, true);
-}
-
-double BarPatternDistance(const double* w, const int* modules, int count) {
-    return Distance(w, modules, count, false);
-}
-
 namespace {
 thread_local RunRange lastSymbol;
 }  // namespace

@@ -3,6 +3,8 @@
 // turn pixel widths into modules, the pattern lookup and the text slot.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 
@@ -22,11 +24,20 @@ struct Candidates {
     bool empty() const { return step > 0 ? last < first : last > first; }
 };
 
-// n runs in the row, a decoder of at least `minRuns` runs, a stop pattern of `stopRuns` runs.
-Candidates ForwardStarts(int n, int minRuns, int margin);
-Candidates ForwardStops(int n, int minRuns, int stopRuns, int margin);
-Candidates BackwardStarts(int n, int minRuns, int margin);
-Candidates BackwardStops(int n, int minRuns, int stopRuns, int margin);
+// n runs in the row, a decoder of at least `minRuns` runs, a stop pattern of `stopRuns` runs. Inline, as
+// every decoder asks them twice a row.
+inline Candidates ForwardStarts(int n, int minRuns, int margin) {
+    return {0, std::min(n - minRuns, margin), 2};
+}
+inline Candidates ForwardStops(int n, int minRuns, int stopRuns, int margin) {
+    return {n - stopRuns, std::max(n - stopRuns - margin, minRuns - stopRuns), -2};
+}
+inline Candidates BackwardStarts(int n, int minRuns, int margin) {
+    return {n - 1, std::max(n - 1 - margin, minRuns - 1), -2};
+}
+inline Candidates BackwardStops(int n, int minRuns, int stopRuns, int margin) {
+    return {stopRuns - 1, std::min(n - minRuns + stopRuns - 1, stopRuns - 1 + margin), 2};
+}
 
 // `count` widths from `at`, at increasing indices or (backward) at decreasing ones.
 // Inline, as every guard candidate of every decoder reads its widths.
@@ -41,11 +52,39 @@ inline bool WiderThan(const double* w, int wide, std::initializer_list<int> othe
         if (!(w[wide] > w[o])) return false;
     return true;
 }
+// The distance of PatternDistance, with the spaces scored or (`spaces` false) not. Inline, as every guard
+// candidate of every decoder asks it, of a pattern length the compiler then knows.
+inline double ModuleDistance(const double* w, const int* modules, int count, bool spaces) {
+    double bars = 0, barModules = 0, gaps = 0, gapModules = 0;
+    for (int i = 0; i < count; ++i) {
+        if (i % 2 == 0) {
+            bars += w[i];
+            barModules += modules[i];
+        } else {
+            gaps += w[i];
+            gapModules += modules[i];
+        }
+    }
+    const double barUnit = bars / barModules;
+    const double gapUnit = gaps / gapModules;
+    double d = 0;
+    for (int i = 0; i < count; ++i) {
+        if (i % 2 == 0)
+            d += std::fabs(w[i] / barUnit - modules[i]);
+        else if (spaces)
+            d += std::fabs(w[i] / gapUnit - modules[i]);
+    }
+    return d;
+}
 // Bars (even elements) normalised by their sum over their expected modules, spaces likewise; the sum of
 // |normalised - expected| over all elements.
-double PatternDistance(const double* w, const int* modules, int count);
+inline double PatternDistance(const double* w, const int* modules, int count) {
+    return ModuleDistance(w, modules, count, true);
+}
 // The same over the bars only; the spaces are neither normalised nor scored.
-double BarPatternDistance(const double* w, const int* modules, int count);
+inline double BarPatternDistance(const double* w, const int* modules, int count) {
+    return ModuleDistance(w, modules, count, false);
+}
 
 inline constexpr double kNoShape = -1.0;
 inline constexpr double kNoGuard = 100.0;

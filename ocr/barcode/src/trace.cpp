@@ -8,8 +8,6 @@ namespace ocr::barcode {
 
 namespace {
 
-thread_local Trace* active = nullptr;
-
 std::string Format(const char* format, va_list args) {
     char text[512];
     std::vsnprintf(text, sizeof text, format, args);
@@ -18,16 +16,12 @@ std::string Format(const char* format, va_list args) {
 
 }  // namespace
 
-Trace::Trace(BarcodeTraceLine line, void* context) : line_(line), context_(context), outer_(active) {
-    active = this;
+Trace::Trace(BarcodeTraceLine line, void* context) : line_(line), context_(context), outer_(activeTrace) {
+    activeTrace = this;
 }
 
 Trace::~Trace() {
-    active = outer_;
-}
-
-Trace* Trace::Active() {
-    return active;
+    activeTrace = outer_;
 }
 
 void Trace::Note(const char* format, ...) {

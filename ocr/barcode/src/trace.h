@@ -10,6 +10,10 @@
 
 namespace ocr::barcode {
 
+class Trace;
+// The trace of the explained call running on each thread: read inline, as every decoder's every stop asks.
+inline thread_local Trace* activeTrace = nullptr;
+
 class Trace {
   public:
     Trace(BarcodeTraceLine line, void* context);
@@ -33,6 +37,10 @@ class Trace {
     std::string note_;
     Trace* outer_;
 };
+
+inline Trace* Trace::Active() {
+    return activeTrace;
+}
 
 // Notes where the current attempt stopped or what it read (nothing when no trace is active).
 #define BARCODE_WHY(...)                                                                        \
