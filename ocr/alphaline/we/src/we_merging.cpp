@@ -24,6 +24,13 @@ constexpr std::size_t kHeaderBytes = 40, kPaletteBytes = 8;
 // accent's stroke stands taller, takes i when i's distance is within this many tenths of the best one.
 constexpr int kDotHeightTenths = 14;
 constexpr std::uint32_t kDottedINearTenths = 13;
+// A dot beside a letter: the letter is at least this many of its heights tall (rows) and this many of its
+// widths wide (columns).
+constexpr int kDotHeightsInLetter = 3;
+constexpr int kDotWidthsInLetter = 2;
+// The region over the letter and that dot read alone ranks a letter with a diaeresis among its first this
+// many candidates, before the letter's present reading.
+constexpr int kRegionCandidates = 3;
 
 int rowLength(int width) {
     return ((width + 31) >> 5) * 4;
@@ -65,6 +72,56 @@ int findFrom(const ComponentRecord* c, std::uint16_t k, int from) {
     return -1;
 }
 
+// The region over a glyph and the marks beside it read again as one glyph: the codes read into `codes`
+// (at most 10), their number, or -1 when the recognizer failed.
+int readRegion(const MergeRuleCall& call, const std::int16_t region[4], std::uint8_t codes[10]) {
+    ocr::OcrImage cut;
+    if (!CutImageRegion(region, 0, 0, &cut, *call.image)) return 0;
+    std::uint8_t read[16] = {};
+    const int status = RecognizeSingleGlyph(read, 7, call.context->subLanguage, cut);
+    std::free(cut.header);
+    if (!status) return -1;
+    const int n = std::min<int>(read[0], 10);
+    for (int i = 0; i < n; ++i)
+        codes[i] = read[1 + i];
+    return n;
+}
+
+// The glyph takes the marks' ink (so that its bitmap covers the widened box) and the code's class; the
+// marks are deleted. Nothing changes when the joint bitmap cannot be had.
+void takeMarks(const MergeRuleCall& call, ComponentRecord* const* marks, int count, std::uint8_t code) {
+    ComponentRecord* g = call.glyph;
+    std::int16_t box[4] = {g->xMin, g->yMax, g->xMax, g->yMin};
+    std::uint8_t* joint = nullptr;
+    for (int i = 0; i < count; ++i) {
+        const ComponentRecord* m = marks[i];
+        const std::int16_t boxM[4] = {m->xMin, m->yMax, m->xMax, m->yMin};
+        std::int16_t united[4];
+        std::uint8_t* next = UnionGlyphBitmap(united, box, joint ? joint : g->bitmap, boxM, m->bitmap);
+        std::free(joint);
+        if (!next) return;
+        joint = next;
+        std::memcpy(box, united, sizeof box);
+    }
+    for (int i = 0; i < count; ++i)
+        DeleteComponent(call.pool, marks[i]);
+    std::free(g->bitmap);
+    g->bitmap = joint;
+    g->xMin = box[0];
+    g->yMax = box[1];
+    g->xMax = box[2];
+    g->yMin = box[3];
+    g->candidates[0] = ClassOfCode(*call.context->profile, code);
+    std::uint32_t ink = 0;
+    for (int i = 0; i < g->width() * g->height(); ++i)
+        ink += joint[i] == 0;
+    g->pixelCount = ink;
+}
+
+bool readsMark(const Profile& p, const ComponentRecord* m) {
+    return reads(p, m, '\'') || reads(p, m, '.');
+}
+
 // Two marks read as apostrophes or full stops above an "o" or "O": the region read again as one glyph,
 // and when that is an "ö" the letter takes it with the marks' ink. False only when the recognizer failed.
 bool dotsRule(const MergeRuleCall& call) {
@@ -73,43 +130,52 @@ bool dotsRule(const MergeRuleCall& call) {
     ComponentRecord* n = g->next;
     ComponentRecord* n2 = n ? n->next : nullptr;
     auto mark = [&](const ComponentRecord* m) {
-        return m && (reads(p, m, '\'') || reads(p, m, '.')) && m->xMin >= g->xMin && m->xMax <= g->xMax &&
-               m->yMin >= g->yMax;
+        return m && readsMark(p, m) && m->xMin >= g->xMin && m->xMax <= g->xMax && m->yMin >= g->yMax;
     };
     if (!mark(n) || !mark(n2) || !call.image || !g->bitmap || !n->bitmap || !n2->bitmap) return true;
-    const std::int16_t top = std::max(n->yMax, n2->yMax);
-    const std::int16_t region[4] = {g->xMin, top, g->xMax, g->yMin};
-    ocr::OcrImage cut;
-    if (!CutImageRegion(region, 0, 0, &cut, *call.image)) return true;
-    std::uint8_t read[16] = {};
-    const int status = RecognizeSingleGlyph(read, 7, call.context->subLanguage, cut);
-    std::free(cut.header);
-    if (!status) return false;
-    std::uint8_t code = read[0] ? read[1] : 0;
-    if ((code | 0x20) != 0xF6) return true;
-    code = reads(p, g, 'O') ? 0xD6 : 0xF6;
-    // The letter's bitmap takes the marks' ink, so that it covers the widened box.
-    std::int16_t box1[4], box[4];
-    const std::int16_t boxG[4] = {g->xMin, g->yMax, g->xMax, g->yMin};
-    const std::int16_t boxN[4] = {n->xMin, n->yMax, n->xMax, n->yMin};
-    const std::int16_t boxN2[4] = {n2->xMin, n2->yMax, n2->xMax, n2->yMin};
-    std::uint8_t* first = UnionGlyphBitmap(box1, boxG, g->bitmap, boxN, n->bitmap);
-    std::uint8_t* joint = first ? UnionGlyphBitmap(box, box1, first, boxN2, n2->bitmap) : nullptr;
-    std::free(first);
-    if (!joint) return true;
-    DeleteComponent(call.pool, n);
-    DeleteComponent(call.pool, n2);
-    std::free(g->bitmap);
-    g->bitmap = joint;
-    g->xMin = box[0];
-    g->yMax = box[1];
-    g->xMax = box[2];
-    g->yMin = box[3];
-    g->candidates[0] = ClassOfCode(p, code);
-    std::uint32_t ink = 0;
-    for (int i = 0; i < g->width() * g->height(); ++i)
-        ink += joint[i] == 0;
-    g->pixelCount = ink;
+    const std::int16_t region[4] = {g->xMin, std::max(n->yMax, n2->yMax), g->xMax, g->yMin};
+    std::uint8_t codes[10];
+    const int count = readRegion(call, region, codes);
+    if (count < 0) return false;
+    if (count == 0 || (codes[0] | 0x20) != 0xF6) return true;
+    ComponentRecord* const marks[2] = {n, n2};
+    takeMarks(call, marks, 2, reads(p, g, 'O') ? 0xD6 : 0xF6);
+    return true;
+}
+
+// Ä Ë Ï Ö Ü ä ë ï ö ü ÿ
+bool twoDotLetter(std::uint8_t code) {
+    return code != 0 && std::strchr("\xC4\xCB\xCF\xD6\xDC\xE4\xEB\xEF\xF6\xFC\xFF", code) != nullptr;
+}
+
+// The second dot of a letter's diaeresis left standing beside it: on a slanted face the right dot reaches
+// past the letter's right edge, so the letter is joined with its first dot alone (ä read å, ö read b or
+// d) and the second is read as an apostrophe or a full stop. When the next glyph is such a mark, starting
+// within the letter's columns, high on it and no taller than a dot, the region over both is read again as
+// one glyph, and when a letter with a diaeresis comes among its first readings, before the letter's present
+// one, the letter takes it with the mark's ink. False only when the recognizer failed.
+bool secondDotRule(const MergeRuleCall& call) {
+    const Profile& p = *call.context->profile;
+    ComponentRecord* g = call.glyph;
+    ComponentRecord* n = g->next;
+    if (!n || n->space || !g->candidateCount || !readsMark(p, n) || !call.image || !g->bitmap || !n->bitmap)
+        return true;
+    const bool beside = n->xMin > g->xMin && n->xMin <= g->xMax && n->xMax > g->xMax;
+    const bool high = 2 * (n->yMin - g->yMin) > g->height() && n->yMax <= g->yMax + n->height();
+    const bool dotSized =
+        kDotHeightsInLetter * n->height() <= g->height() && kDotWidthsInLetter * n->width() <= g->width();
+    if (!beside || !high || !dotSized) return true;
+    const std::int16_t region[4] = {g->xMin, std::max(g->yMax, n->yMax), n->xMax, g->yMin};
+    std::uint8_t codes[10];
+    const int count = readRegion(call, region, codes);
+    if (count < 0) return false;
+    const auto now = static_cast<std::uint8_t>(p.classToCode[g->candidates[0]]);
+    for (int i = 0; i < count && i < kRegionCandidates && codes[i] != now; ++i) {
+        if (!twoDotLetter(codes[i])) continue;
+        ComponentRecord* const marks[1] = {n};
+        takeMarks(call, marks, 1, codes[i]);
+        break;
+    }
     return true;
 }
 
@@ -225,6 +291,10 @@ int CutImageRegion(const std::int16_t r[4], int, int orientation, ocr::OcrImage*
 bool WesternLeadingRules(const MergeRuleCall& call) {
     const Profile& p = *call.context->profile;
     ComponentRecord* g = call.glyph;
+    if (!secondDotRule(call)) {
+        if (call.failed) *call.failed = true;
+        return true;
+    }
     if (reads(p, g, 'O') || reads(p, g, 'o')) {
         if (!dotsRule(call) && call.failed) *call.failed = true;
         return true;

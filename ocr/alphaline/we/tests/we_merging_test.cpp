@@ -2,6 +2,7 @@
 // own character rules, the dots over an "o" read again from the line image, and the Italian vowels.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -134,6 +135,85 @@ TEST_F(WesternMergingTest, TwoDotsOverAnOBecomeOneUmlaut) {
     ASSERT_TRUE(merge(0, &line));
     EXPECT_EQ(count(), 2);
     EXPECT_EQ(o->candidates[0], classOf('o'));
+}
+
+// On a slanted face the right dot of a diaeresis reaches past its letter's right edge and stands apart as a
+// mark of its own, the letter read with its left dot alone (a-umlaut as a-ring). A mark of a dot's size that
+// starts within the letter's columns and stands high on it has the region over both read again: a letter
+// with a diaeresis among its first three readings, before the letter's present one, takes the mark's ink.
+// The region's readings are scripted, so the rule is tested apart from what a table reads.
+TEST_F(WesternMergingTest, TheSecondDotOfASlantedDiaeresisJoinsItsLetter) {
+    // The letter's body in rows 0-11, columns 2-13; its left dot in columns 6-8, the right one in 12-14.
+    LineImage image(24, 24);
+    image.fill(2, 0, 13, 11);
+    image.fill(6, 15, 8, 17);
+    image.fill(12, 15, 14, 17);
+    const ocr::OcrImage line = image.image();
+    struct Case {
+        const char* name;
+        std::vector<std::pair<char, std::uint16_t>> region;  // what the region over both reads
+        std::array<int, 4> mark;                             // the mark's box: left, bottom, right, top
+        bool image;
+        char expected;
+        bool read;  // whether the region is read at all
+    };
+    const std::array<int, 4> dot = {12, 15, 14, 17};
+    const Case cases[] = {
+        {"the region reads a-umlaut", {{'\xE4', 900}, {'\xE5', 1000}}, dot, true, '\xE4', true},
+        {"a-umlaut the third reading", {{'b', 900}, {'d', 950}, {'\xE4', 1000}}, dot, true, '\xE4', true},
+        {"a-umlaut the fourth reading",
+         {{'b', 900}, {'d', 950}, {'o', 960}, {'\xE4', 1000}},
+         dot,
+         true,
+         '\xE5',
+         true},
+        {"a-umlaut after the present reading", {{'\xE5', 900}, {'\xE4', 1000}}, dot, true, '\xE5', true},
+        {"no letter with a diaeresis", {{'\xE5', 900}, {'b', 1000}}, dot, true, '\xE5', true},
+        {"a full stop low beside the letter", {{'\xE4', 900}}, {12, 0, 14, 2}, true, '\xE5', false},
+        {"a mark past the letter's columns", {{'\xE4', 900}}, {14, 15, 16, 17}, true, '\xE5', false},
+        {"a mark as wide as half the letter", {{'\xE4', 900}}, {8, 15, 15, 17}, true, '\xE5', false},
+        {"no line image", {{'\xE4', 900}}, dot, false, '\xE5', false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetLine();
+        int reads = 0, regionWidth = 0;
+        ScriptedReader reader(context_.profile, [&](const std::uint8_t*, int width, int) {
+            ++reads;
+            regionWidth = width;
+            return c.region;
+        });
+        we::State().reader = &reader;
+        auto record = [&](char read, int x0, int y0, int x1, int y1) {
+            ComponentRecord* r =
+                AddComponent(&pool_, group_, last_, nullptr,
+                             Box{static_cast<std::int16_t>(x0), static_cast<std::int16_t>(y1),
+                                 static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y0)});
+            last_ = r;
+            r->candidateCount = 1;
+            r->candidates[0] = classOf(read);
+            r->distances[0] = 900;
+            return r;
+        };
+        ComponentRecord* letter = record('\xE5', 2, 0, 13, 17);
+        paint(letter, {{0, 0, 11, 11}, {4, 15, 6, 17}});
+        ComponentRecord* mark = record('.', c.mark[0], c.mark[1], c.mark[2], c.mark[3]);
+        paint(mark, {{0, 0, c.mark[2] - c.mark[0], c.mark[3] - c.mark[1]}});
+        const bool merged = merge(0, c.image ? &line : nullptr);
+        we::State().reader = nullptr;
+        ASSERT_TRUE(merged);
+        EXPECT_EQ(letter->candidates[0], classOf(c.expected));
+        if (c.expected == '\xE4') {
+            EXPECT_EQ(regionWidth, c.mark[2] - 2 + 1);
+            ASSERT_EQ(count(), 1);
+            EXPECT_EQ(letter->xMax, c.mark[2]);
+            EXPECT_EQ(inkBytes(letter), 12u * 12 + 9 + 9);
+        } else {
+            EXPECT_EQ(count(), 2);
+            EXPECT_EQ(letter->xMax, 13);
+        }
+        EXPECT_EQ(reads > 0, c.read);
+    }
 }
 
 // The oval dot of an old-style italic i is read as an acute or a grave: on an italic line a glyph read as i
