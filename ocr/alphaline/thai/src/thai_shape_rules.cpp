@@ -7,6 +7,7 @@
 #include "alphaline_thai/thai_classes.h"
 #include "alphaline_thai/thai_consonant_rules.h"
 #include "alphaline_thai/thai_glyph_measures.h"
+#include "alphaline_thai/thai_glyph_specks.h"
 #include "alphaline_thai/thai_mark_rules.h"
 #include "alphaline_thai/thai_script_passes.h"
 
@@ -315,6 +316,9 @@ bool RunThaiShapeRules(ComponentRecord* group, int referenceHeight) {
                                    static_cast<std::int16_t>(isUpperVowel(vowel) ? 1 : -1),
                                    static_cast<std::int16_t>(tone ? 1 : -1), -1};
         if (flags.consonant < 0 && flags.upperVowel < 0 && flags.tone < 0) continue;
+        // A light speck of the scan inside a stroke would be a loop or a notch to the rules: they read the
+        // glyph with its specks filled, and the glyph itself stays for the passes after them.
+        const SpeckFilledGlyph filled(c, referenceHeight);
         std::int16_t k = -1;
         if (n == 1)
             k = ApplySingleCodeShapeRules(c, codes, 1, flags);

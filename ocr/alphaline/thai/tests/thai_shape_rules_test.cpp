@@ -11,6 +11,7 @@
 
 #include "alphaline_thai/thai_classes.h"
 #include "alphaline_thai/thai_consonant_rules.h"
+#include "alphaline_thai/thai_glyph_specks.h"
 #include "alphaline_thai/thai_mark_rules.h"
 #include "alphaline_thai/thai_script_passes.h"
 #include "alphaline_thai/thai_shape_rules.h"
@@ -62,6 +63,29 @@ Drawn withSpeck(const Drawn& d) {
     Drawn out;
     out.set(W, h, ink);
     return out;
+}
+
+// `d` with a light speck of 2 x 2 pixels inside its ink: the middle of the first block of 4 x 4 ink pixels
+// met scanning rows of the box x0..x1, y0..y1 (fractions of the glyph's width and height, top row
+// first). Empty when the box holds no such block.
+Drawn withLightSpeck(const Drawn& d, double x0, double y0, double x1, double y1) {
+    const int w = d.record.width(), h = d.record.height();
+    auto ink = [&](int x, int y) { return d.bitmap[static_cast<std::size_t>(h - 1 - y) * w + x] == 0; };
+    for (int y = static_cast<int>(y0 * h); y + 4 <= static_cast<int>(y1 * h); ++y)
+        for (int x = static_cast<int>(x0 * w); x + 4 <= static_cast<int>(x1 * w); ++x) {
+            bool solid = true;
+            for (int dy = 0; dy < 4 && solid; ++dy)
+                for (int dx = 0; dx < 4 && solid; ++dx)
+                    solid = ink(x + dx, y + dy);
+            if (!solid) continue;
+            Drawn out = d;
+            out.record.bitmap = out.bitmap.data();
+            for (int dy = 1; dy < 3; ++dy)
+                for (int dx = 1; dx < 3; ++dx)
+                    out.bitmap[static_cast<std::size_t>(h - 1 - (y + dy)) * w + x + dx] = 255;
+            return out;
+        }
+    return Drawn();
 }
 
 class ThaiShapeRulesTest : public RecordLine {
@@ -162,6 +186,64 @@ TEST_F(ThaiShapeRulesTest, AToneMarkFusedWithTheAscenderMakesTheAscenderLetter) 
     ComponentRecord* r = add(Drawn(rows), u"\u0E1A\u0E48");
     run();
     EXPECT_EQ(codesOf(r->candidates[0]), u"\u0E1B");
+}
+
+// A light speck of a scan inside a stroke is no loop: bo baimai with one in its foot is not mo ma or no nu,
+// sara ii with one in its body is not sara ue; the glyph keeps its speck for the passes after the rules.
+TEST_F(ThaiShapeRulesTest, ALightSpeckInsideAStrokeIsNoLoop) {
+    struct Case {
+        std::u16string drawn;
+        double x0, y0, x1, y1;  // where the speck goes
+        const char* what;
+    };
+    const Case cases[] = {
+        {u"\u0E1A", 0.0, 0.6, 0.5, 1.0, "bo baimai, its lower left"},
+        {u"\u0E1A", 0.5, 0.6, 1.0, 1.0, "bo baimai, its lower right"},
+        {u"\u0E01\u0E35", 0.5, 0.0, 1.0, 0.3, "sara ii, its right half"},
+    };
+    for (const char* font : kShapeRuleFonts)
+        for (const Case& c : cases) {
+            reset();
+            const Drawn clean = renderGlyph(utf8(c.drawn), font, 48);
+            if (clean.empty()) GTEST_SKIP() << font << " is not installed";
+            const Drawn specked = withLightSpeck(clean, c.x0, c.y0, c.x1, c.y1);
+            if (specked.empty()) continue;  // no stroke there 4 pixels thick in this face
+            ComponentRecord* r = add(specked, c.drawn);
+            run();
+            EXPECT_EQ(codesOf(r->candidates[0]), c.drawn) << font << ": " << c.what;
+            EXPECT_EQ(std::memcmp(r->bitmap, specked.bitmap.data(), specked.bitmap.size()), 0)
+                << font << ": " << c.what;
+        }
+}
+
+// Enclosed background regions of at most the limit are filled, larger ones and those open to a side of
+// the bitmap are kept; the limit follows the line's character height.
+TEST(ThaiGlyphSpecks, OnlySmallEnclosedRegionsAreFilled) {
+    struct Case {
+        std::vector<std::string> rows;
+        int limit, filled;
+        const char* what;
+    };
+    const Case cases[] = {
+        {{"######", "##..##", "##..##", "######"}, 4, 4, "a 2 x 2 hole"},
+        {{"######", "##..##", "##...#", "######"}, 4, 0, "a hole of 5 pixels"},
+        {{"######", "#.####", "####.#", "######"}, 1, 2, "two holes of one pixel, each within the limit"},
+        {{"######", "##..##", "##..##", "##.###"}, 9, 0, "a region open to the bottom side"},
+        {{"######", "#....#", "#....#", "######"}, 0, 0, "no limit"},
+    };
+    for (const Case& c : cases) {
+        Drawn d(c.rows);
+        const std::vector<std::uint8_t> before = d.bitmap;
+        const int w = d.record.width(), h = d.record.height();
+        EXPECT_EQ(FillGlyphSpecks(d.bitmap.data(), w, h, c.limit), c.filled) << c.what;
+        int changed = 0;
+        for (std::size_t i = 0; i < before.size(); ++i)
+            changed += before[i] != d.bitmap[i] ? (d.bitmap[i] == 0 ? 1 : 100) : 0;
+        EXPECT_EQ(changed, c.filled) << c.what << ": only background turns to ink";
+    }
+    EXPECT_EQ(SpeckLimit(17), 0);
+    EXPECT_EQ(SpeckLimit(40), 4);
+    EXPECT_EQ(SpeckLimit(48), 7);
 }
 
 TEST_F(ThaiShapeRulesTest, SingleLettersAreReadOnlyWhenTheirGlyphIsOnePiece) {
