@@ -2,7 +2,9 @@
 // hand-lettered or loopless design) make the classifier give a bare consonant the cluster class of a
 // consonant with a tone mark or a lower vowel; the zone check of the line geometry lets such a class
 // pass, as its consonant fits the body. A vowel and a tone mark stacked above need a glyph that reaches
-// near the line's top; one that reaches a single mark's height keeps only the first mark above.
+// near the line's top; one that reaches a single mark's height keeps only the first mark above. A
+// cluster that a context pass put over candidates the classifier found nearer gives way to the first of
+// them that is a Thai letter or cluster whose marks the glyph reaches.
 #include "alphaline_thai/thai_mark_zones.h"
 
 #include <algorithm>
@@ -130,6 +132,17 @@ int withinReach(std::uint16_t k, int reached) {
     return cluster >= 0 ? cluster : ThaiCodeToClass(codes[0]);
 }
 
+// The first candidate after the best one, at no greater distance than it, that is a Thai letter or a
+// cluster whose marks all lie in the zones `reached`; -1 when there is none.
+int nearerReadingWithinReach(const ComponentRecord* c, int reached) {
+    for (int i = 1; i < c->candidateCount && c->distances[i] <= c->distances[0]; ++i) {
+        const std::uint16_t k = c->candidates[i];
+        if (k >= kFirstThaiClass && k < kClassCount && ThaiClassType(k) == 1 && withinReach(k, reached) < 0)
+            return k;
+    }
+    return -1;
+}
+
 }  // namespace
 
 int DropMarksOutsideTheirGlyphs(const LineRecognitionContext* context, ComponentRecord* group) {
@@ -144,8 +157,10 @@ int DropMarksOutsideTheirGlyphs(const LineRecognitionContext* context, Component
         if (c->space || c->candidateCount == 0) continue;
         const int reached = reachedZones(c, lines);
         if (reached < 0) break;
-        const int target = withinReach(c->candidates[0], reached);
+        int target = withinReach(c->candidates[0], reached);
         if (target < 0) continue;
+        const int nearer = nearerReadingWithinReach(c, reached);
+        if (nearer >= 0) target = nearer;
         // Promoted from among the candidates, or taken in at the best one's distance (in the last one's place
         // when the list is full).
         int i = 1;

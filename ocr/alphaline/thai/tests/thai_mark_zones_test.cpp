@@ -110,6 +110,12 @@ class ThaiMarkZonesTest : public ::testing::Test {
             c->distances[r] = static_cast<std::uint16_t>(1000 + 100 * r);
         }
     }
+    // Glyph i read as `readings` at the given distances, in that order.
+    void readAt(int i, const std::vector<std::u16string>& readings, const std::vector<int>& distances) {
+        read(i, readings);
+        for (std::size_t r = 0; r < readings.size(); ++r)
+            glyphs_[static_cast<std::size_t>(i)]->distances[r] = static_cast<std::uint16_t>(distances[r]);
+    }
     std::u16string best(int i) const {
         return zoneTestCodes(glyphs_[static_cast<std::size_t>(i)]->candidates[0]);
     }
@@ -151,6 +157,36 @@ TEST_F(ThaiMarkZonesTest, MarksInZonesTheGlyphDoesNotReachAreDropped) {
             if (i == c.glyph) continue;
             EXPECT_EQ(best(i), kReachGlyphs[i]) << "glyph " << i << " untouched";
         }
+    }
+}
+
+// A cluster put first over nearer candidates (by a context pass) whose marks the glyph does not reach gives
+// way to the first nearer candidate that is a Thai letter or a cluster the glyph holds; without one its
+// marks go as before.
+TEST_F(ThaiMarkZonesTest, ANearerThaiReadingTakesThePlaceOfAClusterBeyondTheGlyph) {
+    struct Case {
+        std::vector<std::u16string> readings;
+        std::vector<int> distances;
+        std::u16string read;
+        const char* what;
+    };
+    const Case cases[] = {
+        {{u"\u0E1A\u0E39\u0E49", u"D", u"\u0E51", u"\u0E19"},
+         {1600, 1500, 1520, 1550},
+         u"\u0E19",
+         "a Latin letter and a Thai digit are passed over"},
+        {{u"\u0E19\u0E39\u0E49", u"\u0E17\u0E35\u0E48", u"\u0E19"},
+         {1600, 1500, 1550},
+         u"\u0E19",
+         "a nearer cluster whose marks the glyph does not reach either"},
+        {{u"\u0E1A\u0E39\u0E49", u"\u0E19"}, {1500, 1550}, u"\u0E1A", "none nearer: the marks go"},
+    };
+    for (const Case& c : cases) {
+        restart();
+        if (!draw()) GTEST_SKIP() << "no Garuda";
+        readAt(kReachNo, c.readings, c.distances);
+        EXPECT_EQ(DropMarksOutsideTheirGlyphs(&context_, group_), 1) << c.what;
+        EXPECT_EQ(best(kReachNo), c.read) << c.what;
     }
 }
 
