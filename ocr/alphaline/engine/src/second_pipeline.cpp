@@ -31,6 +31,26 @@ bool isClass(const Profile& p, const ComponentRecord* c, char code) {
            c->candidates[0] == p.codeToClass[static_cast<std::uint8_t>(code)];
 }
 
+// A space beside a dash is a word space, not a gap in a hyphenated word, when it is at least this many
+// quarters of the mean width of the line's spaces beside no dash.
+constexpr int kWordWideSpaceQuarters = 3;
+
+bool besideADash(const Profile& p, const ComponentRecord* S) {
+    return isClass(p, S->previous, '-') || isClass(p, S->next, '-');
+}
+
+// Whether space S is at least kWordWideSpaceQuarters quarters of the mean width of the line's spaces beside
+// no dash (false on a line without such a space).
+bool wordWide(const Profile& p, const ComponentRecord* group, const ComponentRecord* S) {
+    int count = 0, sum = 0;
+    for (const ComponentRecord* o = group->firstChild; o; o = o->next)
+        if (o->space && o != S && !besideADash(p, o)) {
+            ++count;
+            sum += o->width();
+        }
+    return count > 0 && 4 * count * S->width() >= kWordWideSpaceQuarters * sum;
+}
+
 }  // namespace
 
 int IsItalicByGlyphs(const SecondBuildTables& tables, ComponentRecord* group) {
@@ -60,6 +80,9 @@ void DropSpuriousSpaces(const LineRecognitionContext* context, ComponentPool* po
                         int W, int H) {
     (void)W;
     const Profile& p = *context->profile;
+    // The Western European word spaces keep a word-wide space beside a dash (a word space before an option).
+    const bool wordWideStay =
+        p.secondTables && p.secondTables->spec && p.secondTables->spec->steps.westernWordSpaces;
     const std::uint8_t* types = context->state ? context->state->classType : nullptr;
     auto typeOf = [&](const ComponentRecord* c) -> int {
         if (!types || c->space || c->candidateCount == 0 || c->candidates[0] >= p.classCount) return 0;
@@ -92,7 +115,8 @@ void DropSpuriousSpaces(const LineRecognitionContext* context, ComponentPool* po
             }
         }
         if (lastRule)
-            drop = isClass(p, N, '.') || isClass(p, N, ',') || isClass(p, N, '-') || isClass(p, P, '-');
+            drop = isClass(p, N, '.') || isClass(p, N, ',') ||
+                   (besideADash(p, S) && !(wordWideStay && wordWide(p, group, S)));
         if (drop) DeleteComponent(pool, S);
         S = next;
     }

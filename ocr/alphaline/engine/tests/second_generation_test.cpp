@@ -21,6 +21,7 @@
 #include "alphaline_cyrillic/cyrillic_build.h"
 #include "alphaline_greek/greek_build.h"
 #include "alphaline_turkish/turkish_build.h"
+#include "alphaline_we/we_build.h"
 #include "langres/data_directory.h"
 #include "langres/line_recognizer_builds.h"
 #include "rendered_line.h"
@@ -578,6 +579,45 @@ TEST(SecondGenerationPipeline, SpuriousSpacesInNumbersAndBeforePunctuation) {
         EXPECT_EQ(line.text(t), c.kept) << c.line;
     }
     ce::ReleaseLineRecognizer();
+}
+
+// In the Western European build a space beside a dash that the punctuation rule drops stays when it is at
+// least three quarters of the mean width of the line's spaces beside no dash: a word space before an option
+// (--help) is no gap inside a hyphenated word. A space before a full stop still goes, and numbers keep their
+// rule; the Central European build drops every space beside a dash.
+TEST(SecondGenerationPipeline, WesternWordWideSpacesBesideADashStay) {
+    struct Case {
+        const char* line;  // characters; ' ' a space record 4 pixels wide, '^' one 1 pixel wide
+        bool western;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"a b --c", true, "a b --c"}, {"a b --c", false, "a b--c"}, {"a b^-c", true, "a b-c"},
+        {"a b ^-c", true, "a b -c"},  {"a- b c", true, "a- b c"},   {"a b .c", true, "a b.c"},
+        {"a b^.", true, "a b."},      {"a -", true, "a-"},          {"1 2 a b", true, "12 a b"},
+    };
+    we::AcquireLineRecognizer(6);
+    ce::AcquireLineRecognizer(2);
+    for (const Case& c : cases) {
+        const SecondBuildTables& t = c.western ? we::BuildTables() : ce::BuildTables();
+        ScriptedLine line;
+        int x = 0;
+        for (const char* p = c.line; *p; ++p, x += 10) {
+            const bool space = *p == ' ' || *p == '^';
+            line.add(x,
+                     x + (*p == ' '   ? 3
+                          : *p == '^' ? 0
+                                      : 7),
+                     0, 19, space ? 32 : t.codeToClass[static_cast<std::uint8_t>(*p)], 500, space);
+        }
+        LineRecognitionContext context;
+        context.profile = &t.profile;
+        context.state = c.western ? &we::State() : &ce::State();
+        DropSpuriousSpaces(&context, line.pool(), line.group(), 10, 20);
+        EXPECT_EQ(line.text(t), c.kept) << c.line << (c.western ? " (Western European)" : "");
+    }
+    ce::ReleaseLineRecognizer();
+    we::ReleaseLineRecognizer();
 }
 
 TEST(SecondGenerationPipeline, ItalicEstimateTakesOutOfRangeClassesAsTheLast) {
