@@ -36,7 +36,8 @@ ComponentRecord* extractLine(ocr::OcrImage image, ComponentPool* pool, std::uint
     return line;
 }
 
-bool scriptPasses(ComponentPool* pool, ComponentRecord* line, LabelMap& map, LineMeasures& m, Specks specks) {
+bool scriptPasses(ComponentPool* pool, ComponentRecord* line, LabelMap& map, LineMeasures& m, Specks specks,
+                  JoinedReh reh) {
     SeparateBodiesAndMarks(line);
     if (!EstimateStrokeWidth(line, map, &m.strokeWidth)) return false;
     // Specks of a noisy scan would stand as bodies and dots and pull the dot size down to theirs: without
@@ -51,6 +52,7 @@ bool scriptPasses(ComponentPool* pool, ComponentRecord* line, LabelMap& map, Lin
     if (!SplitAtBaselineJoints(pool, line, map, m.strokeWidth)) return false;
     if (!InsertGapMarkers(pool, line)) return false;
     if (!SplitConnectedLetters(pool, line, map, m)) return false;
+    if (reh == JoinedReh::kSplit && !SplitJoinedReh(pool, line, m)) return false;
     EstimateDotSize(line, &m.dotWidth, &m.dotHeight, m.strokeWidth);
     OrderMarksAmongBodies(line);
     DescribeBodyShapes(line, map, m.strokeWidth, m.ascenderHeight);
@@ -69,12 +71,12 @@ bool scriptPasses(ComponentPool* pool, ComponentRecord* line, LabelMap& map, Lin
 }  // namespace
 
 bool CutLineIntoLetters(ocr::OcrImage image, ComponentPool* pool, std::uint16_t* labels,
-                        LineMeasures* measures, Specks specks) {
+                        LineMeasures* measures, Specks specks, JoinedReh reh) {
     ComponentRecord* line = extractLine(image, pool, labels);
     if (!line) return false;
     LabelMap map{labels, image.header->biWidth, image.header->biHeight};
     *measures = LineMeasures{};
-    return scriptPasses(pool, line, map, *measures, specks);
+    return scriptPasses(pool, line, map, *measures, specks, reh);
 }
 
 bool RecognizeLinePipeline(ArabicMatcher* matcher, ocr::OcrImage image, ComponentPool* pool,
@@ -85,7 +87,7 @@ bool RecognizeLinePipeline(ArabicMatcher* matcher, ocr::OcrImage image, Componen
     if (!labels) return false;
     LineMeasures m;
     LabelMap map{labels, image.header->biWidth, image.header->biHeight};
-    bool ok = CutLineIntoLetters(image, pool, labels, &m, Specks::kDropped);
+    bool ok = CutLineIntoLetters(image, pool, labels, &m, Specks::kDropped, JoinedReh::kSplit);
     ComponentRecord* line = ok ? LineGroup(pool) : nullptr;
     if (ok) {
         std::uint16_t width = 0, height = 0;

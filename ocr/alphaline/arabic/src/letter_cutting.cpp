@@ -289,3 +289,84 @@ bool SplitConnectedLetters(ComponentPool* pool, ComponentRecord* line, const Lab
 }
 
 }  // namespace alphaline::arabic
+
+namespace alphaline::arabic {
+
+namespace {
+
+// Stroke widths a reh left joined at a word part's left end is wide at most (an isolated noon's bowl, which
+// also rises at its left and hangs below the line, is wider).
+constexpr int kJoinedRehWidestStrokes = 2;
+// Tenths of the ascender height a joined reh rises above the baseline at most (a lam or an alef rises
+// higher).
+constexpr int kJoinedRehHighestTenths = 6;
+// Pixels a joined reh hangs below the baseline's stroke at least (half a stroke width when that is more).
+constexpr int kJoinedRehLeastDip = 2;
+// Rows above the baseline, and below the bottom of its stroke, that the joining stroke's columns may show.
+constexpr int kJoinSlackRows = 1;
+
+// Whether a mark of the line stands over the columns [from, to] of `r`, above its baseline: the dot of a
+// noon, whose bowl shows like a reh joined on.
+bool markOver(const ComponentRecord* line, const ComponentRecord* r, int from, int to) {
+    for (const ComponentRecord* c = line->firstChild; c; c = c->next) {
+        if (!IsMark(c)) continue;
+        const int centre = (c->xMin + c->xMax) / 2;
+        if (centre >= r->xMin + from && centre <= r->xMin + to &&
+            c->yMin > Ar(r).baselineRow[centre - r->xMin])
+            return true;
+    }
+    return false;
+}
+
+// The last column of a reh that the cutting left joined to the letter before it at the left end of `r`:
+// from the left edge, a narrow stroke that rises above the baseline and hangs below its stroke, then columns
+// of the joining stroke alone with no mark over them, then a letter rising; -1 when `r` does not end so.
+int joinedRehEnd(const ComponentRecord* line, const ComponentRecord* r, const LineMeasures& m) {
+    const ArabicFields& a = Ar(r);
+    const int w = Width(r), t = std::max(1, m.strokeWidth), th = std::max(2, m.toothHeight);
+    const std::uint16_t *T = a.topProfile, *B = a.bottomProfile, *b = a.baselineRow;
+    auto joining = [&](int k) { return T[k] <= b[k] + kJoinSlackRows && B[k] + t + kJoinSlackRows >= b[k]; };
+    int k = 0, rise = 0, dip = 0;
+    for (; k < w && !joining(k); ++k) {
+        rise = std::max(rise, T[k] - b[k]);
+        dip = std::max(dip, b[k] - t - B[k]);
+    }
+    if (k == 0 || k > kJoinedRehWidestStrokes * t || rise < th ||
+        10 * rise > kJoinedRehHighestTenths * m.ascenderHeight || dip < std::max(kJoinedRehLeastDip, t / 2))
+        return -1;
+    const int strokeEnd = k - 1, joinStart = k;
+    while (k < w && joining(k))
+        ++k;
+    if (k == joinStart || k >= w || markOver(line, r, joinStart, k - 1)) return -1;
+    for (; k < w; ++k)
+        if (T[k] - b[k] >= th) return strokeEnd;
+    return -1;
+}
+
+}  // namespace
+
+bool SplitJoinedReh(ComponentPool* pool, ComponentRecord* line, const LineMeasures& m) {
+    for (ComponentRecord* r = line->firstChild; r;) {
+        ComponentRecord* next = r->next;
+        const ArabicFields& a = Ar(r);
+        const bool candidate = IsBody(r) && a.topProfile && a.bottomProfile && a.baselineRow &&
+                               (a.joinForm == kFinal || a.joinForm == kIsolated);
+        const int end = candidate ? joinedRehEnd(line, r, m) : -1;
+        if (end >= 0) {
+            // The reh keeps the first column of the joining stroke, as a cut at a valley leaves it.
+            const int cut = r->xMin + end + 1;
+            const std::uint8_t form = a.joinForm == kFinal ? kMedial : kInitial;
+            ComponentRecord* reh = SplitBodyColumns(pool, line, r, r->xMin, cut, r->previous, r);
+            if (!reh) return false;
+            Ar(reh).joinForm = kFinal;
+            ComponentRecord* rest = SplitBodyColumns(pool, line, r, cut + 1, r->xMax, reh, r);
+            if (!rest) return false;
+            Ar(rest).joinForm = form;
+            RemoveComponent(pool, r);
+        }
+        r = next;
+    }
+    return true;
+}
+
+}  // namespace alphaline::arabic

@@ -627,10 +627,12 @@ void ResolveDalAndAlefMaksuraByWidth(ComponentRecord* line) {
 void ResolveLowAlef(ComponentRecord* line) {
     for (ComponentRecord* r = line->firstChild; r; r = r->next) {
         const ArabicFields& a = Ar(r);
-        if (!IsBody(r) || !is(r, {0xFE8D}) || a.joinForm != kIsolated || a.markCount != 0 ||
-            (a.strokeFlags & 2))
-            continue;
-        if (!promote(r, 0xFEAD, kShortTahCandidates)) setClass(r, 0xFEAD);
+        if (!IsBody(r) || a.markCount != 0 || (a.strokeFlags & 2)) continue;
+        if (is(r, {0xFE8D}) && a.joinForm == kIsolated) {
+            if (!promote(r, 0xFEAD, kShortTahCandidates)) setClass(r, 0xFEAD);
+        } else if (is(r, {0xFE8E}) && a.joinForm == kFinal) {
+            if (!promote(r, 0xFEAE, kShortTahCandidates)) setClass(r, 0xFEAE);
+        }
     }
 }
 

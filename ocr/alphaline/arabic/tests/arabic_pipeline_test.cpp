@@ -1,6 +1,7 @@
 // The Arabic pipeline over drawn and rendered lines: lines that fail, and letters cut from print.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -42,18 +43,23 @@ TEST(ArabicPipeline, LinesWithoutUsableComponentsFail) {
     EXPECT_FALSE(RecognizeLinePipeline(&matcher, dots.image(), &b.pool, 7));
 }
 
-// A word of Amiri print, right to left as the engine hands lines over.
-LineImage amiriLine(const char* text) {
+// A line of print in `family`, right to left as the engine hands lines over.
+LineImage printLine(const char* family, const char* text, int points, int dpi) {
     ocrrender::RenderedPage page;
     ocrrender::RenderOptions options;
     options.text = text;
-    options.family = "Amiri";
-    options.sizePoints = 36;
-    options.dpi = 96;
+    options.family = family;
+    options.sizePoints = points;
+    options.dpi = dpi;
     options.layout = ocrrender::Layout::Rtl;
     std::string error;
     EXPECT_TRUE(ocrrender::RenderPage(options, &page, &error)) << error;
     return lineOf(page);
+}
+
+// A word of Amiri print.
+LineImage amiriLine(const char* text) {
+    return printLine("Amiri", text, 36, 96);
 }
 
 // The line's passes up to the letters' glyphs; false when the line fails.
@@ -145,6 +151,44 @@ TEST(ArabicPipeline, SpecksOfNoiseLeaveTheCutOfACleanLine) {
     EXPECT_EQ(after.dotWidth, before.dotWidth);
     EXPECT_EQ(after.dotHeight, before.dotHeight);
     EXPECT_TRUE(lettersOf(&b) == letters) << lettersOf(&b).size() << " letters against " << letters.size();
+}
+
+bool cutWithJoinedReh(LineImage& image, PoolGuard* g, JoinedReh reh) {
+    std::vector<std::uint16_t> labels(
+        static_cast<std::size_t>(image.image().header->biWidth) * image.image().header->biHeight, 0);
+    LineMeasures m;
+    return CutLineIntoLetters(image.image(), &g->pool, labels.data(), &m, Specks::kDropped, reh);
+}
+
+// "tariq al-shajara": in a square Kufi face at 10 pt, both rehs (after tah and after jeem) stand within
+// the left end that the cut skips as a word part's tail and stay joined to the letter before them; parted,
+// each is a narrow final letter of its own. Amiri's rehs are cut already, and its letters stay the same.
+TEST(ArabicPipeline, ARehJoinedAtAWordPartsLeftEndBecomesAFinalLetter) {
+    const char* text = "\xD8\xB7\xD8\xB1\xD9\x8A\xD9\x82 \xD8\xA7\xD9\x84\xD8\xB4\xD8\xAC\xD8\xB1\xD8\xA9";
+    LineImage kufi = printLine("Tarablus", text, 10, 300);
+    PoolGuard kept, parted;
+    ASSERT_TRUE(cutWithJoinedReh(kufi, &kept, JoinedReh::kKept));
+    ASSERT_TRUE(cutWithJoinedReh(kufi, &parted, JoinedReh::kSplit));
+    const std::vector<CutLetter> before = lettersOf(&kept), after = lettersOf(&parted);
+    ASSERT_EQ(after.size(), before.size() + 2);
+    std::vector<CutLetter> added;
+    for (const CutLetter& l : after)
+        if (std::find(before.begin(), before.end(), l) == before.end()) added.push_back(l);
+    // Each parted reh and the letter before it are new: a final reh, and its neighbour now joined on.
+    ASSERT_EQ(added.size(), 4u);
+    int rehs = 0;
+    for (std::size_t i = 0; i + 1 < added.size(); ++i)
+        if (added[i].joinForm == kFinal && added[i + 1].left == added[i].right + 1 &&
+            added[i + 1].joinForm != kFinal &&
+            added[i].right - added[i].left < added[i + 1].right - added[i + 1].left)
+            ++rehs;
+    EXPECT_EQ(rehs, 2);
+
+    LineImage naskh = amiriLine(text);
+    PoolGuard naskhKept, naskhParted;
+    ASSERT_TRUE(cutWithJoinedReh(naskh, &naskhKept, JoinedReh::kKept));
+    ASSERT_TRUE(cutWithJoinedReh(naskh, &naskhParted, JoinedReh::kSplit));
+    EXPECT_TRUE(lettersOf(&naskhParted) == lettersOf(&naskhKept));
 }
 
 TEST(ArabicPipeline, AWordOfPrintRunsThroughToCodes) {

@@ -1,6 +1,9 @@
 // Letter cutting over bodies whose profiles are given: pieces at the valleys, their joining forms.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "alphaline_arabic/script_passes.h"
 #include "arabic_fixture.h"
 
@@ -89,6 +92,70 @@ TEST_F(LetterCuttingTest, CuttingFailsWhenThePoolRunsOut) {
     }
     EXPECT_FALSE(SplitConnectedLetters(&pool_, line_, labels_, measures()));
 }
+
+// A body on baseline row 5 (stroke rows 3-5) whose columns are given as (count, top, bottom) runs.
+struct ColumnRun {
+    int count, top, bottom;
+};
+
+struct JoinedRehCase {
+    const char* name;
+    std::vector<ColumnRun> runs;
+    bool markOverJoin;
+    int rehRight;  // the reh's last column after the pass, -1 when the body stays whole
+};
+
+class JoinedRehTest : public LetterCuttingTest, public ::testing::WithParamInterface<JoinedRehCase> {};
+
+TEST_P(JoinedRehTest, AStrokeHangingAtTheLeftEndIsPartedOnlyWhenShapedAsAReh) {
+    const JoinedRehCase& c = GetParam();
+    emptyLine(60, 20);
+    if (c.markOverJoin) place(5, 12, 6, 11, 0);
+    int width = 0, top = 5, bottom = 3;
+    for (const ColumnRun& r : c.runs) {
+        width += r.count;
+        top = std::max(top, r.top);
+        bottom = std::min(bottom, r.bottom);
+    }
+    ComponentRecord* body = place(0, top, width - 1, bottom);
+    ASSERT_TRUE(EnsureColumnArrays(body, true));
+    int k = 0;
+    for (const ColumnRun& r : c.runs)
+        for (int i = 0; i < r.count; ++i, ++k) {
+            Ar(body).topProfile[k] = static_cast<std::uint16_t>(r.top);
+            Ar(body).bottomProfile[k] = static_cast<std::uint16_t>(r.bottom);
+            Ar(body).baselineRow[k] = 5;
+        }
+    Ar(body).joinForm = kFinal;
+    ASSERT_TRUE(SplitJoinedReh(&pool_, line_, measures()));
+    std::vector<ComponentRecord*> b = bodies();
+    if (c.rehRight < 0) {
+        ASSERT_EQ(b.size(), 1u);
+        EXPECT_EQ(b[0], body);
+        return;
+    }
+    ASSERT_EQ(b.size(), 2u);
+    EXPECT_EQ(b[0]->xMin, 0);
+    EXPECT_EQ(b[0]->xMax, c.rehRight);
+    EXPECT_EQ(Ar(b[0]).joinForm, kFinal);
+    EXPECT_EQ(b[0]->yMin, 0);  // the reh keeps its tail
+    EXPECT_EQ(b[1]->xMin, c.rehRight + 1);
+    EXPECT_EQ(b[1]->xMax, width - 1);
+    EXPECT_EQ(Ar(b[1]).joinForm, kMedial);
+    EXPECT_EQ(b[1]->yMax, 12);
+}
+
+// Stroke width 3, tooth height 4, ascender height 10: a reh rises 4-6 rows and hangs 2 below the stroke.
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, JoinedRehTest,
+    ::testing::Values(JoinedRehCase{"reh", {{3, 9, 0}, {5, 5, 3}, {10, 12, 3}}, false, 3},
+                      JoinedRehCase{"noonDotOverTheJoin", {{3, 9, 0}, {5, 5, 3}, {10, 12, 3}}, true, -1},
+                      JoinedRehCase{
+                          "bowlWiderThanTwoStrokes", {{7, 9, 0}, {5, 5, 3}, {10, 12, 3}}, false, -1},
+                      JoinedRehCase{"strokeOnTheLine", {{3, 9, 3}, {5, 5, 3}, {10, 12, 3}}, false, -1},
+                      JoinedRehCase{"strokeAsTallAsALam", {{3, 12, 0}, {5, 5, 3}, {10, 12, 3}}, false, -1},
+                      JoinedRehCase{"nothingRisesAfterTheJoin", {{3, 9, 0}, {15, 5, 3}}, false, -1}),
+    [](const ::testing::TestParamInfo<JoinedRehCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace alphaline::arabic::testing

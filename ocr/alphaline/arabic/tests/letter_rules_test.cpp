@@ -464,21 +464,24 @@ TEST_F(LetterRulesTest, DalAndAlefMaksuraAreToldByWidth) {
     }
 }
 
-TEST_F(LetterRulesTest, AnIsolatedAlefThatDoesNotRiseReadsReh) {
+TEST_F(LetterRulesTest, AnAlefThatDoesNotRiseReadsRehOfItsForm) {
     emptyLine(200, 60);
     ComponentRecord* low = read(0, 30, 9, 0, {0xFE8D, 0xFEAD}, kIsolated);
     Ar(low).strokeFlags = 1;
     ComponentRecord* lowUnlisted = read(20, 30, 29, 0, {0xFE8D, 0x0031}, kIsolated);
     ComponentRecord* tall = read(40, 50, 49, 0, {0xFE8D, 0xFEAD}, kIsolated);
     Ar(tall).strokeFlags = 2;
-    ComponentRecord* finalAlef = read(60, 30, 69, 0, {0xFE8E, 0xFEAE}, kFinal);
+    ComponentRecord* finalLow = read(60, 30, 69, 0, {0xFE8E, 0xFEAE}, kFinal);
     ComponentRecord* hamza = read(80, 30, 89, 0, {0xFE8D, 0xFEAD}, kIsolated);
     markOn(hamza, 82, 40, 87, 35, 0);
+    ComponentRecord* finalTall = read(100, 50, 109, 0, {0xFE8E, 0xFEAE}, kFinal);
+    Ar(finalTall).strokeFlags = 2;
     ResolveLowAlef(line_);
     EXPECT_EQ(best(low), 0xFEAD);
     EXPECT_EQ(best(lowUnlisted), 0xFEAD);
     EXPECT_EQ(best(tall), 0xFE8D);
-    EXPECT_EQ(best(finalAlef), 0xFE8E);
+    EXPECT_EQ(best(finalLow), 0xFEAE);
+    EXPECT_EQ(best(finalTall), 0xFE8E);
     EXPECT_EQ(best(hamza), 0xFE8D);
 }
 

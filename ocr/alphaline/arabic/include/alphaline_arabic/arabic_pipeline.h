@@ -22,9 +22,14 @@ bool RecognizeLinePipeline(ArabicMatcher* matcher, ocr::OcrImage image, Componen
 // dropping it there measured no better while every table would change).
 enum class Specks : std::uint8_t { kKept, kDropped };
 
+// Whether the cut parts a reh left joined to the letter before it at a word part's left end
+// (SplitJoinedReh). The reader parts it; the trainer's lines keep the cut as it was, so no table changes.
+enum class JoinedReh : std::uint8_t { kKept, kSplit };
+
 // The passes up to the glyph bitmaps (what the trainer cuts letters with): true with the line's letter
 // records holding their glyphs, joining forms and marks.
 bool CutLineIntoLetters(ocr::OcrImage image, ComponentPool* pool, std::uint16_t* labels,
-                        LineMeasures* measures, Specks specks = Specks::kKept);
+                        LineMeasures* measures, Specks specks = Specks::kKept,
+                        JoinedReh reh = JoinedReh::kKept);
 
 }  // namespace alphaline::arabic

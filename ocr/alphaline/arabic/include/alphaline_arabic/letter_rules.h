@@ -31,9 +31,9 @@ void ResolveShortTah(ComponentRecord* line, const LineMeasures& m);
 // of the faces the tables were taught. A final dal read on a body without marks that does not descend and
 // is at least 1.6 times as wide as it is tall is a final alef maksura (a Kufi face's flat final yeh).
 void ResolveDalAndAlefMaksuraByWidth(ComponentRecord* line);
-// An isolated alef read on a body without marks that does not rise to the line's ascenders is a reh (its
-// reh candidate, or reh where it has none): a Kufi face's isolated reh, a stroke that descends below the
-// baseline, matches the alef prototypes of the faces the tables were taught.
+// An isolated or final alef read on a body without marks that does not rise to the line's ascenders is a
+// reh of the same form (its reh candidate, or reh where it has none): a Kufi face's reh, a short stroke that
+// descends below the baseline, matches the alef prototypes of the faces the tables were taught.
 void ResolveLowAlef(ComponentRecord* line);
 // A body whose marks are dots (one, or two run together) and whose first reading has other dots takes the
 // first of its next candidates with those dots when that one's distance is near the first's: the

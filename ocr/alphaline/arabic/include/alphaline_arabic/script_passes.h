@@ -43,6 +43,9 @@ ComponentRecord* SplitBodyColumns(ComponentPool* pool, ComponentRecord* line, Co
 // Letter cutting: every body is replaced by its letters with their joining forms.
 bool SplitConnectedLetters(ComponentPool* pool, ComponentRecord* line, const LabelMap& labels,
                            const LineMeasures& measures);
+// A reh that the cutting left joined to the letter before it at a word part's left end (its columns
+// skipped as the word part's tail) becomes a final letter of its own; false when a piece cannot be had.
+bool SplitJoinedReh(ComponentPool* pool, ComponentRecord* line, const LineMeasures& measures);
 
 // Shape descriptors of every body (mean baseline, stroke flags, aspect, two-stroke crossings, tail and
 // hook).
