@@ -121,6 +121,8 @@ bool BarcodeDecodeNotingAddOns(OcrImage image, void* resultBuffer, BarcodeMode m
         // symbol is not read without it.
         const barcode::UnreadAddOn unread = barcode::TakeUnreadAddOn();
         if (refused) *refused = !read && !unread.plainScore;
+        // Nothing read and no add-on noted: nothing to look at in the picture, nothing to explain.
+        if (!read && !unread.plainScore && !trace) return false;
         std::string heights;
         const bool addOnUnread =
             unread.plainScore &&

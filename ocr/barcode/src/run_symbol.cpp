@@ -25,6 +25,7 @@ void NoteUnreadAddOn(const UnreadAddOn& note) {
 }
 
 UnreadAddOn TakeUnreadAddOn() {
+    if (!unreadAddOn.plainScore) return UnreadAddOn{};  // none noted: nothing to clear
     const UnreadAddOn taken = unreadAddOn;
     unreadAddOn = UnreadAddOn{};
     return taken;

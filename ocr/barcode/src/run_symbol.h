@@ -97,10 +97,33 @@ struct GuardChoice {
 
 // The best candidate: a later one replaces the best only when it is closer by more than 0.5. `score`
 // (widths, kind out) gives the distance, or kNoShape when the shape test fails.
+// The runs the candidates of one guard read, converted at once: they lie two runs apart and read their widths
+// from overlapping stretches of the row (at most a margin of 12 and a pattern of 12 apart).
+inline constexpr int kMostGuardWidths = 32;
+
 template <class Score>
 GuardChoice ChooseGuard(Runs runs, Candidates at, int length, bool backward, Score&& score) {
     GuardChoice best;
     if (at.empty()) return best;
+    // Candidates first, first + step, ..., as far as last; each reads runs p to p + length - 1 (backward
+    // p down to p - length + 1), together the runs low to high, which are converted once in reading order.
+    const int later = (at.last - at.first) / at.step;
+    const int end = at.first + later * at.step;
+    const int low = std::min(at.first, end) - (backward ? length - 1 : 0);
+    const int high = std::max(at.first, end) + (backward ? 0 : length - 1);
+    if (high - low + 1 <= kMostGuardWidths) {
+        double widths[kMostGuardWidths];
+        for (int j = 0; j <= high - low; ++j)
+            widths[j] = runs[backward ? high - j : low + j];
+        for (int k = 0; k <= later; ++k) {
+            const int p = at.first + k * at.step;
+            int kind = 0;
+            const double d =
+                score(static_cast<const double*>(widths + (backward ? high - p : p - low)), &kind);
+            if (d >= 0 && best.distance > d + 0.5) best = {p, kind, d};
+        }
+        return best;
+    }
     for (int p = at.first;; p += at.step) {
         double w[12];
         ReadWidths(runs, p, length, backward, w);
