@@ -640,8 +640,13 @@ GrayPng DecodeGrayPngRows(const std::string& bytes, ReadingPicture* out) {
         ++colours;
     }
     out->colours = colours;
-    for (std::uint8_t& v : g.gray)
-        v = level[v];
+    // Gray samples keep their levels (a gray colour's level is its own): the pass is left out for them.
+    bool same = true;
+    for (int v = 0; v < 256; ++v)
+        same = same && level[static_cast<size_t>(v)] == v;
+    if (!same)
+        for (std::uint8_t& v : g.gray)
+            v = level[v];
     return GrayPng::Read;
 }
 
