@@ -5,6 +5,7 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -175,6 +176,38 @@ SecondBuildClasses ClassesOf(const SecondBuildTraining& build) {
     return c;
 }
 
+std::vector<FitRequest::Margin> LookAlikeMargins(const SecondBuildClasses& classes,
+                                                 const std::vector<std::uint32_t>& unicode) {
+    std::vector<FitRequest::Margin> margins;
+    const std::size_t n = std::min(classes.lookAlikes.size(), unicode.size());
+    // Small letters with marks in the Latin-1 range (a grave, an acute); the multiplication sign is no
+    // letter.
+    const auto markedSmall = [](std::uint32_t u) { return u >= 0xE0 && u <= 0xFF && u != 0xF7; };
+    for (std::size_t a = 0; a < n; ++a)
+        for (std::size_t b = 0; b < n; ++b) {
+            const std::uint32_t small = unicode[a], other = unicode[b];
+            if (small < 'a' || small > 'z') continue;
+            const auto k = static_cast<std::uint16_t>(a), K = static_cast<std::uint16_t>(b);
+            // A letter in no group is its own (a class number, below the groups' 1000 on).
+            const bool ungrouped = classes.lookAlikes[a] < 1000 && classes.lookAlikes[b] < 1000;
+            if (ungrouped && other == small - 'a' + 'A' &&
+                std::strchr(kCaseRuleSmallLetters, static_cast<int>(small))) {
+                margins.push_back(FitRequest::Margin{k, K, kCaseRuleMargin});
+                margins.push_back(FitRequest::Margin{K, k, kCaseRuleMargin});
+                continue;
+            }
+            if (classes.lookAlikes[a] < 1000 || classes.lookAlikes[a] != classes.lookAlikes[b]) continue;
+            if (other == small - 'a' + 'A') {
+                margins.push_back(FitRequest::Margin{k, K, kCasePairMargin});
+                margins.push_back(FitRequest::Margin{K, k, kCasePairMargin});
+            } else if (markedSmall(other)) {
+                margins.push_back(FitRequest::Margin{k, K, kMarkedPairMargin});
+                margins.push_back(FitRequest::Margin{K, k, kMarkedPairMargin});
+            }
+        }
+    return margins;
+}
+
 std::uint32_t UnicodeOfPageByte(const char* codePage, std::uint8_t byte) {
     iconv_t cd = iconv_open("UTF-32LE", codePage);
     if (cd == reinterpret_cast<iconv_t>(-1)) return 0;
@@ -294,6 +327,15 @@ bool SecondConfigNamed(const std::string& name, AlphaConfig* config, const std::
         config->sizeStride = 2;
         config->linesPerPage = 5;
         config->scanDamage = true;
+        // The Western European tables learn small print doubled as well, as the Central European ones do.
+        // Doubled print widens what a class's prototypes must cover, and the prototypes go to the classes
+        // whose spread they cut most, each letter of a same-shape case pair on its own: the table gave v
+        // three prototypes against V's seven, and an x-height v lay over twice as far from v as from V,
+        // which the zone check then keeps (Dutch dev pages: v read V 261 times of 788 edits). So its fit
+        // asks the look-alikes' margins too (LookAlikeMargins). The Central European tables read their
+        // dev pages worse with the case pairs' margin (Polish 2.54 % to 2.94 %, Hungarian 3.12 % to 3.51 %).
+        config->doubledSmallPrint = build == "we";
+        config->lookAlikeMargins = build == "we";
     } else {
         config->families = {"DejaVu Sans", "Liberation Serif"};
     }

@@ -160,7 +160,9 @@ int TrainBuild(const SecondBuildTraining& build, const std::string& configName, 
     request.prototypes = build.set.prototypes;
     request.shift = build.set.shift;
     request.seed = config.seed + 16;
-    request.groups = ClassesOf(build).lookAlikes;
+    const SecondBuildClasses classes = ClassesOf(build);
+    request.groups = classes.lookAlikes;
+    if (config.lookAlikeMargins) request.margins = LookAlikeMargins(classes, alphabet.unicode);
     // With this many classes a few damaged glyphs project far out; letting them clamp keeps the scale where
     // the line passes expect right readings.
     request.reachQuantile = 0.9995;

@@ -56,6 +56,9 @@ struct AlphaConfig {
     bool scanDamage = false;   // draw the scan variants too (kVariants)
     // Teach small print doubled as well, binarised as the page road binarises a block of it (DoubledInk).
     bool doubledSmallPrint = false;
+    // Ask the fit to part the look-alikes the reading passes cannot (LookAlikeMargins: same-shape case
+    // pairs, small letters and their marked forms, j and J); the second-generation builds only.
+    bool lookAlikeMargins = false;
     // Each face draws every sizeStride-th of the sizes, the faces in turn starting one size on, so that a
     // long list of faces costs what a short one drawn at every size does and every size is still drawn.
     int sizeStride = 1;

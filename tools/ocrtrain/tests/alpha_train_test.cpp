@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -114,6 +115,47 @@ TEST(AlphaTablesTest, SecondBuildClassesAndWords) {
     const SecondBuildClasses ce = ClassesOf(*SecondBuildNamed("ce"));
     EXPECT_EQ(ce.lookAlikes[11], ce.lookAlikes[34]);  // l, I
     EXPECT_NE(ce.lookAlikes[0], ce.lookAlikes[1]);
+}
+
+// The margins a fit asks of a build's look-alikes, each both ways: for the basic Latin letters of one group
+// that are each other's capital and, wider, for a small basic letter and the small marked letters of its
+// group (i and i with grave and acute), and the case rule's for j and J; none for a group's other members
+// (l and I, i and its marked capitals, two marked letters) or for other letters in no group.
+TEST(AlphaTablesTest, LookAlikeMarginsHoldTheTwinsAndMarkedFormsOfAGroup) {
+    const SecondBuildTraining& we = *SecondBuildNamed("we");
+    const SecondBuildClasses classes = ClassesOf(we);
+    std::vector<std::uint32_t> unicode;
+    for (std::uint16_t code : classes.codes)
+        unicode.push_back(code > 0x20 ? UnicodeOfPageByte(we.codePage, static_cast<std::uint8_t>(code)) : 0);
+    const auto classOf = [&](std::uint32_t u) {
+        return static_cast<std::uint16_t>(std::find(unicode.begin(), unicode.end(), u) - unicode.begin());
+    };
+    const std::vector<FitRequest::Margin> margins = LookAlikeMargins(classes, unicode);
+    const auto asked = [&](std::uint32_t top, std::uint32_t partner, int factor) {
+        return std::any_of(margins.begin(), margins.end(), [&](const FitRequest::Margin& m) {
+            return m.top == classOf(top) && m.partner == classOf(partner) && m.factor == factor;
+        });
+    };
+    EXPECT_TRUE(asked('v', 'V', kCasePairMargin));
+    EXPECT_TRUE(asked('V', 'v', kCasePairMargin));
+    EXPECT_TRUE(asked('k', 'K', kCasePairMargin));
+    EXPECT_TRUE(asked('i', 0xEC, kMarkedPairMargin));
+    EXPECT_TRUE(asked('i', 0xED, kMarkedPairMargin));
+    EXPECT_TRUE(asked(0xEC, 'i', kMarkedPairMargin));
+    EXPECT_TRUE(asked(0xED, 'i', kMarkedPairMargin));
+    EXPECT_TRUE(asked('j', 'J', kCaseRuleMargin));
+    EXPECT_TRUE(asked('J', 'j', kCaseRuleMargin));
+    for (int factor : {kCasePairMargin, kMarkedPairMargin, kCaseRuleMargin}) {
+        EXPECT_FALSE(asked('l', 'I', factor));
+        EXPECT_FALSE(asked('a', 'A', factor));  // in no group
+        EXPECT_FALSE(asked('y', 'Y', factor));
+        EXPECT_FALSE(asked(0xF6, 0xD6, factor));  // o with diaeresis
+        EXPECT_FALSE(asked('i', 0xCC, factor));   // a marked capital
+        EXPECT_FALSE(asked(0xEC, 0xED, factor));  // two marked letters
+        EXPECT_FALSE(asked(0xCC, 'I', factor));   // capitals with marks
+    }
+    // c o p s u v w x z k and their capitals, i and its two marked forms, j and J
+    EXPECT_EQ(margins.size(), 26u);
 }
 
 TEST(AlphaTablesTest, EveryFaultIsNamed) {
@@ -302,6 +344,79 @@ TEST(AlphaFitTest, KeepsShapeRulePartnersOutsideTheirFactor) {
     const double unasked = keptShare({}), asked = keptShare({{0, 1, 13}});
     EXPECT_GT(asked, 0.7);
     EXPECT_GT(asked, unasked + 0.3) << unasked;
+}
+
+// Look-alikes of one group never push each other's prototypes apart, so with the prototypes left to fall
+// where they will, some glyphs of a letter lie where the reading passes take its partner: a small letter
+// drawn at x-height and its capital at cap height are one shape, and the zone check keeps the capital
+// whenever the small one lies more than twice as far. Fitted on rendered lines, the fit asked the group's
+// margins keeps such glyphs few. (On a fit this small the margins of i against i with grave, and of j
+// against J, do not part those glyphs much more than the refinement does unasked: their worth shows on
+// whole tables and pages.)
+TEST(AlphaFitTest, ALookAlikesGlyphsStayWhereTheReadingTakesTheirOwnLetter) {
+    struct Case {
+        std::uint32_t letter, partner;
+        std::vector<std::u32string> words;
+        int misread;  // tenths: a glyph is taken for the partner when its own distance is this far
+        int margin;
+    } cases[] = {
+        {'v', 'V', {U"vonne", U"oven", U"even", U"noon", U"nevo", U"VON"}, 20, kCasePairMargin},
+    };
+    for (const Case& c : cases) {
+        AlphaConfig config;
+        config.name = "look-alikes";
+        config.families = {"DejaVu Sans", "Liberation Sans", "Liberation Mono"};
+        config.capHeights = {12, 22, 31};
+        config.linesPerPage = 3;
+        config.samplesPerClass = 100000;
+        SampleAlphabet alphabet;
+        alphabet.unicode = {c.letter, c.partner, 'o', 'n', 'e'};
+        alphabet.words = c.words;
+        SamplePools pools;
+        std::string error;
+        ASSERT_TRUE(CollectAlphaSamples(config, alphabet, 2, &pools, &error)) << error;
+        SecondBuildClasses classes;
+        classes.codes = {static_cast<std::uint16_t>(c.letter), static_cast<std::uint16_t>(c.partner), 'o',
+                         'n', 'e'};
+        classes.lookAlikes = {1000, 1000, 2, 3, 4};
+        const std::vector<FitRequest::Margin> margins = LookAlikeMargins(classes, alphabet.unicode);
+        ASSERT_FALSE(margins.empty());
+        EXPECT_EQ(margins[0].factor, c.margin);
+        struct Share {
+            int glyphs = 0, misread = 0,
+                outside = 0;  // a letter's glyphs; of them misread, within the margin
+        };
+        const auto fit = [&](const std::vector<FitRequest::Margin>& asked) {
+            FitRequest request;
+            request.name = "look-alikes";
+            request.classCount = 5;
+            request.prototypes = 15;
+            request.groups = classes.lookAlikes;
+            request.margins = asked;
+            TableSetData set;
+            EXPECT_TRUE(FitTableSet(request, pools.sets[0], &set, &error)) << error;
+            std::array<Share, 2> share;  // the letter's glyphs against the partner, the partner's against it
+            for (const GlyphSample& s : pools.sets[0]) {
+                if (s.classNumber > 1) continue;
+                const std::vector<std::uint32_t> d = ClassDistances(set, s);
+                const std::uint64_t own = d[s.classNumber], partner = d[1 - s.classNumber];
+                Share& of = share[s.classNumber];
+                ++of.glyphs;
+                of.misread += 10 * own > c.misread * partner;
+                of.outside += c.margin * own >= 10 * partner;
+            }
+            return share;
+        };
+        const std::array<Share, 2> unasked = fit({}), asked = fit(margins);
+        for (int side = 0; side < 2; ++side) {
+            SCOPED_TRACE(side ? c.partner : c.letter);
+            ASSERT_GT(unasked[side].glyphs, 1000);
+            EXPECT_GT(unasked[side].misread, 0);
+            EXPECT_LE(asked[side].misread, unasked[side].misread / 4);
+            EXPECT_LE(asked[side].outside, unasked[side].outside / 4);
+            EXPECT_LT(asked[side].outside, asked[side].glyphs / 100);
+        }
+    }
 }
 
 // The line passes judge by fixed distances set for print of ordinary size: asked to, the scale puts the

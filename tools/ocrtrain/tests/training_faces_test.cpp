@@ -404,11 +404,12 @@ TEST(TrainingFacesTest, FullSecondGenerationTablesThatLearnTheScanVariants) {
         bool scans;
         int sizeStride;
         bool doubled;
-    } cases[] = {{"ce", false, 1, true},
-                 {"turkish", true, 1, false},
-                 {"greek", true, 2, false},
-                 {"cyrillic", true, 2, false},
-                 {"we", true, 2, false}};
+        bool lookAlikes;
+    } cases[] = {{"ce", false, 1, true, false},
+                 {"turkish", true, 1, false, false},
+                 {"greek", true, 2, false, false},
+                 {"cyrillic", true, 2, false, false},
+                 {"we", true, 2, true, true}};
     for (const auto& c : cases) {
         AlphaConfig full, reduced;
         ASSERT_TRUE(SecondConfigNamed("full", &full, c.build));
@@ -418,6 +419,8 @@ TEST(TrainingFacesTest, FullSecondGenerationTablesThatLearnTheScanVariants) {
         EXPECT_EQ(full.sizeStride, c.sizeStride) << c.build;
         EXPECT_EQ(full.doubledSmallPrint, c.doubled) << c.build;
         EXPECT_FALSE(reduced.doubledSmallPrint) << c.build;
+        EXPECT_EQ(full.lookAlikeMargins, c.lookAlikes) << c.build;
+        EXPECT_FALSE(reduced.lookAlikeMargins) << c.build;
     }
 }
 
