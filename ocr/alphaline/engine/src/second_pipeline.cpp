@@ -32,23 +32,35 @@ bool isClass(const Profile& p, const ComponentRecord* c, char code) {
 }
 
 // A space beside a dash is a word space, not a gap in a hyphenated word, when it is at least this many
-// quarters of the mean width of the line's spaces beside no dash.
+// quarters of the mean width of the line's spaces beside no dash and before no full stop or comma; a space
+// before a full stop or a comma that a glyph follows (a file name, .link), when it is at least this many
+// quarters.
 constexpr int kWordWideSpaceQuarters = 3;
+constexpr int kWordWideStopSpaceQuarters = 4;
+
+bool beforeAStop(const Profile& p, const ComponentRecord* S) {
+    return isClass(p, S->next, '.') || isClass(p, S->next, ',');
+}
+
+// A stop that a glyph follows, not a space or the line's end: no sentence's stop.
+bool stopStartsAWord(const ComponentRecord* S) {
+    return S->next && S->next->next && !S->next->next->space;
+}
 
 bool besideADash(const Profile& p, const ComponentRecord* S) {
     return isClass(p, S->previous, '-') || isClass(p, S->next, '-');
 }
 
-// Whether space S is at least kWordWideSpaceQuarters quarters of the mean width of the line's spaces beside
-// no dash (false on a line without such a space).
-bool wordWide(const Profile& p, const ComponentRecord* group, const ComponentRecord* S) {
+// Whether space S is at least `quarters` quarters of the mean width of the line's spaces beside no dash and
+// before no full stop or comma (false on a line without such a space).
+bool wordWide(const Profile& p, const ComponentRecord* group, const ComponentRecord* S, int quarters) {
     int count = 0, sum = 0;
     for (const ComponentRecord* o = group->firstChild; o; o = o->next)
-        if (o->space && o != S && !besideADash(p, o)) {
+        if (o->space && o != S && !besideADash(p, o) && !beforeAStop(p, o)) {
             ++count;
             sum += o->width();
         }
-    return count > 0 && 4 * count * S->width() >= kWordWideSpaceQuarters * sum;
+    return count > 0 && 4 * count * S->width() >= quarters * sum;
 }
 
 }  // namespace
@@ -115,8 +127,9 @@ void DropSpuriousSpaces(const LineRecognitionContext* context, ComponentPool* po
             }
         }
         if (lastRule)
-            drop = isClass(p, N, '.') || isClass(p, N, ',') ||
-                   (besideADash(p, S) && !(wordWideStay && wordWide(p, group, S)));
+            drop = (beforeAStop(p, S) && !(wordWideStay && stopStartsAWord(S) &&
+                                           wordWide(p, group, S, kWordWideStopSpaceQuarters))) ||
+                   (besideADash(p, S) && !(wordWideStay && wordWide(p, group, S, kWordWideSpaceQuarters)));
         if (drop) DeleteComponent(pool, S);
         S = next;
     }
