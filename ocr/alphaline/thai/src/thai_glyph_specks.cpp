@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "alphaline_thai/thai_glyph_measures.h"
+
 namespace alphaline::thai {
 
 namespace {
@@ -25,41 +27,33 @@ int SpeckLimit(int referenceHeight) {
 int FillGlyphSpecks(std::uint8_t* bitmap, int width, int height, int limit) {
     if (!bitmap || width < 3 || height < 3 || limit < 1) return 0;
     const std::size_t area = static_cast<std::size_t>(width) * height;
-    auto* seen = static_cast<std::uint8_t*>(std::calloc(area, 1));
-    auto* region = static_cast<std::int32_t*>(std::malloc(area * sizeof(std::int32_t)));
-    if (!seen || !region) {
-        std::free(seen);
-        std::free(region);
-        return -1;
+    // The background's pieces, labelled as the hole probe labels them (8-connected).
+    auto* labels = static_cast<std::uint16_t*>(std::malloc(area * sizeof(std::uint16_t)));
+    if (!labels) return -1;
+    for (std::size_t i = 0; i < area; ++i)
+        labels[i] = bitmap[i] == kBackground ? 1 : 0;
+    GlyphPiece* pieces = nullptr;
+    const int count = LabelGlyphPieces(labels, width, height, &pieces);
+    if (count == 0) {
+        // No piece: a glyph without background, or out of memory.
+        std::free(labels);
+        return std::memchr(bitmap, kBackground, area) ? -1 : 0;
     }
     int filled = 0;
-    for (std::size_t start = 0; start < area; ++start) {
-        if (seen[start] || bitmap[start] != kBackground) continue;
-        // The region's pixels in the order they are reached; each one's neighbours are taken in turn.
-        int count = 0;
-        bool open = false;
-        region[count++] = static_cast<std::int32_t>(start);
-        seen[start] = 1;
-        for (int at = 0; at < count; ++at) {
-            const int x = region[at] % width, y = region[at] / width;
-            if (x == 0 || y == 0 || x == width - 1 || y == height - 1) open = true;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) {
-                    const int nx = x + dx, ny = y + dy;
-                    if (nx < 0 || ny < 0 || nx >= width || ny >= height) continue;
-                    const std::size_t n = static_cast<std::size_t>(ny) * width + nx;
-                    if (seen[n] || bitmap[n] != kBackground) continue;
-                    seen[n] = 1;
-                    region[count++] = static_cast<std::int32_t>(n);
-                }
-        }
-        if (open || count > limit) continue;
-        for (int i = 0; i < count; ++i)
-            bitmap[region[i]] = 0;
-        filled += count;
+    for (const GlyphPiece* p = pieces; p; p = p->next) {
+        // The buffer holds a label's low byte: only pieces up to label 255 can be told apart in it.
+        const bool enclosed = p->left > 0 && p->top > 0 && p->right < width - 1 && p->bottom < height - 1;
+        if (!enclosed || p->pixels > limit || p->label > 255) continue;
+        for (int y = p->top; y <= p->bottom; ++y)
+            for (int x = p->left; x <= p->right; ++x) {
+                const std::size_t at = static_cast<std::size_t>(y) * width + x;
+                if (labels[at] != p->label) continue;
+                bitmap[at] = 0;
+                ++filled;
+            }
     }
-    std::free(seen);
-    std::free(region);
+    FreeGlyphPieces(pieces);
+    std::free(labels);
     return filled;
 }
 
