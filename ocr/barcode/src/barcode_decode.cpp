@@ -106,8 +106,10 @@ bool BarcodeDecodeNotingAddOns(OcrImage image, void* resultBuffer, BarcodeMode m
     // A symbol left unread for its add-on, for the caller.
     auto NoteUnread = [&](const char* plain) {
         if (!unread || unread->Has(plain) || unread->count >= BarcodeUnreadAddOns::kMost) return;
-        std::strncpy(unread->text[unread->count], plain, kBarcodeResultSize - 1);
-        unread->text[unread->count++][kBarcodeResultSize - 1] = 0;
+        std::size_t length = std::strlen(plain);
+        if (length > kBarcodeResultSize - 1) length = kBarcodeResultSize - 1;
+        std::memcpy(unread->text[unread->count], plain, length);
+        unread->text[unread->count++][length] = 0;
     };
     // Decoder d on one row's runs: its read into `found` when its end bars stand above and below the row
     // (the bar height the symbologies' standards ask; a row crossing a tilted symbol's edge reads part of
