@@ -42,6 +42,12 @@ void put32(std::vector<uint8_t>& out, size_t at, int64_t v) {
 
 }  // namespace
 
+uint8_t attributeByte(uint8_t level) {
+    if (level <= 10) return 1;
+    if (level <= 20) return 5;
+    return static_cast<uint8_t>(std::min(level - kLevelShift, 255));
+}
+
 std::vector<DictWord> foldWords(const std::vector<ClassedWord>& words, const WordLevels& levels) {
     std::unordered_map<std::string, DictWord> byKey;
     for (const ClassedWord& w : words) {
@@ -131,7 +137,10 @@ std::vector<uint8_t> buildDictTable(const DictSources& sources, std::string* err
     if (!words) return {};
     std::optional<WordLevels> levels = readScowlLevels(sources.scowlDirectory, error);
     if (!levels) return {};
-    return writeDictTable(foldWords(classifyWords(*words, *rules), *levels), error);
+    std::vector<DictWord> folded = foldWords(classifyWords(*words, *rules), *levels);
+    for (DictWord& w : folded)
+        w.level = attributeByte(w.level);
+    return writeDictTable(folded, error);
 }
 
 }  // namespace dicteng

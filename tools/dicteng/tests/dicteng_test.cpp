@@ -3,6 +3,7 @@
 #include <dicteng/dict_table.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -203,6 +204,35 @@ TEST(DictEngTable, Layout) {
     EXPECT_EQ(t[g + 120 + 2], 35);  // "At"
 }
 
+// The attribute byte of each commonness level: the two commonest levels where the resort's commonness
+// bonus is whole (byte 9 and below), the rarer ones 25 below their level, in the order of the levels.
+TEST(DictEngTable, AttributeBytesOfTheLevels) {
+    const struct {
+        uint8_t level, byte;
+    } kCases[] = {{10, 1},
+                  {20, 5},
+                  {35, 10},
+                  {40, 15},
+                  {50, 25},
+                  {55, 30},
+                  {60, 35},
+                  {70, 45},
+                  {80, 55},
+                  {95, 70},
+                  {kUnlistedLevel, 75}};
+    for (const auto& c : kCases)
+        EXPECT_EQ(attributeByte(c.level), c.byte) << int(c.level);
+    for (size_t i = 1; i < std::size(kCases); ++i)
+        EXPECT_LT(attributeByte(kCases[i - 1].level), attributeByte(kCases[i].level));
+    // The resort's bonus, min(800 / (byte + 1), 80): whole for levels 10 and 20, falling after.
+    auto bonus = [](uint8_t level) { return std::min(800 / (attributeByte(level) + 1), 80); };
+    EXPECT_EQ(bonus(10), 80);
+    EXPECT_EQ(bonus(20), 80);
+    EXPECT_EQ(bonus(35), 72);
+    EXPECT_EQ(bonus(50), 30);
+    EXPECT_EQ(bonus(kUnlistedLevel), 10);
+}
+
 TEST(DictEngTable, RejectsWordsOutOfOrderOrRepeatedOrTooLong) {
     const std::vector<std::vector<DictWord>> bad = {
         {{"cat", kNoun, 10}, {"an", kNoun, 10}},
@@ -228,7 +258,7 @@ TEST(DictEngTable, ReadersReportMissingSources) {
 }
 
 // The generated table: every word printable ASCII with a non-zero class mask, strictly ascending
-// regardless of case, and a commonness level from the lists.
+// regardless of case, and the attribute byte of a commonness level from the lists.
 TEST(DictEngTable, GeneratedTableInvariants) {
     std::ifstream in(HWR_DICTENG_TABLE, std::ios::binary);
     ASSERT_TRUE(in) << HWR_DICTENG_TABLE;
@@ -241,6 +271,20 @@ TEST(DictEngTable, GeneratedTableInvariants) {
     const size_t g = c + 120 + 2 * static_cast<size_t>(total);
     ASSERT_EQ(t.size(), g + 120 + static_cast<size_t>(total));
     auto lower = [](uint8_t b) { return b >= 'A' && b <= 'Z' ? b + 32 : b; };
+    // The attribute bytes of the lists' levels and of an unlisted word (a table of the levels themselves
+    // holds 20, 40 or 50, which none of these is).
+    const uint8_t kBytes[] = {attributeByte(10),
+                              attributeByte(20),
+                              attributeByte(35),
+                              attributeByte(40),
+                              attributeByte(50),
+                              attributeByte(55),
+                              attributeByte(60),
+                              attributeByte(70),
+                              attributeByte(80),
+                              attributeByte(95),
+                              attributeByte(kUnlistedLevel)};
+    int theByte = -1;
     for (int k = 1; k <= kMaxWordLength; ++k) {
         const size_t from = 124 + static_cast<size_t>(at32(t, 4 * k));
         const int32_t count = (at32(t, 4 * (k + 1)) - at32(t, 4 * k)) / k;
@@ -259,10 +303,13 @@ TEST(DictEngTable, GeneratedTableInvariants) {
             }
             const size_t v = c + 120 + 2 * static_cast<size_t>(first + i);
             ASSERT_NE(t[v] | (t[v + 1] << 8), 0) << std::string(w, w + k);
-            const uint8_t level = t[g + 120 + static_cast<size_t>(first + i)];
-            ASSERT_TRUE(level >= 10 && level <= kUnlistedLevel) << std::string(w, w + k);
+            const uint8_t attribute = t[g + 120 + static_cast<size_t>(first + i)];
+            ASSERT_TRUE(std::find(std::begin(kBytes), std::end(kBytes), attribute) != std::end(kBytes))
+                << std::string(w, w + k) << " " << int(attribute);
+            if (k == 3 && std::string(w, w + k) == "the") theByte = attribute;
         }
     }
+    EXPECT_EQ(theByte, 1);  // the commonest level's
 }
 
 }  // namespace

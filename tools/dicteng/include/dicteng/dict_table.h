@@ -8,7 +8,8 @@
 //   C    i32 classStart[0..29] (C = 124 + wordStart[30]): first value index of the k-letter words at
 //        [k-1], the number of values at [29]; then one u16 class mask per word
 //   G    i32 attrStart[0..29] (G = C + 120 + 2 * words): first attribute index of the k-letter words at
-//        [k-1], the number of words at [29]; then one attribute byte per word (its commonness level)
+//        [k-1], the number of words at [29]; then one attribute byte per word (the `level` it was
+//        written with; buildDictTable writes attributeByte of the commonness level)
 #pragma once
 
 #include <dicteng/hunspell_source.h>
@@ -24,6 +25,15 @@ inline constexpr int kMaxWordLength = 29;
 // Commonness of a word that no scowl list holds: rarer than every list level.
 inline constexpr uint8_t kUnlistedLevel = 100;
 
+// The attribute byte of a word of commonness level `level`: the level less kLevelShift, the two commonest
+// levels (10 and 20) at 1 and 5 (0 is a search's answer for a word without attribute). The word recogniser's
+// resort takes min(800 / (byte + 1), 80) off a dictionary word's cost, the whole 80 from byte 9 down: the
+// common words of levels 10 and 20 get all of it and the rarer levels fall along the curve (35: 72, 50: 30,
+// 70: 17, 95: 11, unlisted: 10), where the levels themselves gave 72, 38, 22, 15, 11, 8 and 7. The order of
+// the words by commonness is kept.
+inline constexpr int kLevelShift = 25;
+uint8_t attributeByte(uint8_t level);
+
 struct DictWord {
     std::string word;
     uint16_t classMask = 0;
@@ -36,8 +46,8 @@ struct DictWord {
 // order (length, then case-insensitive bytes).
 std::vector<DictWord> foldWords(const std::vector<ClassedWord>& words, const WordLevels& levels);
 
-// Lays out the table. The words must be in table order, unique regardless of case, 1 to 29 bytes long;
-// answers an empty table and sets `error` otherwise.
+// Lays out the table, each word's `level` as its attribute byte. The words must be in table order, unique
+// regardless of case, 1 to 29 bytes long; answers an empty table and sets `error` otherwise.
 std::vector<uint8_t> writeDictTable(const std::vector<DictWord>& words, std::string* error);
 
 // The installed sources of the table: hunspell-en-us and the scowl lists.
@@ -47,7 +57,8 @@ struct DictSources {
     std::string scowlDirectory = kDefaultScowlDirectory;
 };
 
-// Reads the sources, folds the words and lays out the table; empty with `error` on failure.
+// Reads the sources, folds the words and lays out the table with the attribute byte of each word's
+// level; empty with `error` on failure.
 std::vector<uint8_t> buildDictTable(const DictSources& sources, std::string* error);
 
 }  // namespace dicteng
