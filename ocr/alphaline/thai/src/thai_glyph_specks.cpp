@@ -27,7 +27,7 @@ int SpeckLimit(int referenceHeight) {
 int FillGlyphSpecks(std::uint8_t* bitmap, int width, int height, int limit) {
     if (!bitmap || width < 3 || height < 3 || limit < 1) return 0;
     const std::size_t area = static_cast<std::size_t>(width) * height;
-    // The background's pieces, labelled as the hole probe labels them (8-connected).
+    // The background's 8-connected pieces, labelled by the glyph measures' own labelling.
     auto* labels = static_cast<std::uint16_t*>(std::malloc(area * sizeof(std::uint16_t)));
     if (!labels) return -1;
     for (std::size_t i = 0; i < area; ++i)
@@ -41,9 +41,8 @@ int FillGlyphSpecks(std::uint8_t* bitmap, int width, int height, int limit) {
     }
     int filled = 0;
     for (const GlyphPiece* p = pieces; p; p = p->next) {
-        // The buffer holds a label's low byte: only pieces up to label 255 can be told apart in it.
         const bool enclosed = p->left > 0 && p->top > 0 && p->right < width - 1 && p->bottom < height - 1;
-        if (!enclosed || p->pixels > limit || p->label > 255) continue;
+        if (!enclosed || p->pixels > limit) continue;
         for (int y = p->top; y <= p->bottom; ++y)
             for (int x = p->left; x <= p->right; ++x) {
                 const std::size_t at = static_cast<std::size_t>(y) * width + x;
