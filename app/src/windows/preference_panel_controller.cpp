@@ -164,7 +164,7 @@ dictionaryPage(pages[1], "StarDict", starDictTableView_, importStarDictButton_, 
                wikiStarDictButton_, true);
 dictionaryPage(pages[2], "Lingoes", lingoesTableView_, importLingoesButton_, deleteLingoesButton_,
                wikiLingoesButton_, false);
-// The identifiers the Part's outlets go by.
+// The identifiers the panel's outlets go by.
 starDictTableView_->setIdentifier("starDictTableView");
 lingoesTableView_->setIdentifier("lingoesTableView");
 }

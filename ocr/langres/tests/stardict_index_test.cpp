@@ -151,7 +151,7 @@ TEST_F(StarDictTest, AccentedCapitalsAreFoundInEitherCase) {
           {"zzzzz", 9, 1}});
     const Spelling cases[] = {
         {u"Ärger", 0},    {u"ärger", 0},        {u"ÄRGER", 0},        {u"Öl", 2},
-        {u"öl", 2},       {u"ol", 3},           {u"État", 5},  // the Part's search first: é
+        {u"öl", 2},       {u"ol", 3},           {u"État", 5},  // the index's own search first: é
         {u"ÉTAT", 5},     {u"ölung", 6},        {u"Ångström", 7},     {u"ångström", 7},
         {u"ÅNGSTRÖM", 7}, {u"Kitáb-i-Íqán", 8}, {u"kitáb-i-íqán", 8}, {u"über", 9},
         {u"Über", 9},     {u"ärgex", -1},       {u"Öx", -1},

@@ -528,7 +528,7 @@ std::vector<std::string> renderedRows(const std::string& text, const char* famil
     return rows;
 }
 
-// The Part's rule reads a medial heh that neither rises nor descends as meem, and the classifier takes a
+// The height rule reads a medial heh that neither rises nor descends as meem, and the classifier takes a
 // square Kufi heh for meem: a heh encloses two counters, a meem one. Amiri's medial heh and meem (between
 // tatweels) read as meem with heh second, and then through the letter shape rules: the heh reads heh
 // alone, the meem stays meem.

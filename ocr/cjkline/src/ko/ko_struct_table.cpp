@@ -5,7 +5,7 @@
 // - Byte 0, the structure code, whose tens digit is the number of parts: a vertical vowel (ㅏ ㅐ ㅑ ㅒ ㅓ ㅔ
 //   ㅕ ㅖ ㅣ) gives 21 without a final consonant, 33 with one and 41 with a double one; a horizontal vowel
 //   (ㅗ ㅛ ㅜ ㅠ ㅡ) 22, 32 and 43; a compound vowel (ㅘ ㅙ ㅚ ㅝ ㅞ ㅟ ㅢ) 31, 42 and 50.
-// - Part 1 (byte 1) is the initial consonant; part 2 (byte 2) the vowel: the vertical vowel classes ㅑ 0,
+// - Byte 1 is the initial consonant; byte 2 the vowel: the vertical vowel classes ㅑ 0,
 //   ㅏ 1, ㅣ 2, ㅓ 3, ㅕ 4, ㅐ 5, ㅒ 6, ㅖ 7, ㅔ 8 and the horizontal ones ㅗ 20, ㅛ 21, ㅡ 22, ㅜ 23, ㅠ 24;
 //   a compound vowel puts its horizontal part in byte 2 and the class of its vertical part in byte 3. The
 //   final consonant follows in the next byte, a double final as its two consonants in two bytes.
