@@ -6,6 +6,7 @@
 
 #include "alphaline/classifier.h"
 #include "alphaline_thai/thai_build.h"
+#include "alphaline_thai/thai_shape_rules.h"
 
 namespace alphaline::thai {
 
@@ -77,6 +78,25 @@ std::uint8_t scriptType(const ComponentRecord* c, bool atLineEnd) {
 void promoteFirst(ComponentRecord* c, bool (*wanted)(std::uint16_t)) {
     for (int i = 1; i < c->candidateCount; ++i)
         if (wanted(c->candidates[i])) {
+            PromoteCandidate(c->candidates, c->distances, i);
+            return;
+        }
+}
+
+// A glyph read as Latin u or U in a Thai word is no nu or bo baimai, the letters the two stand for, and
+// the first Thai candidate the pass brought up may be either: the shape rule of the two letters, which
+// passed the glyph by while it read Latin, chooses between them among its candidates.
+void settleNoOrBo(ComponentRecord* c, std::uint16_t latin) {
+    constexpr std::uint16_t kNo = 0x0E19, kBo = 0x0E1A;
+    const std::uint16_t first = singleCode(c->candidates[0]);
+    if ((latin != 'u' && latin != 'U') || (first != kNo && first != kBo)) return;
+    const ShapeRuleFlags flags{1, -1, -1, -1};
+    const std::int16_t k = ApplySingleCodeShapeRules(c, &first, 1, flags);
+    if (k < 0) return;
+    const std::uint16_t code = singleCode(static_cast<std::uint16_t>(k));
+    if (code != kNo && code != kBo) return;
+    for (int i = 1; i < c->candidateCount; ++i)
+        if (c->candidates[i] == k) {
             PromoteCandidate(c->candidates, c->distances, i);
             return;
         }
@@ -205,6 +225,7 @@ void ResolveMixedScriptWordsThai(const ocr::OcrImage& image, ComponentRecord* gr
                         }
                 } else {
                     PromoteCandidate(c->candidates, c->distances, j);
+                    settleNoOrBo(c, singleCode(k));
                 }
             }
         }

@@ -15,6 +15,7 @@
 #include "alphaline_thai/thai_mark_rules.h"
 #include "alphaline_thai/thai_script_passes.h"
 #include "alphaline_thai/thai_shape_rules.h"
+#include "line_image.h"
 #include "thai_drawn_glyph.h"
 #include "thai_record_line.h"
 
@@ -308,6 +309,39 @@ TEST_F(ThaiShapeRulesTest, NikhahitWithoutItsOwnClusterIsMarkedForSaraAm) {
     EXPECT_EQ(codesOf(kho->candidates[0]), u"\u0E04");
     EXPECT_EQ(codesOf(saraAa->candidates[0]), u"\u0E33");
     EXPECT_EQ(kho->kind, kComponentKind);
+}
+
+// A glyph that the classifier read as Latin u in a Thai word: the word's script brings a Thai reading up,
+// and the shape rule of no nu and bo baimai, which passed the glyph by while it read Latin, chooses between
+// the two among its candidates, whichever of them came first.
+TEST_F(ThaiShapeRulesTest, ALetterReadAsLatinUInAThaiWordIsReadNoOrBoByItsShape) {
+    for (const char* font : {"Sawasdee", "Garuda"}) {
+        const Drawn no = renderGlyph(utf8(u"\u0E19"), font, 48), bo = renderGlyph(utf8(u"\u0E1A"), font, 48);
+        const Drawn kho = renderGlyph(utf8(u"\u0E02"), font, 48);
+        if (no.empty() || bo.empty() || kho.empty()) GTEST_SKIP() << font << " is not installed";
+        struct Case {
+            const Drawn& glyph;
+            std::u16string firstThai, secondThai, read;
+        };
+        const Case cases[] = {{no, u"\u0E1A", u"\u0E19", u"\u0E19"},
+                              {bo, u"\u0E19", u"\u0E1A", u"\u0E1A"},
+                              {no, u"\u0E19", u"\u0E1A", u"\u0E19"},
+                              {bo, u"\u0E1A", u"\u0E19", u"\u0E1A"}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << font << " " << utf8(c.read) << " first " << utf8(c.firstThai));
+            reset();
+            add(kho, u"\u0E02");
+            ComponentRecord* letter = add(c.glyph, u"u");
+            letter->candidateCount = 3;
+            letter->candidates[1] = static_cast<std::uint16_t>(shapeClassOf(c.firstThai));
+            letter->candidates[2] = static_cast<std::uint16_t>(shapeClassOf(c.secondThai));
+            letter->distances[2] = 950;
+            LineImage image(200, 60);
+            ResolveMixedScriptWordsThai(image.image(), group_, &pool_);
+            EXPECT_EQ(codesOf(letter->candidates[0]), c.read);
+            EXPECT_EQ(letter->candidateCount, 3);
+        }
+    }
 }
 
 // A one-piece U+0E1B glyph that a cluster of U+0E1A U+0E48 would turn into U+0E1B.
