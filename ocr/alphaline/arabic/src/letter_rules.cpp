@@ -19,6 +19,14 @@ constexpr int kHamzaAbove = 1, kHamzaBelow = 2, kBareAlef = 3, kLamAlefClasses =
 // its distance is at most this percentage of the first's, among the first candidates of this many.
 constexpr int kDotMatchDistancePercent = 110;
 constexpr int kDotMatchCandidates = 4;
+// A hamza seated on a tooth is drawn larger than a dot: a hamza yeh's one mark taller than this many tenths
+// of the line's dot height is its hamza, never a noon's dot (the dev pages' hamzas taken for a noon's dot
+// stand up to two dot heights tall, as wide as a dot).
+constexpr int kHamzaLeastHeightTenths = 13;
+// A noon's, teh's or theh's one mark above that passes for one dot but spans at least this many tenths of the
+// line's dot width and dot height and holds more pixels than the dot's box is a hamza (a Kufi face's hamza at
+// 10 pt: 11 x 11 pixels, 82 to 88 of them ink, where its dots are 8 x 9 pixels with 49 to 55).
+constexpr int kHamzaLeastSideTenths = 12;
 // A yeh's mark below at most this many tenths of the line's dot width is one dot: a Kufi face's beh dot is
 // 1.1 dot widths wide on the dev pages, a Naskh face's two dots run together 1.3 and more.
 constexpr int kSingleDotMostWidthTenths = 12;
@@ -636,6 +644,29 @@ void ResolveLowAlef(ComponentRecord* line) {
     }
 }
 
+// Whether the body's one mark, counted as one dot above, is larger than a dot on both sides and in ink.
+bool hamzaSizedDot(const ComponentRecord* r, const LineMeasures& m, int above, int below) {
+    const ComponentRecord* mark = Ar(r).nextMark;
+    return Ar(r).markCount == 1 && above == 1 && below == 0 &&
+           10 * Width(mark) >= kHamzaLeastSideTenths * m.dotWidth &&
+           10 * Height(mark) >= kHamzaLeastSideTenths * m.dotHeight &&
+           mark->pixelCount > static_cast<std::uint32_t>(m.dotWidth * m.dotHeight);
+}
+
+// Gives the record's hamza yeh candidate the first place when it is among the first candidates and near
+// enough to the first, as a candidate with the marks' dots is; false when there is none.
+bool promoteNearHamzaYeh(ComponentRecord* r) {
+    const int hamzaYeh = cls(pair(r, 0xFE8B, 0xFE8C));
+    for (int i = 1; i < std::min<int>(r->candidateCount, kDotMatchCandidates); ++i) {
+        if (r->candidates[i] != hamzaYeh) continue;
+        if (100 * r->distances[i] > kDotMatchDistancePercent * r->distances[0]) return false;
+        PromoteSlot(r, i);
+        Ar(r).recheck = 0;
+        return true;
+    }
+    return false;
+}
+
 void ResolveDotCounts(ComponentRecord* line, const LineMeasures& m) {
     for (ComponentRecord* r = line->firstChild; r; r = r->next) {
         if (!IsBody(r) || r->candidateCount < 2) continue;
@@ -645,6 +676,14 @@ void ResolveDotCounts(ComponentRecord* line, const LineMeasures& m) {
         // are another letter's (a noon whose dot the classifier took for the hamza).
         const bool hamzaYeh = is(r, {0xFE8B, 0xFE8C});
         if ((!first && !hamzaYeh) || !countMarkDots(r, m, &above, &below)) continue;
+        // A hamza yeh's one mark too tall for a dot is its hamza.
+        if (hamzaYeh && Ar(r).markCount == 1 &&
+            10 * Height(Ar(r).nextMark) > kHamzaLeastHeightTenths * m.dotHeight)
+            continue;
+        // A tooth read noon, teh or theh under a mark larger than a dot is a hamza yeh.
+        if (is(r, {0xFEE7, 0xFEE8, 0xFE97, 0xFE98, 0xFE9B, 0xFE9C}) && hamzaSizedDot(r, m, above, below) &&
+            promoteNearHamzaYeh(r))
+            continue;
         if (first && first->above == above && first->below == below) continue;
         // An initial or medial yeh whose one mark below is a dot no wider than a single one is a beh however
         // far its beh candidate (a Kufi face's beh, read yeh at 1.1 to 1.2 times its beh distance).

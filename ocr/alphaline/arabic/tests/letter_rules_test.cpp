@@ -200,7 +200,9 @@ TEST_F(LetterRulesTest, FehWithoutDotOrLoopTakesItsFirstUnloopedCandidate) {
 // theh teh, one dot below makes a medial yeh beh, two dots run into one mark count as two, also when the mark
 // is narrow enough to pass for one dot but wider than tall (a medial beh then yeh). A candidate with the
 // right dots but far behind the first, a mark that is not a dot, a round dot as wide and a first reading
-// whose dots agree change nothing.
+// whose dots agree change nothing. A hamza is larger than a dot (4 x 4 pixels here): a hamza yeh keeps its
+// reading under a mark 6 pixels tall, and a noon or teh under a 5 x 5 mark of more ink than the dot's box
+// takes a near hamza yeh candidate; a hollow mark of that size, or a hamza yeh too far behind, does not.
 TEST_F(LetterRulesTest, DotsOfTheMarksChooseAmongNearCandidates) {
     enum Marks {
         kTwoAbove,
@@ -210,6 +212,9 @@ TEST_F(LetterRulesTest, DotsOfTheMarksChooseAmongNearCandidates) {
         kOneAbove,
         kTwoCloseBelow,
         kRoundBelow,
+        kTallAbove,
+        kHamzaSizedAbove,
+        kHollowAbove,
         kNoMarks
     };
     struct Case {
@@ -238,8 +243,14 @@ TEST_F(LetterRulesTest, DotsOfTheMarksChooseAmongNearCandidates) {
         {{0xFEF4, 0xFEE8}, kMedial, kOneBelow, 0xFE92},
         {{0xFEF2, 0xFEE6, 0xFE90}, kFinal, kOneBelow, 0xFEF2},
         {{0xFEF4, 0xFEE8, 0xFE92}, kMedial, kRoundBelow, 0xFEF4},
+        {{0xFE8C, 0xFEE8}, kMedial, kTallAbove, 0xFE8C},
+        {{0xFEE8, 0xFE8C}, kMedial, kOneAbove, 0xFEE8},
+        {{0xFEE8, 0xFE8C}, kMedial, kHamzaSizedAbove, 0xFE8C},
+        {{0xFE97, 0xFE8B, 0xFEE7}, kInitial, kHamzaSizedAbove, 0xFE8B},
+        {{0xFE97, 0xFEE7, 0xFE8B}, kInitial, kHamzaSizedAbove, 0xFEE7},
+        {{0xFEE8, 0xFE8C}, kMedial, kHollowAbove, 0xFEE8},
     };
-    emptyLine(800, 40);
+    emptyLine(1000, 40);
     std::vector<ComponentRecord*> placed;
     int left = 0;
     for (const Case& c : cases) {
@@ -266,6 +277,15 @@ TEST_F(LetterRulesTest, DotsOfTheMarksChooseAmongNearCandidates) {
                 break;
             case kRoundBelow:  // 7 x 7: as wide, but round
                 markOn(r, left + 4, -3, left + 10, -9, 1);
+                break;
+            case kTallAbove:  // 4 x 6: a dot's width, one and a half of its height
+                markOn(r, left + 6, 22, left + 9, 17, 0);
+                break;
+            case kHamzaSizedAbove:  // 5 x 5 with 20 pixels of ink
+                markOn(r, left + 5, 21, left + 9, 17, 0)->pixelCount = 20;
+                break;
+            case kHollowAbove:  // 5 x 5 with 12 pixels of ink
+                markOn(r, left + 5, 21, left + 9, 17, 0)->pixelCount = 12;
                 break;
             case kNoMarks:
                 break;
