@@ -339,6 +339,11 @@ void CBinTextLine::SharpenRegion(double factor, const std::uint8_t* source, std:
         // Sixteen at a time while the last column read, x + 16, stays within the row.
         for (; x + 16 < width; x += 16)
             SharpenSixteen(k, up + x, row + x, down + x, o + x);
+        // The rest as the sixteen ending at the last inner column, the columns made twice come out alike.
+        if (x + 1 < width && width >= 18) {
+            SharpenSixteen(k, up + width - 17, row + width - 17, down + width - 17, o + width - 17);
+            x = width - 1;
+        }
 #endif
         for (; x + 1 < width; ++x) {
             // Eight small integers sum exactly, as they would in single precision.
@@ -444,84 +449,63 @@ __attribute__((target("avx2"))) int SobelRowAvx2(const std::uint8_t* a, const st
 }
 #endif
 
-// What the right, upper and lower neighbours say of sixteen pixels of a row (see FinishRegions): 1 where the
-// pixel is ink (below 2) or all three are, 2 where two of them are, else 0.
-void NeighboursSaySixteen(const std::uint8_t* row, const std::uint8_t* up, const std::uint8_t* down,
-                          std::uint8_t* says) {
-    const __m128i one = _mm_set1_epi8(1), two = _mm_set1_epi8(2);
-    // All ones where a byte is 0 or 1: where it equals its minimum with 1.
-    auto ink = [&](const std::uint8_t* p) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        return _mm_cmpeq_epi8(_mm_min_epu8(v, one), v);
-    };
-    const __m128i here = ink(row);
-    // Minus the number of inked neighbours: each mask is -1 where inked.
-    const __m128i n = _mm_add_epi8(_mm_add_epi8(ink(row + 1), ink(up)), ink(down));
-    const __m128i dark = _mm_or_si128(here, _mm_cmpeq_epi8(n, _mm_set1_epi8(-3)));
-    const __m128i twice = _mm_andnot_si128(dark, _mm_cmpeq_epi8(n, _mm_set1_epi8(-2)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(says),
-                     _mm_or_si128(_mm_and_si128(dark, one), _mm_and_si128(twice, two)));
-}
-
-// The left neighbours carried along 64 pixels of a row at once: a pixel that says 1 is dark, one that says
-// 2 is dark when the pixel before it is, one that says 0 is not; `left` is the pixel before the first. This
-// is the carry of a binary addition whose generating bits are the 1s and whose propagating bits are the 2s,
-// so one 64-bit sum carries the whole stretch. `says` becomes 1 where dark, else 0; answers the last pixel.
-std::uint8_t CarrySixtyFour(std::uint8_t* says, std::uint8_t left) {
-    const __m128i one = _mm_set1_epi8(1), two = _mm_set1_epi8(2);
-    std::uint64_t generate = 0, propagate = 0;
-    for (int k = 0; k < 4; ++k) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(says + 16 * k));
-        generate |=
-            static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, one))))
-            << (16 * k);
-        propagate |=
-            static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, two))))
-            << (16 * k);
-    }
-    // generate + (generate | propagate) + left: each bit's carry out is generate | (propagate & carry in).
-    const std::uint64_t a = generate | propagate;
-    const std::uint64_t partial = a + generate;
-    const std::uint64_t sum = partial + left;
-    const std::uint64_t out =
-        static_cast<std::uint64_t>(partial < a) | static_cast<std::uint64_t>(sum < partial);
-    const std::uint64_t carriedIn = sum ^ propagate;
-    const std::uint64_t dark = (carriedIn >> 1) | (out << 63);
-    const __m128i bit = _mm_set_epi8(-128, 64, 32, 16, 8, 4, 2, 1, -128, 64, 32, 16, 8, 4, 2, 1);
-    for (int k = 0; k < 4; ++k) {
-        const std::uint64_t bits = dark >> (16 * k);
-        const __m128i spread =
-            _mm_set_epi64x(static_cast<long long>(0x0101010101010101ull * ((bits >> 8) & 0xFF)),
-                           static_cast<long long>(0x0101010101010101ull * (bits & 0xFF)));
-        const __m128i set = _mm_cmpeq_epi8(_mm_and_si128(spread, bit), bit);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(says + 16 * k), _mm_and_si128(set, one));
-    }
-    return static_cast<std::uint8_t>(out);
-}
 #endif
 
-// Columns 1 to lastColumn of a row made 1 where `dark` (0 or 1 a column) is 1, the rest left as they are.
-void RewriteDark(std::uint8_t* row, const std::uint8_t* dark, int lastColumn) {
-    int x = 1;
+// The ink (a level below 2) of columns 0 to columns - 1 of a row as bits: column x is bit x % 64 of word
+// x / 64, the bits past the last column 0.
+void InkBits(const std::uint8_t* row, int columns, std::uint64_t* bits) {
+    int x = 0;
 #if defined(__SSE2__)
-    // Sixteen at a time; the rest as the sixteen ending at the last column, rewritten again alike.
-    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi8(1);
+    // Sixteen at a time: a level is below 2 where it equals its minimum with 1.
+    const __m128i one = _mm_set1_epi8(1);
     auto sixteen = [&](int at) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at));
-        const __m128i light =
-            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(dark + at)), zero);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + at),
-                         _mm_or_si128(_mm_and_si128(light, v), _mm_andnot_si128(light, one)));
+        return static_cast<std::uint64_t>(
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, one), v))));
     };
-    for (; x + 16 <= lastColumn + 1; x += 16)
-        sixteen(x);
-    if (x <= lastColumn && lastColumn >= 16) {
-        sixteen(lastColumn - 15);
-        return;
-    }
+    for (; x + 64 <= columns; x += 64)
+        bits[x / 64] = sixteen(x) | sixteen(x + 16) << 16 | sixteen(x + 32) << 32 | sixteen(x + 48) << 48;
+    if (x == columns) return;
+    std::uint64_t word = 0;
+    for (; x + 16 <= columns; x += 16)
+        word |= sixteen(x) << (x % 64);
+#else
+    std::uint64_t word = 0;
 #endif
-    for (; x <= lastColumn; ++x)
-        row[x] = dark[x] != 0 ? 1 : row[x];
+    for (; x < columns; ++x) {
+        word |= static_cast<std::uint64_t>(row[x] < 2) << (x % 64);
+        if (x % 64 == 63) bits[x / 64] = word, word = 0;
+    }
+    if (columns % 64 != 0) bits[columns / 64] = word;
+}
+
+// Columns 1 to lastColumn of a row made 1 where their bit of `dark` (as InkBits lays them out, 0 outside
+// those columns) is set, the rest left as they are.
+void RewriteDark(std::uint8_t* row, const std::uint64_t* dark, int lastColumn) {
+    const int words = lastColumn / 64 + 1;
+    for (int w = 0; w < words; ++w) {
+        const std::uint64_t bits = dark[w];
+        if (bits == 0) continue;
+        int x = 64 * w;
+#if defined(__SSE2__)
+        // Sixteen at a time where all sixteen columns lie within the last column: each bit spread to a byte.
+        const __m128i one = _mm_set1_epi8(1);
+        const __m128i bit = _mm_set_epi8(-128, 64, 32, 16, 8, 4, 2, 1, -128, 64, 32, 16, 8, 4, 2, 1);
+        for (; x + 16 <= lastColumn + 1 && x < 64 * w + 64; x += 16) {
+            const std::uint64_t sixteen = (bits >> (x % 64)) & 0xFFFF;
+            if (sixteen == 0) continue;
+            const __m128i spread =
+                _mm_set_epi64x(static_cast<long long>(0x0101010101010101ull * (sixteen >> 8)),
+                               static_cast<long long>(0x0101010101010101ull * (sixteen & 0xFF)));
+            const __m128i set = _mm_cmpeq_epi8(_mm_and_si128(spread, bit), bit);
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x),
+                             _mm_or_si128(_mm_andnot_si128(set, v), _mm_and_si128(set, one)));
+        }
+#endif
+        for (; x < 64 * w + 64 && x <= lastColumn; ++x)
+            if ((bits >> (x % 64)) & 1) row[x] = 1;
+    }
 }
 
 // labels[0..size) made 1 where the magnitude is above `threshold` or the label is 1 (or, `swapped`, 255: the
@@ -613,6 +597,11 @@ void CBinTextLine::SobelMagnitude(const std::uint8_t* s, std::uint8_t* out) cons
         // Sixteen at a time while the last column read, x + 16, stays within the row.
         for (; x + 16 < stride_; x += 16)
             SobelSixteen(a + x, b + x, c + x, o + x);
+        // The rest as the sixteen ending at the last inner column, the columns made twice come out alike.
+        if (x + 1 < stride_ && stride_ >= 18) {
+            SobelSixteen(a + stride_ - 17, b + stride_ - 17, c + stride_ - 17, o + stride_ - 17);
+            x = stride_ - 1;
+        }
 #endif
         for (; x + 1 < stride_; ++x) {
             const int gx = a[x + 1] + 2 * b[x + 1] + c[x + 1] - a[x - 1] - 2 * b[x - 1] - c[x - 1];
@@ -703,6 +692,17 @@ int CBinTextLine::CountEdgeEndsAt(const std::uint8_t* magnitudes, int level) con
             const __m128i sums = _mm_sad_epu8(counts, zero);
             rowCount += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
         }
+        // The rest as the sixteen ending at the last inner column, counting only the columns from x on.
+        if (x + 1 < stride_ && stride_ >= 18) {
+            const int at = stride_ - 17;
+            const __m128i around = _mm_and_si128(_mm_and_si128(plain(row + at + 1), plain(next + at - 1)),
+                                                 _mm_and_si128(plain(next + at), plain(next + at + 1)));
+            const __m128i lane = _mm_set_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+            const __m128i fresh = _mm_cmpgt_epi8(lane, _mm_set1_epi8(static_cast<char>(x - at - 1)));
+            const __m128i ends = _mm_and_si128(fresh, _mm_andnot_si128(plain(row + at), around));
+            rowCount += __builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(ends)));
+            x = stride_ - 1;
+        }
 #endif
         for (; x + 1 < stride_; ++x)
             rowCount += (row[x] > below) & (row[x + 1] <= below) & (next[x - 1] <= below) &
@@ -768,8 +768,8 @@ int CBinTextLine::BinarizeRegion(std::uint8_t* a, std::uint8_t* b) {
     const double p = total > 0 ? dark / total : 0, l = total > 0 ? light / total : 0;
     if (p > 0.8) {
         const int d = DarkMean();
-        if (d > 0) return 3 + ThresholdRegion(OtsuThresholdBelow(hist.data(), 0, d), pixels_, b, false);
-        return ThresholdRegion(IsodataThreshold(hist.data()), pixels_, b, false);
+        if (d > 0) return 3 + ThresholdRegion(OtsuThresholdBelow(hist.data(), 0, d), pixels_, b, true);
+        return ThresholdRegion(IsodataThreshold(hist.data()), pixels_, b, true);
     }
     const int t = IsodataThreshold(hist.data());
     // The picture thresholded at t, made only where it is the answer: every other path below rewrites the
@@ -827,46 +827,58 @@ void CBinTextLine::FinishRegions(BinarizeRegionRecord* regions, std::uint8_t* b)
         } else if (code % 3 == 0) {
             // In place, left to right and top down: a pixel sees its left and upper neighbours as already
             // rewritten. Ink (below 2) becomes 1; a light pixel with three dark neighbours of four too.
-            // Per row: first what the right, upper and lower neighbours say (none of them changes before the
-            // pixel is seen): 1 dark whatever the left one is, 2 dark if the left one is, 0 as it is; then
-            // the left neighbours carried along the row; then the row rewritten.
+            // Per row, 64 columns at a time as bits: first what the right, upper and lower neighbours say
+            // (none of them changes before the pixel is seen): dark whatever the left one is (ink, or all
+            // three dark), dark if the left one is (two of them), else as it is; then the left neighbours
+            // carried along the row; then the row rewritten. The upper row's ink is the dark bits of the
+            // row above as rewritten (the first row is never rewritten).
             const int lastColumn = std::min(width_ - 1, stride_ - 2);
             const int height = height_;
-            // Room for a last stretch of 64 past the last column: the carry runs only rightwards, so what
-            // lies beyond the last column changes no pixel up to it.
-            std::vector<std::uint8_t> says(static_cast<std::size_t>(std::max(lastColumn + 1, 0)) + 64);
-            std::uint8_t* s = says.data();
-            for (int y = 1; y + 1 < height; ++y) {
-                std::uint8_t* row = b + stride * y;
-                const std::uint8_t* up = row - stride;
-                const std::uint8_t* down = row + stride;
-                int sx = 1;
-#if defined(__SSE2__)
-                // Sixteen at a time while the right neighbour read, sx + 16, stays within the row; the rest
-                // as the sixteen ending at the last column, said again over those already said alike.
-                for (; sx + 16 <= lastColumn + 1; sx += 16)
-                    NeighboursSaySixteen(row + sx, up + sx, down + sx, s + sx);
-                if (sx <= lastColumn && lastColumn >= 16) {
-                    sx = lastColumn - 15;
-                    NeighboursSaySixteen(row + sx, up + sx, down + sx, s + sx);
-                    sx = lastColumn + 1;
+            if (lastColumn >= 1 && height >= 3) {
+                // Columns 0 to lastColumn + 1 are read; a spare word of 0 past them for the right neighbour.
+                const int columns = lastColumn + 2;
+                const std::size_t words = static_cast<std::size_t>(columns + 63) / 64 + 1;
+                std::vector<std::uint64_t> bits(4 * words, 0);
+                std::uint64_t* up = bits.data();
+                std::uint64_t* here = up + words;
+                std::uint64_t* down = here + words;
+                std::uint64_t* dark = down + words;
+                InkBits(b, columns, up);
+                InkBits(b + stride, columns, here);
+                const int lastWord = lastColumn / 64;
+                // The columns rewritten, 1 to lastColumn, of each word.
+                auto inside = [&](int w) {
+                    std::uint64_t m = ~std::uint64_t{0};
+                    if (w == 0) m &= ~std::uint64_t{1};
+                    if (w == lastWord && lastColumn % 64 != 63)
+                        m &= (std::uint64_t{1} << (lastColumn % 64 + 1)) - 1;
+                    return m;
+                };
+                for (int y = 1; y + 1 < height; ++y) {
+                    std::uint8_t* row = b + stride * y;
+                    InkBits(row + stride, columns, down);
+                    std::uint64_t carry = 0;
+                    for (int w = 0; w <= lastWord; ++w) {
+                        const std::uint64_t r = (here[w] >> 1) | (here[w + 1] << 63), u = up[w], d = down[w];
+                        const std::uint64_t m = inside(w);
+                        // Column 0 as it is starts the carry: it is the left neighbour of column 1.
+                        const std::uint64_t generate =
+                            ((here[w] | (r & u & d)) & m) | (w == 0 ? here[0] & 1 : 0);
+                        const std::uint64_t propagate = ((r & u) | (r & d) | (u & d)) & m & ~generate;
+                        // generate + (generate | propagate) + carry: each bit's carry out is
+                        // generate | (propagate & carry in), the pixel's darkness.
+                        const std::uint64_t a = generate | propagate;
+                        const std::uint64_t partial = a + generate;
+                        const std::uint64_t sum = partial + carry;
+                        const std::uint64_t out = static_cast<std::uint64_t>(partial < a) |
+                                                  static_cast<std::uint64_t>(sum < partial);
+                        dark[w] = (((sum ^ propagate) >> 1) | (out << 63)) & m;
+                        carry = out;
+                    }
+                    RewriteDark(row, dark, lastColumn);
+                    std::swap(up, dark);
+                    std::swap(here, down);
                 }
-#endif
-                for (; sx <= lastColumn; ++sx) {
-                    const int n = (row[sx + 1] < 2) + (up[sx] < 2) + (down[sx] < 2);
-                    s[sx] = row[sx] < 2 || n == 3 ? 1 : (n == 2 ? 2 : 0);
-                }
-                std::uint8_t left = row[0] < 2;
-                int x = 1;
-#if defined(__SSE2__)
-                for (; x <= lastColumn; x += 64)
-                    left = CarrySixtyFour(s + x, left);
-#endif
-                for (; x <= lastColumn; ++x) {
-                    left = static_cast<std::uint8_t>((s[x] & 1) | (left & (s[x] >> 1)));
-                    s[x] = left;
-                }
-                RewriteDark(row, s, lastColumn);
             }
         }
         if (edges) {
@@ -889,16 +901,20 @@ bool CBinTextLine::Binarize() {
     BinarizeRegionRecord* region = NewRegion();
     if (region == nullptr) return false;
     const std::size_t size = static_cast<std::size_t>(stride_) * height_;
-    // The steps only read the picture, so they read the bitmap's own pixels.
-    std::vector<std::uint8_t> b(size, 255);
+    // The steps only read the picture, so they read the bitmap's own pixels. Each of them writes every
+    // column of the width of b; the bytes past the width are light.
+    std::unique_ptr<std::uint8_t[]> b(new std::uint8_t[size]);
+    for (int y = 0; y < height_; ++y)
+        std::memset(b.get() + static_cast<std::size_t>(stride_) * y + width_, 255,
+                    static_cast<std::size_t>(stride_ - width_));
     region->firstColumn = 0;
     region->lastColumn = width_ - 1;
     region->firstRow = 0;
     region->lastRow = height_ - 1;
-    region->code = static_cast<std::uint8_t>(BinarizeRegion(pixels_, b.data()));
-    FinishRegions(region, b.data());
+    region->code = static_cast<std::uint8_t>(BinarizeRegion(pixels_, b.get()));
+    FinishRegions(region, b.get());
     FreeRegions(region);
-    return bitmap_->SetFromByteMap(b.data());
+    return bitmap_->SetFromByteMap(b.get());
 }
 
 }  // namespace ocr
