@@ -1,9 +1,11 @@
 // Affix expansion of hunspell dictionaries with two-letter, numbered or aliased flags.
 #include "hunspell_affixes.h"
 
+#include <cwctype>
 #include <map>
 #include <memory>
 #include <sstream>
+#include <unordered_set>
 #include <vector>
 
 #include "ocrlangdata/iconv_codec.h"
@@ -102,6 +104,7 @@ class AffixFile {
             if (f[0] == "FLAG")
                 kind_ = f[1] == "long" ? FlagKind::kLong : f[1] == "num" ? FlagKind::kNum : kind_;
             if (f[0] == "NEEDAFFIX") needAffix_ = f[1];
+            if (f[0] == "FORBIDDENWORD") forbidden_ = f[1];
             // The alias table's first line gives its count; aliases are numbered from 1 in file order.
             if (f[0] == "AF" && !aliasCountSeen_) {
                 aliasCountSeen_ = true;
@@ -160,9 +163,26 @@ class AffixFile {
         return false;
     }
 
+    // Whether flags (as the dictionary writes them) hold the FORBIDDENWORD flag. A single-character flag
+    // may be a letter of several bytes in a UTF-8 dictionary, so there it is looked for as text.
+    bool forbids(const std::string& written) const {
+        if (forbidden_.empty()) return false;
+        const std::vector<std::string> given = flags(written);
+        if (kind_ == FlagKind::kChar) {
+            std::string text;
+            for (const std::string& f : given)
+                text += f;
+            return text.find(forbidden_) != std::string::npos;
+        }
+        for (const std::string& f : given)
+            if (f == forbidden_) return true;
+        return false;
+    }
+
   private:
     FlagKind kind_ = FlagKind::kChar;
     std::string needAffix_;
+    std::string forbidden_;
     bool aliasCountSeen_ = false;
     std::vector<std::string> aliases_;
     std::map<std::string, AffixGroup> groups_;
@@ -258,6 +278,47 @@ void expandAffixFormsOfStems(
             visit(stem, s.word);
         addPrefixes(file, stem, flags, suffixed, [&](const std::u32string& form) { visit(stem, form); });
     }
+}
+
+namespace {
+
+std::u32string lowered(std::u32string w) {
+    for (char32_t& c : w)
+        c = static_cast<char32_t>(std::towlower(static_cast<wint_t>(c)));
+    return w;
+}
+
+}  // namespace
+
+std::vector<std::u32string> forbiddenWords(const std::string& dicText, const std::string& affText) {
+    const AffixFile file(affText);
+    std::vector<std::u32string> out;
+    std::unordered_set<std::u32string> permitted;  // the other entries' words, lower case
+    std::string forbiddenEntries;
+    std::istringstream in(dicText);
+    std::string line;
+    std::getline(in, line);  // the count line
+    while (std::getline(in, line)) {
+        const std::string entry = line.substr(0, line.find_first_of("\t \r"));
+        // "/" starts the flags unless escaped as "\/".
+        std::string word;
+        std::size_t slash = 0;
+        for (; slash < entry.size() && entry[slash] != '/'; ++slash) {
+            if (entry[slash] == '\\' && slash + 1 < entry.size() && entry[slash + 1] == '/') ++slash;
+            word += entry[slash];
+        }
+        if (word.empty()) continue;
+        if (slash == entry.size() || !file.forbids(entry.substr(slash + 1))) {
+            permitted.insert(lowered(utf8ToUtf32(word)));
+            continue;
+        }
+        out.push_back(utf8ToUtf32(word));
+        forbiddenEntries += entry + "\n";
+    }
+    expandAffixForms("1\n" + forbiddenEntries, affText, [&](const std::u32string& f) { out.push_back(f); });
+    // The lists fold case: a spelling forbidden in one case (Dutch ALAN beside Alan) stays for the other.
+    std::erase_if(out, [&](const std::u32string& w) { return permitted.count(lowered(w)) != 0; });
+    return out;
 }
 
 void expandAffixForms(const std::string& dicText, const std::string& affText,

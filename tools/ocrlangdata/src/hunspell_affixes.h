@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ocrlangdata {
 
@@ -24,6 +25,11 @@ void expandAffixForms(const std::string& dicText, const std::string& affText,
 void expandAffixFormsOfStems(
     const std::string& dicText, const std::string& affText,
     const std::function<void(const std::u32string& stem, const std::u32string& form)>& visit);
+
+// The words a dictionary (its text, UTF-8) lists only to reject them: its entries whose flags hold the affix
+// file's FORBIDDENWORD flag (Swedish flaggrant beside flagrant, German Ährenamt) and the forms their
+// flags make (afghanstans); not a word another entry spells in another case (Dutch forbids ALAN, not Alan).
+std::vector<std::u32string> forbiddenWords(const std::string& dicText, const std::string& affText);
 
 class AffixFile;
 

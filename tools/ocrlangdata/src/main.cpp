@@ -265,6 +265,17 @@ class ByteWords {
             return;
         if (auto b = toCodePage(id_, form, 2, longest_)) add(*b);
     }
+    // Takes the words out of the list (their room stays empty: the spread of every other word is kept).
+    void leaveOut(const std::vector<std::u32string>& given) {
+        std::unordered_set<std::string> out;
+        for (const std::u32string& w : given)
+            if (auto b = toCodePage(id_, w, 2, longest_)) out.insert(folded(*b));
+        std::erase_if(words_, [&](const ByteWord& w) {
+            if (!out.count(folded(w.bytes))) return false;
+            keys_[w.bytes.size()].erase(folded(w.bytes));
+            return true;
+        });
+    }
     const std::vector<ByteWord>& words() const { return words_; }
     // Whether the word (lower case) is listed.
     bool listed(std::string_view key) const {
@@ -427,6 +438,11 @@ struct Builder {
             std::cerr << "ocrlangdata: cannot write " << opt.out << "/" << file << "\n";
             ok = false;
         }
+    }
+
+    // The words the dictionary forbids (hunspell_affixes.h).
+    std::vector<std::u32string> forbiddenOf(const char* d) const {
+        return forbiddenWords(readHunspellText(dic(d), aff(d)), readHunspellText(aff(d), aff(d)));
     }
 
     std::vector<std::u32string> stemsOf(const char* d) const {
@@ -614,7 +630,12 @@ struct Builder {
             }
             // The Western European lists hold stems whose endings the line recognizer's rules undo: their
             // forms are spread.
-            fill(words, l.file, l.dictionary, l.forms && !greek, l.id >= 6 && l.id <= 14);
+            const bool western = l.id >= 6 && l.id <= 14;
+            fill(words, l.file, l.dictionary, l.forms && !greek, western);
+            // The Western European lists leave out what their dictionaries forbid: listed, flaggrant took
+            // the place of a misread noggrant. (The Central European lists keep their entries: not measured
+            // without them.)
+            if (western && opt.fixture.empty()) words.leaveOut(forbiddenOf(l.dictionary));
             if (greek) {
                 const std::vector<std::u32string> english = englishWords();
                 if (english.empty())
@@ -678,8 +699,11 @@ struct Builder {
         if (!opt.fixture.empty()) {
             roots = readPlainList(src(std::string(l.file).substr(0, std::string(l.file).size() - 4)));
         } else {
+            const std::vector<std::u32string> forbidden = forbiddenOf(l.dictionary);
+            const std::unordered_set<std::u32string> left(forbidden.begin(), forbidden.end());
             for (auto& s : readHunspellStems(dic(l.dictionary), aff(l.dictionary)))
-                if (s.flags.find(l.compoundEnd) != std::string::npos) roots.push_back(s.word);
+                if (s.flags.find(l.compoundEnd) != std::string::npos && !left.count(s.word))
+                    roots.push_back(s.word);
         }
         write(l.file, plainWordList(rootWords(l.id, roots)));
     }

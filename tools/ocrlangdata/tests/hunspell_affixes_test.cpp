@@ -140,6 +140,53 @@ TEST(HunspellAffixes, SuffixRulesHandEachSuffixedFormWithItsEnding) {
     EXPECT_TRUE(formsOf(U"walk", "A").empty());
 }
 
+// The entries a dictionary forbids (misspellings it lists to reject them) and their forms, whatever form
+// its flags take; not a spelling that another entry allows in another case.
+TEST(HunspellAffixes, FindsTheWordsTheAffixFileForbids) {
+    struct Case {
+        const char* what;
+        std::string aff, dic;
+        std::set<std::string> forbidden;
+    };
+    const Case cases[] = {
+        {"one-letter flags",
+         "SET UTF-8\nFORBIDDENWORD %\nSFX A Y 1\nSFX A 0 s .\n",
+         "4\nflagrant/A\nflaggrant/%\nafghanstan/%A\nnoggrann\n",
+         {"flaggrant", "afghanstan", "afghanstans"}},
+        {"a flag of two bytes in UTF-8",
+         "SET UTF-8\nFORBIDDENWORD \xC2\xA4\n",
+         "2\nfel/\xC2\xA4\nr\xC3\xA4tt/A\n",
+         {"fel"}},
+        {"two-letter flags",
+         "SET UTF-8\nFLAG long\nFORBIDDENWORD Fw\n",
+         "3\nfout/FwAa\nFwaal/AaBb\ngoed/AaFw\n",
+         {"fout", "goed"}},
+        {"numbered flags",
+         "SET UTF-8\nFLAG num\nFORBIDDENWORD 6\n",
+         "3\nforkert/6\nrigtig/16,60\nord/3,6\n",
+         {"forkert", "ord"}},
+        {"aliased flags",
+         "SET UTF-8\nFLAG long\nFORBIDDENWORD Fw\nAF 2\nAF AaFw # 1\nAF Fx # 2\n",
+         "2\nfout/1\ngoed/2\n",
+         {"fout"}},
+        {"an escaped slash and a morphological field",
+         "SET UTF-8\nFORBIDDENWORD d\n",
+         "2\nja\\/nein/d\nAbend/S\tpo:noun\n",
+         {"ja/nein"}},
+        {"a spelling another entry allows in another case",
+         "SET UTF-8\nFORBIDDENWORD Fw\nFLAG long\n",
+         "3\nALAN/Fw\nAlan\nAADS/Fw\n",
+         {"AADS"}},
+        {"no forbidden flag", "SET UTF-8\nSFX d Y 1\nSFX d 0 e .\n", "1\nHund/d\n", {}},
+    };
+    for (const Case& c : cases) {
+        std::set<std::string> found;
+        for (const std::u32string& w : ocrlangdata::forbiddenWords(c.dic, c.aff))
+            found.insert(ocrlangdata::utf32ToUtf8(w));
+        EXPECT_EQ(found, c.forbidden) << c.what;
+    }
+}
+
 TEST(ListWords, TheDutchLigatureIsWrittenAsTwoLetters) {
     EXPECT_EQ(ocrlangdata::withLigaturesSpelledOut(U"b\u0133"), U"bij");
     EXPECT_EQ(ocrlangdata::withLigaturesSpelledOut(U"\u0132sland"), U"IJsland");

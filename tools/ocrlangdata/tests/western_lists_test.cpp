@@ -1,6 +1,7 @@
 // The generated Norwegian, Swedish, Danish, Portuguese, Spanish, Italian, French and Finnish lists: the
 // stems of a length that overflows keep the spread of the fixed hash, whatever the build machine's
-// std::hash, and the lists hold the forms their ending rules cannot undo that a listed look-alike replaced.
+// std::hash, the lists hold the forms their ending rules cannot undo that a listed look-alike replaced, and
+// none of the spellings their dictionaries forbid.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -47,6 +48,28 @@ TEST(SwedishList, HoldsTheFormsTheEndingRulesCannotUndoButNoGenitives) {
         EXPECT_FALSE(words.count(g)) << g;
     for (const char* s : {"ring", "str\xF6m", "transaktion"})
         EXPECT_TRUE(words.count(s)) << s;
+}
+
+TEST(WesternLists, LeaveOutTheSpellingsTheirDictionariesForbid) {
+    // Listed, flaggrant took the place of a misread noggrant. Code page 1252: atomsphäre, atmosphäre.
+    struct Case {
+        const char* file;
+        std::set<std::string> forbidden, kept;
+    };
+    const Case cases[] = {
+        {"dict_swe.dat", {"flaggrant", "afghanstan"}, {"flagrant"}},
+        {"dict_ger.dat", {"arbeitsgeber", "atomsph\xE4re", "augenlied"}, {"arbeitgeber", "atmosph\xE4re"}},
+        {"dict_dut.dat", {"aansprekelijk", "aarderijkskunde"}, {"aansprakelijk", "aardrijkskunde"}},
+        {"dict_dk.dat", {"aksion"}, {"aktion"}},
+    };
+    for (const Case& c : cases) {
+        const std::set<std::string> words = generatedListWords(c.file);
+        ASSERT_GT(words.size(), 100000u) << "no generated " << c.file;
+        for (const std::string& f : c.forbidden)
+            EXPECT_FALSE(words.count(f)) << c.file << ": " << f;
+        for (const std::string& k : c.kept)
+            EXPECT_TRUE(words.count(k)) << c.file << ": " << k;
+    }
 }
 
 TEST(DanishList, HoldsTheFormsOfStemsInETheEndingRulesCannotUndo) {
