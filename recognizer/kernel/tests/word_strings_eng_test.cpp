@@ -125,6 +125,41 @@ TEST_F(EnglishStringsTest, AConfusableLetterMakesAWordAtACostByLength) {
     }
 }
 
+// A path that is no word but begins one is listed as such a beginning once the dictionary step has found
+// nothing; a whole word leaves the prefix step out, and letters that begin no word are left to the raw
+// strings.
+TEST_F(EnglishStringsTest, APathThatOnlyBeginsAWordIsListedByThePrefixStep) {
+    struct Case {
+        const char* text;
+        int words, prefixes;
+    } cases[] = {
+        {"hell", 0, 1},   // begins hello
+        {"goo", 0, 1},    // begins goodbye
+        {"hello", 1, 0},  // a word: no prefix step
+        {"hxll", 0, 0},   // begins no word
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto path = path_of(c.text);
+        e::WordPath& best = w_.bestPaths[0];
+        best = e::WordPath{};
+        best.blockCount = static_cast<int16_t>(path.size());
+        std::copy(path.begin(), path.end(), best.blocks);
+        w_.bestPathCount = 1;
+        w_.candidateCount = w_.dictWordCount = w_.prefixWordCount = 0;  // as a word driver's call starts
+        e::FillDictStrToResult(w_, w_.bestPaths);
+        if (w_.candidateCount == 0) e::FillPrefixStrToResult(w_, w_.bestPaths);
+        EXPECT_EQ(w_.dictWordCount, c.words);
+        EXPECT_EQ(w_.prefixWordCount, c.prefixes);
+        ASSERT_EQ(w_.candidateCount, c.words + c.prefixes);
+        if (w_.candidateCount == 0) continue;
+        char text[e::kTextCapacity];
+        const e::WordCandidate& first = w_.candidates[0];
+        e::GetPathStr(w_, first.blocks, first.selectors, first.blockCount, text);
+        EXPECT_EQ(std::string(text), c.text);
+    }
+}
+
 TEST_F(EnglishStringsTest, ABareStemReadAsACapitalOwnsTheDotTakenOutOfTheWord) {
     // "tIny": the stem reads 'I' before 'i', and the block's letters differing in case count once. The
     // dot written after the word could belong to the stem or the n: it is taken out of the segment

@@ -227,9 +227,10 @@ void FillDictStrToResult(WordSegParam& param, WordPath* paths) {
 
 void FillPrefixStrToResult(WordSegParam& param, WordPath* paths) {
     param.prefixWordCount = 0;
-    // The English build lists no prefix completions.
-    const int capacity = kEnglishBuild ? 0 : 5;
-    if (param.bestPathCount <= 0 || capacity == 0) return;
+    // Both builds list up to five readings that begin a dictionary word when no whole word was found: a
+    // real word's path that only begins a word reads closer to it than its raw letters do.
+    constexpr int capacity = 5;
+    if (param.bestPathCount <= 0) return;
     int window = 0;
     for (int k = 0; k < param.bestPathCount; ++k) {
         const WordPath& p = paths[k];
