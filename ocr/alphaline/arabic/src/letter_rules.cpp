@@ -27,6 +27,12 @@ constexpr int kHamzaLeastHeightTenths = 13;
 // line's dot width and dot height and holds more pixels than the dot's box is a hamza (a Kufi face's hamza at
 // 10 pt: 11 x 11 pixels, 82 to 88 of them ink, where its dots are 8 x 9 pixels with 49 to 55).
 constexpr int kHamzaLeastSideTenths = 12;
+// A medial heh whose medial meem candidate, among its first this many, stands more than this percentage of
+// its distance behind it is read heh alone: a Kufi face's heh with its second counter open encloses one
+// counter as a meem does, and the shape rule that reads a medial heh without marks as meem took it
+// (Tarablus's medial hehs at 12 pt have their meem 9 to 14 % behind).
+constexpr int kHehMeemCandidates = 4;
+constexpr int kHehOverMeemLeastPercent = 105;
 // A yeh's mark below at most this many tenths of the line's dot width is one dot: a Kufi face's beh dot is
 // 1.1 dot widths wide on the dev pages, a Naskh face's two dots run together 1.3 and more.
 constexpr int kSingleDotMostWidthTenths = 12;
@@ -522,6 +528,14 @@ void ResolveLoneLamAlef(ComponentRecord* line, const LineMeasures& m) {
     }
 }
 
+// Whether the record's medial meem candidate stands far behind its first reading.
+bool meemFarBehind(const ComponentRecord* r) {
+    for (int i = 1; i < std::min<int>(r->candidateCount, kHehMeemCandidates); ++i)
+        if (r->candidates[i] == cls(0xFEE4))
+            return 100 * r->distances[i] > kHehOverMeemLeastPercent * r->distances[0];
+    return false;
+}
+
 void ResolveAlefAndDalShapes(ComponentRecord* line, const LabelMap& labels, const LineMeasures& m) {
     for (ComponentRecord* r = line->firstChild; r; r = r->next) {
         if (!IsBody(r)) continue;
@@ -537,6 +551,8 @@ void ResolveAlefAndDalShapes(ComponentRecord* line, const LabelMap& labels, cons
                     (is(r, {0xFEDF, 0xFEE0}) && 10 * Height(r) < 9 * m.tallLetterHeight)) &&
                    bothForms(r, kInitial, kMedial) && a.shapeClass != 0 && a.markCount == 0) {
             toothLetter(r, labels, m);
+        } else if (is(r, {0xFEEC}) && a.joinForm == kMedial && a.markCount == 0 && meemFarBehind(r)) {
+            setOnly(r, 0xFEEC);
         } else if (is(r, {0xFEE3, 0xFEE4, 0xFEEB, 0xFEEC}) && bothForms(r, kInitial, kMedial) &&
                    a.markCount == 0 && countCounters(r, labels, m) >= 2) {
             // Two counters: a heh, read alone so that no meem is left to promote over it.

@@ -573,6 +573,38 @@ TEST_F(LetterRulesTest, AMedialBodyOfTwoCountersReadsHeh) {
     }
 }
 
+// A medial heh read first with its meem candidate far behind (10 and 20 % here) is read heh alone, and the
+// shape rule that reads a medial heh without marks as meem leaves it; with the meem 3 % behind that rule
+// reads meem, and a meem read first stays meem.
+TEST_F(LetterRulesTest, AHehWithItsMeemFarBehindStaysHeh) {
+    struct Case {
+        std::initializer_list<std::uint16_t> read;  // distances 1000, 1100, 1200, ...
+        int meemDistance;                           // the second candidate's instead, when not 0
+        std::uint16_t expected;
+    };
+    const Case cases[] = {
+        {{0xFEEC, 0xFEE4}, 0, 0xFEEC},
+        {{0xFEEC, 0xFED8, 0xFEE4}, 0, 0xFEEC},
+        {{0xFEEC, 0xFEE4}, 1030, 0xFEE4},
+        {{0xFEE4, 0xFEEC}, 0, 0xFEE4},
+    };
+    emptyLine(200, 40);
+    std::vector<ComponentRecord*> placed;
+    int left = 0;
+    for (const Case& c : cases) {
+        ComponentRecord* r = read(left, 12, left + 15, 0, c.read, kMedial);
+        if (c.meemDistance) r->distances[1] = static_cast<std::uint16_t>(c.meemDistance);
+        placed.push_back(r);
+        left += 40;
+    }
+    ResolveAlefAndDalShapes(line_, labels_, measures());
+    ResolveLetterShapes(line_, measures());
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(best(placed[i]), cases[i].expected);
+    }
+}
+
 // A speck's hole is no counter: a meem's loop beside a hole of one pixel stays meem; beside a second loop
 // as large as a dot it reads heh, initial forms too.
 TEST_F(LetterRulesTest, AHoleSmallerThanADotIsNoCounter) {
