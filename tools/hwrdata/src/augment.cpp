@@ -121,6 +121,13 @@ IntInk writeCharacter(const SourceChar& c, const WriterStyle& w, Random& r, cons
     return ink;
 }
 
+Distortion scaledShape(const Distortion& d, double factor) {
+    Distortion out = d;
+    for (double* v : {&out.slant, &out.rotation, &out.aspect, &out.strokeDrift, &out.strokeScale, &out.bend})
+        *v *= factor;
+    return out;
+}
+
 std::vector<IntInk> augment(const SourceChar& c, int writers, uint64_t seed, const Distortion& d,
                             const WritingArea& area) {
     std::vector<IntInk> out;

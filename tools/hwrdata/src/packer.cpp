@@ -164,7 +164,9 @@ FormTemplates formTemplates(const std::vector<SourceChar>& chars, const PackOpti
     toolparallel::parallelFor(chars.size(), threads, [&](size_t f, int w) {
         if (!hasTemplates(chars[f])) return;
         std::vector<FeatureValues> values;
-        for (const IntInk& ink : augment(chars[f], o.writers, o.seed, o.distortion, o.area)) {
+        const Distortion d =
+            isRealInk(chars[f]) ? scaledShape(o.distortion, o.realInkShapeScale) : o.distortion;
+        for (const IntInk& ink : augment(chars[f], o.writers, o.seed, d, o.area)) {
             FeatureValues v;
             if (paths[static_cast<size_t>(w)]->values(ink, v)) values.push_back(v);
         }

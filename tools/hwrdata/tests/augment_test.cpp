@@ -74,6 +74,29 @@ TEST(Augment, KeepsTheShapeRecognisable) {
     }
 }
 
+TEST(Augment, ScaledShapeScalesOnlyTheChangesOfShape) {
+    const Distortion d;
+    for (const double factor : {0.0, 1.0, 1.5, 2.0}) {
+        const Distortion s = scaledShape(d, factor);
+        const std::pair<double, double> scaled[] = {{s.slant, d.slant},
+                                                    {s.rotation, d.rotation},
+                                                    {s.aspect, d.aspect},
+                                                    {s.strokeDrift, d.strokeDrift},
+                                                    {s.strokeScale, d.strokeScale},
+                                                    {s.bend, d.bend}};
+        for (const auto& [got, base] : scaled)
+            EXPECT_DOUBLE_EQ(got, base * factor) << factor;
+        const std::pair<double, double> kept[] = {
+            {s.scaleMin, d.scaleMin}, {s.scaleMax, d.scaleMax},         {s.offset, d.offset},
+            {s.jitter, d.jitter},     {s.pointStepMin, d.pointStepMin}, {s.pointStepMax, d.pointStepMax}};
+        for (const auto& [got, base] : kept)
+            EXPECT_DOUBLE_EQ(got, base) << factor;
+    }
+    // Scaled by 1 the writers write as before; scaled wider they write otherwise.
+    EXPECT_EQ(augment(sample(), 3, 9, scaledShape(d, 1), {}), augment(sample(), 3, 9, d, {}));
+    EXPECT_NE(augment(sample(), 3, 9, scaledShape(d, 1.5), {}), augment(sample(), 3, 9, d, {}));
+}
+
 TEST(Random, IsUniformEnoughAndRepeatable) {
     Random a(42), b(42);
     double sum = 0;

@@ -308,15 +308,16 @@ TEST(TemplateBuilder, ReducesWritingsToMediansOfTheirClusters) {
     EXPECT_EQ(buildTemplates({w[0]}, 3).size(), 1u);
 }
 
-// A real writer's form keeps two templates where the drawn and font forms keep three (a third, a cluster of
-// its most distorted writings, reads other people's writing of other letters as the real form's letter);
-// the count follows the option.
-TEST(Packer, RealWritersFormsKeepTwoTemplates) {
+// The ASCII forms of the sources.
+std::vector<SourceChar> asciiSources() {
     std::vector<SourceChar> chars;
     for (auto& c : fewSources())
         if (c.code < 0x80) chars.push_back(std::move(c));
-    ASSERT_GE(chars.size(), 10u);
-    // Two writers' a and d, written as the font draws them, through the real-ink reader's fitting.
+    return chars;
+}
+
+// Two writers' a and d, written as the font draws them, as real samples.
+std::vector<RealSample> fontLettersAsRealSamples(const std::vector<SourceChar>& chars) {
     std::vector<RealSample> samples;
     for (const SourceChar& c : chars) {
         if (c.code != 'a' && c.code != 'd') continue;
@@ -333,6 +334,17 @@ TEST(Packer, RealWritersFormsKeepTwoTemplates) {
             samples.push_back(std::move(s));
         }
     }
+    return samples;
+}
+
+// A real writer's form keeps two templates where the drawn and font forms keep three (a third, a cluster of
+// its most distorted writings, reads other people's writing of other letters as the real form's letter);
+// the count follows the option.
+TEST(Packer, RealWritersFormsKeepTwoTemplates) {
+    std::vector<SourceChar> chars = asciiSources();
+    ASSERT_GE(chars.size(), 10u);
+    // Two writers' a and d through the real-ink reader's fitting.
+    const std::vector<RealSample> samples = fontLettersAsRealSamples(chars);
     WriterFilter all;
     const std::vector<SourceChar> real = realInkForms(samples, all);
     ASSERT_EQ(real.size(), 4u);
@@ -381,6 +393,31 @@ TEST(Packer, RealWritersFormsKeepTwoTemplates) {
             for (const IntInk& ink : augment(c, 2, 77, {}, {}))
                 EXPECT_EQ(session.first(ink), c.code) << c.form << " " << perRealForm;
     }
+}
+
+// A real writer's form is written for its templates with wider changes of shape than the drawn and font forms
+// are; the other forms' templates and the projection stay as they are.
+TEST(Packer, RealWritersFormsAreWrittenWithWiderShapeChanges) {
+    const std::vector<SourceChar> font = asciiSources();
+    std::vector<SourceChar> withReal = font;
+    for (auto& c : realInkForms(fontLettersAsRealSamples(font), WriterFilter{}))
+        withReal.push_back(std::move(c));
+    ASSERT_EQ(withReal.size(), font.size() + 4);
+    auto pack = [](const std::vector<SourceChar>& chars, double scale) {
+        PackOptions options = quickOptions();
+        options.hmm = false;
+        options.realInkShapeScale = scale;
+        PackReport report;
+        std::string error;
+        auto bytes = packDataFile(chars, CharMetadata::fromRecords({}), options, &report, &error);
+        EXPECT_TRUE(bytes) << error;
+        return bytes.value_or(std::vector<uint8_t>{});
+    };
+    const std::vector<uint8_t> wider = pack(withReal, 1.5);
+    ASSERT_FALSE(wider.empty());
+    EXPECT_NE(wider, pack(withReal, 1.0));
+    EXPECT_EQ(pack(font, 1.5), pack(font, 1.0));
+    EXPECT_EQ(PackOptions{}.realInkShapeScale, 1.5);
 }
 
 }  // namespace

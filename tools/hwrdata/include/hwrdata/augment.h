@@ -61,6 +61,10 @@ WriterStyle drawWriter(Random& random, const Distortion& d);
 // consecutive points of a stroke are equal.
 IntInk writeCharacter(const SourceChar& c, const WriterStyle& style, Random& random, const WritingArea& area);
 
+// The distortion with its changes of shape (slant, rotation, proportions, and each stroke's drift, size and
+// bow) scaled by `factor`; the size, place, jitter and point rate as they are.
+Distortion scaledShape(const Distortion& d, double factor);
+
 // `writers` different writings of one character.
 std::vector<IntInk> augment(const SourceChar& c, int writers, uint64_t seed, const Distortion& d,
                             const WritingArea& area);

@@ -31,6 +31,10 @@ struct PackOptions {
     // comes nearer other people's writing of other letters than their own letters' forms do: with three,
     // other writers' letters and words read worse.
     int realInkTemplatesPerForm = 2;
+    // A real writer's form is written for its templates with the shape changes of `distortion` scaled by
+    // this (the projection is fitted on writings under `distortion` itself): one person's letter has to
+    // stand for many other people's, so its synthetic writers spread wider than a drawn form's.
+    double realInkShapeScale = 1.5;
     // Train the projection on the writings; otherwise keep the feature library's standard projection.
     bool trainProjection = true;
     uint64_t seed = 1;
