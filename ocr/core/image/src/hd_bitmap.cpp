@@ -10,6 +10,11 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// The wider vector units' version of the packing of a row, chosen where the processor has them.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define HD_BITMAP_AVX2 1
+#endif
 
 namespace ocr {
 
@@ -232,6 +237,30 @@ bool CHDBitmap::ExportCopy(OcrImage* out) const {
     return true;
 }
 
+namespace {
+
+#if defined(HD_BITMAP_AVX2)
+// Pixels x to w - 1 of a byte-map row packed into 1-bit bytes thirty-two at a time while all thirty-two lie
+// within the row: the bytes of each eight reversed, so that a byte of the mask holds the first of them in its
+// highest bit, and a byte of 2 or more (equal to its maximum with 2) a white bit. Answers the pixel it
+// stopped at.
+__attribute__((target("avx2"))) int PackThirtyTwos(const std::uint8_t* src, std::uint8_t* dst, int x, int w) {
+    const __m256i reverse = _mm256_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4,
+                                             3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8);
+    const __m256i two = _mm256_set1_epi8(2);
+    for (; x + 32 <= w; x += 32) {
+        const __m256i v =
+            _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x)), reverse);
+        const auto white =
+            static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_max_epu8(v, two), v)));
+        std::memcpy(dst + (x >> 3), &white, sizeof white);
+    }
+    return x;
+}
+#endif
+
+}  // namespace
+
 bool CHDBitmap::SetFromByteMap(const std::uint8_t* bytes) {
     if (header_ == nullptr || bits_ == nullptr || bytes == nullptr) return false;
     const int w = Width(), h = Height();
@@ -245,10 +274,16 @@ bool CHDBitmap::SetFromByteMap(const std::uint8_t* bytes) {
     bits_ = reinterpret_cast<std::uint8_t*>(header_) + kHeader + 8;
     // Byte values of 2 and up become white bits, 0 and 1 black ink.
     std::vector<std::uint8_t> packed(stride1 * static_cast<std::size_t>(h), 0);
+#if defined(HD_BITMAP_AVX2)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+#endif
     for (int y = 0; y < h; ++y) {
         const std::uint8_t* src = bytes + byteStride * y;
         std::uint8_t* dst = packed.data() + stride1 * y;
         int x = 0;
+#if defined(HD_BITMAP_AVX2)
+        if (avx2) x = PackThirtyTwos(src, dst, x, w);
+#endif
 #if defined(__SSE2__)
         // Sixteen at a time: a byte is 2 or more where it equals its maximum with 2.
         const __m128i two = _mm_set1_epi8(2);
