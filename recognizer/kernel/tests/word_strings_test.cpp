@@ -318,5 +318,51 @@ TEST_F(WordStringsTest, AFirstKTakesItsCaseFromWhereItsArmStarts) {
     }
 }
 
+TEST_F(WordStringsTest, LettersAfterTheFirstTakeTheWordsCase) {
+    // Each letter one upright stroke in a box of its own, all of one height; a letter's block offers the
+    // codes given, the first of them read. A letter in the other case changes only by a code its block
+    // offers, or by a force bit when both its cases look alike.
+    struct Case {
+        std::vector<const char*> blocks;
+        const char* reading;
+    } cases[] = {
+        {{"h", "Ii", "t"}, "hit"},       // small letters win: the I's block offers i
+        {{"h", "Il", "t"}, "hIt"},       // no i in the block and I has a shape of its own: kept
+        {{"h", "Ee", "t"}, "het"},       // likewise an E among small letters
+        {{"c", "O", "W"}, "cow"},        // same-shape capitals are not counted and made small
+        {{"H", "E", "N", "s"}, "HENS"},  // capitals win: a same-shape s is made upper
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reading);
+        const int n = static_cast<int>(c.blocks.size());
+        std::vector<Stroke> strokes;
+        for (int i = 0; i < n; ++i)
+            strokes.push_back(upright(120 + 60 * i));
+        p::WordSegParam& w = word(strokes);
+        p::WordCandidate& cand = w.candidates[0];
+        cand = p::WordCandidate{};
+        for (int i = 0; i < n; ++i) {
+            w.segments[i] = {static_cast<int16_t>(i), 0};
+            p::SegBlock& B = w.blocks[p::block_index(i, 1)];
+            B = p::SegBlock{};
+            B.left = static_cast<int16_t>(100 + 60 * i), B.top = 100;
+            B.right = static_cast<int16_t>(140 + 60 * i), B.bottom = 300;
+            B.candCount = static_cast<uint16_t>(std::string(c.blocks[i]).size());
+            for (int k = 0; k < static_cast<int>(B.candCount); ++k) {
+                B.candCode[k] = static_cast<uint8_t>(c.blocks[i][k]);
+                B.candDist[k] = static_cast<uint16_t>(100 + 50 * k);
+            }
+            cand.blocks[i] = static_cast<int16_t>(p::block_index(i, 1));
+        }
+        w.segmentCount = static_cast<int16_t>(n);
+        cand.blockCount = static_cast<int16_t>(n);
+        w.candidateCount = 1;
+        p::CheckUpperLower(w);
+        char text[p::kTextCapacity];
+        p::GetPathStr(w, cand.blocks, cand.selectors, cand.blockCount, text);
+        EXPECT_STREQ(text, c.reading);
+    }
+}
+
 }  // namespace
 }  // namespace hwrtest
