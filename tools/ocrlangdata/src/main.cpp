@@ -23,6 +23,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -108,18 +109,19 @@ struct ByteList {
 // Italian takes its forms in two shares as well (italian_forms.h): its rules undo no plural or feminine
 // of a noun or adjective and few participles (figli, fisici, modificata stayed unlisted). French takes
 // the participles of its verbs and the feminines and plurals its rules never undo (french_forms.h).
-// Swedish and Norwegian take their forms as one even spread: their rules undo no definite plural or
-// neuter (slutet, tomma, oväntat; kolonner, koding, når stayed unlisted and were read surtet, tumma,
-// kolonnet, lending, nåt). Swedish leaves out the genitives of its stems (rings, ströms): listed, they
-// cut compounds into pieces (markeringsrutan read märke rings rutan). Danish takes the forms of its stems
-// in -e that its rules cannot undo (pakker, områder, påvirket; danish_forms.h). Portuguese takes its
-// suffixed forms (ficheiros, confirmação and deverá stayed unlisted, so a misread ligature or accent was
-// left unrepaired: hcheiros, conhrmação, devera) in two shares (portuguese_forms.h): as one even spread
-// the plurals, feminines and nouns made from verbs that its rules cannot undo lost their place to verb
-// forms the rules undo (processos, servidor, permissões stayed unlisted). Dutch takes its forms as one even
-// spread too (seconden, bestanden; the dictionary's two-letter flags are expanded by this program, as
-// unmunch writes them into its lines), and its words with the ligature ĳ are listed with i and j (tijd,
-// wijzigen and bij were missing, and bij was read bil). The Western European
+// Swedish and Norwegian take their forms: their rules undo no definite plural or neuter (slutet, tomma,
+// oväntat; kolonner, koding, når stayed unlisted and were read surtet, tumma, kolonnet, lending, nåt).
+// Norwegian takes them as one even spread; Swedish ranks them (swedishForms), because spread evenly they
+// filled every length and left common forms unlisted (flaggor, noggrant, tillåts). Swedish leaves out the
+// genitives of its stems (rings, ströms): listed, they cut compounds into pieces (markeringsrutan read märke
+// rings rutan). Danish takes the forms of its stems in -e that its rules cannot undo (pakker, områder,
+// påvirket; danish_forms.h). Portuguese takes its suffixed forms (ficheiros, confirmação and deverá stayed
+// unlisted, so a misread ligature or accent was left unrepaired: hcheiros, conhrmação, devera) in two shares
+// (portuguese_forms.h): as one even spread the plurals, feminines and nouns made from verbs that its rules
+// cannot undo lost their place to verb forms the rules undo (processos, servidor, permissões stayed
+// unlisted). Dutch takes its forms as one even spread too (seconden, bestanden; the dictionary's two-letter
+// flags are expanded by this program, as unmunch writes them into its lines), and its words with the ligature
+// ĳ are listed with i and j (tijd, wijzigen and bij were missing, and bij was read bil). The Western European
 // lists (ids 6-14) take words of 2 to 30 letters, the others 2 to 25.
 const ByteList kByteLists[] = {
     {6, "dict_fr.dat", "fr_FR", false},
@@ -142,6 +144,7 @@ const ByteList kByteLists[] = {
 // The Central European lists (ids 18-24 and the general list) are written by centralLists() below.
 // The Turkish list's words are ranked for the room of their lengths (turkish_list.h).
 constexpr int kTurkishListId = 16;
+constexpr int kSwedishListId = 11;
 
 // Indonesian and Malay lists are read by the English build, in its flagged layout.
 bool flagged(int id) {
@@ -194,6 +197,13 @@ std::optional<std::string> toCodePage(int id, const std::u32string& given, int m
     return bytes;
 }
 
+// A word lower case in ASCII, as the lists compare their words.
+std::string folded(std::string key) {
+    for (char& c : key)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return key;
+}
+
 // The shortest Swedish genitive left out: shorter forms in -s (nås, gås) are verbs and nouns of their own.
 constexpr std::size_t kShortestSwedishGenitive = 5;  // letters
 
@@ -203,10 +213,28 @@ bool swedishGenitive(const std::u32string& form, const std::function<bool(std::s
     if (form.size() < kShortestSwedishGenitive || form.back() != U's') return false;
     const auto stem = toCodePage(11, form.substr(0, form.size() - 1), 2, longestWordOf(11));
     if (!stem) return false;
-    std::string key = *stem;
-    for (char& c : key)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    return listed(key);
+    return listed(folded(*stem));
+}
+
+// Whether no ending rule of the Swedish line reader (we_inflection_sv.cpp) reads a form (lower case, code
+// page 1252) as a listed word: a plural in -or as its singular in -a; -n, -r, -t, -en, -er, -ar, -de, -it,
+// -te and -dde as their stem.
+bool unreadBySwedishEndings(std::string_view form, const std::function<bool(std::string_view)>& listed) {
+    struct Rule {
+        std::string_view ending;
+        std::size_t shortest, cut;
+        std::string_view added = {};
+    };
+    static constexpr Rule kRules[] = {
+        {"or", 3, 2, "a"}, {"n", 2, 1},  {"r", 2, 1},  {"t", 2, 1},  {"en", 3, 2},  {"er", 3, 2},
+        {"ar", 3, 2},      {"de", 3, 2}, {"it", 3, 2}, {"te", 3, 2}, {"dde", 4, 3},
+    };
+    for (const Rule& r : kRules)
+        if (form.size() >= r.shortest && form.size() >= r.ending.size() &&
+            form.substr(form.size() - r.ending.size()) == r.ending &&
+            listed(std::string(form.substr(0, form.size() - r.cut)) + std::string(r.added)))
+            return false;
+    return true;
 }
 
 // The words of an 8-bit list: stems first, then forms while their length has room. A length whose stems
@@ -302,11 +330,6 @@ class ByteWords {
                            std::min(keys_[length].size(), static_cast<size_t>(kMaxWordsPerLength));
         for (const auto& b : converted)
             if (keptInSpread(folded(b), perLength[b.size()], room[b.size()])) add(b);
-    }
-    static std::string folded(std::string key) {
-        for (char& c : key)
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-        return key;
     }
     void add(const std::string& b) {
         const std::string key = folded(b);
@@ -631,7 +654,10 @@ struct Builder {
             // The Western European lists hold stems whose endings the line recognizer's rules undo: their
             // forms are spread.
             const bool western = l.id >= 6 && l.id <= 14;
-            fill(words, l.file, l.dictionary, l.forms && !greek, western);
+            if (l.id == kSwedishListId && opt.fixture.empty())
+                swedishForms(l, words);
+            else
+                fill(words, l.file, l.dictionary, l.forms && !greek, western);
             // The Western European lists leave out what their dictionaries forbid: listed, flaggrant took
             // the place of a misread noggrant. (The Central European lists keep their entries: not measured
             // without them.)
@@ -647,6 +673,42 @@ struct Builder {
             }
             write(l.file, flagged(l.id) ? flaggedWordList(words.words()) : plainWordList(words.words()));
         }
+    }
+
+    // The Swedish list: its stems' even spread, then the forms of its entries by their affix rules (with the
+    // one further ending a rule names, hunspell_affixes.h) in the room the stems leave, ranked as the Turkish
+    // forms are (turkish_list.h), those the Swedish ending rules cannot read first (slutet, ogiltiga,
+    // flaggor); the genitives of the stems stay out.
+    void swedishForms(const ByteList& l, ByteWords& words) {
+        words.addStems(stemsOf(l.dictionary));
+        const auto listed = [&](std::string_view w) { return words.listed(w); };
+        std::unordered_map<std::u32string, std::vector<std::u32string>> formsOfEntry;
+        expandAffixFormsOfStems(readHunspellText(dic(l.dictionary), aff(l.dictionary)),
+                                readHunspellText(aff(l.dictionary), aff(l.dictionary)),
+                                [&](const std::u32string& stem, const std::u32string& form) {
+                                    if (!swedishGenitive(form, listed)) formsOfEntry[stem].push_back(form);
+                                });
+        // An entry's forms go with its first entry of that spelling; the ending is what follows the letters
+        // the form shares with the entry.
+        const SuffixedForms forms = [&](const Stem& e, const SuffixVisit& visit) {
+            const auto it = formsOfEntry.find(e.word);
+            if (it == formsOfEntry.end()) return;
+            for (const std::u32string& f : it->second) {
+                std::size_t k = 0;
+                while (k < f.size() && k < e.word.size() && f[k] == e.word[k])
+                    ++k;
+                visit(f.substr(k), f);
+            }
+            formsOfEntry.erase(it);
+        };
+        std::vector<std::u32string> ranked =
+            rankedTurkishWords(readHunspellStems(dic(l.dictionary), aff(l.dictionary)), forms);
+        std::stable_partition(ranked.begin(), ranked.end(), [&](const std::u32string& w) {
+            const auto b = toCodePage(l.id, w, 2, longestWordOf(l.id));
+            return b && unreadBySwedishEndings(folded(*b), listed);
+        });
+        for (const std::u32string& w : ranked)
+            words.addForm(w);
     }
 
     // dict_fi.dat and rootword_fi.dat from the FreeDict index's headwords (the fixture's lists for the

@@ -50,6 +50,15 @@ TEST(SwedishList, HoldsTheFormsTheEndingRulesCannotUndoButNoGenitives) {
         EXPECT_TRUE(words.count(s)) << s;
 }
 
+TEST(SwedishList, HoldsTheFormsRankedAboveTheRareOnes) {
+    // Spread evenly over the dictionary's order, the forms filled every length and left these out: flaggor
+    // was read haggor, noggrant flaggrant.
+    const std::set<std::string> words = generatedListWords("dict_swe.dat");
+    ASSERT_GT(words.size(), 100000u) << "no generated dict_swe.dat";
+    for (const char* f : {"flaggor", "noggrant", "certifikatet"})
+        EXPECT_TRUE(words.count(f)) << f;
+}
+
 TEST(WesternLists, LeaveOutTheSpellingsTheirDictionariesForbid) {
     // Listed, flaggrant took the place of a misread noggrant. Code page 1252: atomsphäre, atmosphäre.
     struct Case {
