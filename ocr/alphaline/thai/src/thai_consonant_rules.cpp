@@ -15,6 +15,10 @@ using shape::Tie;
 
 namespace {
 
+// The rows of a cho chang or so so head that a looped face's head loop lies in, as a fraction of the letter's
+// height from its top: a letter with no loop there at all is drawn loopless.
+constexpr int kHeadLoopRowsNumerator = 2, kHeadLoopRowsDenominator = 3;
+
 bool isBoOrPo(std::uint16_t code) {
     return code == 0x0E1A || code == 0x0E1B;
 }
@@ -348,7 +352,11 @@ std::uint16_t ResolveLoSo(const std::uint16_t* labels, const ComponentRecord* c,
 std::uint16_t ResolveChoSo(const std::uint16_t* labels, const ComponentRecord* c, const GlyphPiece& piece) {
     const Frame f = shape::frameOf(piece);
     const int m = shape::holeSize(f.H);
-    if (!hole(c, f.x0, f.y0, f.mx, f.my, m)) {
+    // A head loop below the upper-left quadrant: only a left side that rounds out low down is the letter's.
+    // A loopless face's head (a hook for cho chang, a zigzag for so so) has no loop at all above its foot,
+    // and its straight left side is the letter's own, so the head alone decides.
+    const int headRows = kHeadLoopRowsNumerator * f.H / kHeadLoopRowsDenominator;
+    if (!hole(c, f.x0, f.y0, f.mx, f.my, m) && hole(c, f.x0, f.y0, f.mx, f.y0 + headRows, m)) {
         Profile L(PieceEdgeProfile(labels, c, piece, kLeftSide));
         if (!L) return 0;
         if (10 * shape::sum(L.get(), f.H / 2, 9 * f.H / 10) < f.H * f.W) return 0;

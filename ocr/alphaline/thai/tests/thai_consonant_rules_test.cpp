@@ -217,5 +217,53 @@ TEST(ThaiConsonantRulesTest, SaraAiMaimuanWithALoopAtTheTopStays) {
     EXPECT_EQ(ConsonantShapeRule(o.buffer, &open.record, *o.pieces, 0x0E01, true), 0) << "no rule for U+0E01";
 }
 
+// Cho chang and so so of a loopless face, 20 x 24 (the shapes of a sans face's 12 pt letters at half size):
+// the head of cho chang is a hook, that of so so a zigzag; the left side of both runs straight down to the
+// foot.
+const std::vector<std::string> kLooplessChoChang = {
+    "................####", "######.........#####", "########......#####.", "########.....#####..",
+    "#########....####...", "....#####...#####...", "....####...#####....", "....####...######...",
+    "...####.....######..", "..#####.......#####.", ".#####.........#####", ".####...........####",
+    "#####...........####", "#####...........####", "#####...........####", "#####...........####",
+    "#####...........####", "#####..........#####", ".#####.........#####", ".######......######.",
+    "..################..", "...##############...", "....############....", "......########......",
+};
+const std::vector<std::string> kLooplessSoSo = {
+    "................#####", "###...###......#####.", "####..####....#####..", "####..####....####...",
+    "##########...#####...", ".#########..#####....", "..#..####..#####.....", ".....####..#######...",
+    "...#####....#######..", "...####........#####.", "..#####.........####.", ".#####..........#####",
+    ".####...........#####", "#####...........#####", "#####...........#####", "#####...........#####",
+    "#####...........#####", ".####...........#####", ".#####.........#####.", "..#####.......######.",
+    "..#################..", "...###############...", ".....###########.....", ".......#######.......",
+};
+
+// Without a loop in the head the head alone tells the two apart, whichever the class read; a head loop
+// below the upper-left quadrant (here 2 x 2 in the left stroke's rows 13 and 14) still needs a left side
+// that rounds out low down, which this straight one is not, so the class stays.
+TEST(ThaiConsonantRulesTest, ALooplessHeadTellsChoChangFromSoSo) {
+    std::vector<std::string> lowLoop = kLooplessChoChang;
+    for (int y : {13, 14})
+        lowLoop[y][1] = lowLoop[y][2] = '.';
+    struct Case {
+        const std::vector<std::string>& rows;
+        std::uint16_t code, read;
+        const char* what;
+    };
+    const Case cases[] = {
+        {kLooplessChoChang, 0x0E0B, 0x0E0A, "a hook read as so so"},
+        {kLooplessChoChang, 0x0E0A, 0x0E0A, "a hook read as cho chang"},
+        {kLooplessSoSo, 0x0E0A, 0x0E0B, "a zigzag read as cho chang"},
+        {kLooplessSoSo, 0x0E0B, 0x0E0B, "a zigzag read as so so"},
+        {lowLoop, 0x0E0B, 0x0E0B, "a low head loop, read as so so"},
+        {lowLoop, 0x0E0A, 0x0E0A, "a low head loop, read as cho chang"},
+    };
+    for (const Case& c : cases) {
+        const Drawn d(c.rows);
+        Labelled l(d);
+        ASSERT_EQ(l.count, 1) << c.what;
+        EXPECT_EQ(readAs(d, c.code), c.read) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace alphaline::thai
