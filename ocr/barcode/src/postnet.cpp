@@ -2,14 +2,12 @@
 // tall and short told apart against the mean, the sequence rebuilt from the tall bars' spacing and decoded
 // in either reading; two of three passes over the rows must agree.
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
-#include <new>
 
+#include "bar_heights.h"
 #include "row_passes.h"
 #include "run_decoders.h"
 
@@ -17,6 +15,7 @@ namespace ocr {
 
 namespace {
 
+using barcode::BarHeights;
 using barcode::RowImage;
 
 constexpr std::int32_t kDigits[10] = {22111, 11122, 11212, 11221, 12112, 12121, 12211, 21112, 21121, 21211};
@@ -45,176 +44,6 @@ struct Size {
     int bars, tall, intervals, maxFlagBars;
 };
 constexpr Size kSizes[3] = {{32, 14, 31, 19}, {52, 22, 51, 31}, {62, 26, 61, 34}};
-
-// The column the trace of a bar moves to in row `y` from column `c`: the same column when it is dark there,
-// else the right neighbour, else the left one; -1 when none is dark.
-std::int32_t NextColumn(const RowImage& image, const std::uint8_t* pixels, std::int32_t c) {
-    if (image.dark(pixels, c)) return c;
-    if (c + 1 < image.width && image.dark(pixels, c + 1)) return c + 1;
-    if (c >= 1 && image.dark(pixels, c - 1)) return c - 1;
-    return -1;
-}
-
-// Rows covered while the bar at column x continues from `row` in direction `dy`, moving one column aside
-// where it slants.
-std::uint32_t Trace(const RowImage& image, std::int32_t x, std::int32_t row, int dy) {
-    std::uint32_t covered = 0;
-    std::int32_t c = x;
-    for (std::int32_t y = row + dy; y >= 0 && y < image.height; y += dy) {
-        c = NextColumn(image, image.row(y), c);
-        if (c < 0) break;
-        ++covered;
-    }
-    return covered;
-}
-
-// The dark masks of a 1-bit byte's eight pixels, highest bit first: all ones where the bit is 0.
-constexpr auto kByteMasks = [] {
-    std::array<std::array<std::uint16_t, 8>, 256> masks{};
-    for (unsigned b = 0; b < 256; ++b)
-        for (unsigned k = 0; k < 8; ++k)
-            masks[b][k] = static_cast<std::uint16_t>(((b >> (7 - k)) & 1u) - 1u);
-    return masks;
-}();
-
-// Step compiled also for the wider vector units where the processor has them, chosen when the program starts;
-// the same integer operations, so the same counts.
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define BARCODE_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
-#else
-#define BARCODE_WIDE_VECTORS
-#endif
-
-// The bar heights of every pixel, made at the first height asked: a trace from (x, y) covers one row more
-// than the trace from the pixel it moves to in the next row, so the rows covered upward come from the row
-// above in one sweep down the image, the rows covered downward from the row below in one sweep up, each
-// row at once. Images of up to 65,534 rows, whose heights fit 16 bits; otherwise (or without memory) the
-// traces are followed one by one. The results are those of Trace.
-class BarHeights {
-  public:
-    explicit BarHeights(const RowImage& image) : image_(image) {}
-
-    // The heights of the bars at columns left[0..count) of row y.
-    void Heights(const std::int32_t* left, int count, std::int32_t y, std::uint32_t* height) {
-        if (!tried_) Make();
-        if (!table_) {
-            for (int i = 0; i < count; ++i)
-                height[i] = Trace(image_, left[i], y, 1) + Trace(image_, left[i], y, -1) + 1;
-            return;
-        }
-        const std::uint16_t* row =
-            table_.get() + static_cast<std::size_t>(y) * (static_cast<std::size_t>(image_.width) + 2) + 1;
-        for (int i = 0; i < count; ++i)
-            height[i] = row[left[i]];
-    }
-
-  private:
-    // Row y's dark pixels as all-ones masks at dark[1..width], dark[0] and dark[width + 1] staying 0.
-    void Unpack(std::int32_t y, std::uint16_t* dark) const {
-        const std::uint8_t* pixels = image_.row(y);
-        const std::int32_t width = image_.width;
-        std::int32_t x = 0;
-        if (image_.bitsPerPixel == 1) {
-            // Two whole bytes sixteen pixels at a time, then whole bytes eight at a time, then the last
-            // part byte.
-            x = UnpackSixteens(pixels, dark, width);
-            for (; x + 8 <= width; x += 8)
-                std::memcpy(dark + x + 1, kByteMasks[pixels[x >> 3]].data(), 8 * sizeof(std::uint16_t));
-            for (; x < width; ++x)
-                dark[x + 1] = static_cast<std::uint16_t>(((pixels[x >> 3] >> (7 - (x & 7))) & 1u) - 1u);
-        } else {
-            for (; x < width; ++x)
-                dark[x + 1] = static_cast<std::uint16_t>(-static_cast<int>(pixels[x] == 0));
-        }
-    }
-
-    // The rows covered from each pixel of a row, given the row it moves into (its dark masks and counts,
-    // both padded by one at each end): the count of the same column when dark there, else of the right
-    // neighbour, else of the left one, plus one; 0 when none is dark.
-    BARCODE_WIDE_VECTORS static void Step(const std::uint16_t* __restrict dark,
-                                          const std::uint16_t* __restrict next, std::uint16_t* __restrict out,
-                                          std::int32_t width) {
-        for (std::int32_t x = 1; x <= width; ++x) {
-            const std::uint16_t here = static_cast<std::uint16_t>(next[x] + 1);
-            const std::uint16_t right = static_cast<std::uint16_t>(next[x + 1] + 1);
-            const std::uint16_t left = static_cast<std::uint16_t>(next[x - 1] + 1);
-            const std::uint16_t h = dark[x], r = dark[x + 1], l = dark[x - 1];
-            const std::uint16_t side = static_cast<std::uint16_t>((right & r) | (left & l & ~r));
-            out[x] = static_cast<std::uint16_t>((here & h) | (side & ~h));
-        }
-    }
-
-    // The pixels of a 1-bit row sixteen at a time as Unpack's masks at dark[x + 1] (the first pixel of a
-    // pair of bytes is the highest bit of the first byte): all ones where a pixel's bit is 0. Answers the
-    // first pixel left.
-    BARCODE_WIDE_VECTORS static std::int32_t UnpackSixteens(const std::uint8_t* __restrict pixels,
-                                                            std::uint16_t* __restrict dark,
-                                                            std::int32_t width) {
-        using Lanes = std::uint16_t __attribute__((vector_size(32)));
-        const Lanes bit = {0x8000, 0x4000, 0x2000, 0x1000, 0x800, 0x400, 0x200, 0x100,
-                           0x80,   0x40,   0x20,   0x10,   0x8,   0x4,   0x2,   0x1};
-        auto sixteen = [&](std::int32_t x, std::uint16_t pair) {
-            const Lanes masks = reinterpret_cast<Lanes>((bit & pair) == 0);
-            std::memcpy(dark + x + 1, &masks, sizeof masks);
-        };
-        std::int32_t x = 0;
-        for (; x + 64 <= width; x += 64) {
-            const std::uint64_t word = barcode::BigEndianWord(pixels + (x >> 3));
-            for (int k = 0; k < 4; ++k)
-                sixteen(x + 16 * k, static_cast<std::uint16_t>(word >> (48 - 16 * k)));
-        }
-        for (; x + 16 <= width; x += 16)
-            sixteen(x, static_cast<std::uint16_t>(pixels[x >> 3] << 8 | pixels[(x >> 3) + 1]));
-        return x;
-    }
-
-    // Each of `width` rows-covered counts of `down` plus the one of `up` and one (the pixel's own row).
-    BARCODE_WIDE_VECTORS static void AddDownward(std::uint16_t* __restrict up,
-                                                 const std::uint16_t* __restrict down, std::size_t width) {
-        for (std::size_t x = 0; x < width; ++x)
-            up[x] = static_cast<std::uint16_t>(up[x] + down[x] + 1);
-    }
-
-    // The table's rows are padded by one 0 at each end, so that each row's upward counts are stepped from
-    // the row above in place.
-    void Make() {
-        tried_ = true;
-        if (image_.height > 65534) return;
-        const std::size_t w = static_cast<std::size_t>(image_.width), padded = w + 2;
-        table_.reset(new (std::nothrow) std::uint16_t[padded * static_cast<std::size_t>(image_.height)]);
-        std::unique_ptr<std::uint16_t[]> dark(new (std::nothrow) std::uint16_t[w + 2]());
-        std::unique_ptr<std::uint16_t[]> counts(new (std::nothrow) std::uint16_t[2 * (w + 2)]());
-        if (!table_ || !dark || !counts) {
-            table_.reset();
-            return;
-        }
-        // Upward: none from the top row; each row below from the one above it.
-        std::memset(table_.get(), 0, padded * sizeof(std::uint16_t));
-        for (std::int32_t y = 1; y < image_.height; ++y) {
-            std::uint16_t* row = table_.get() + static_cast<std::size_t>(y) * padded;
-            Unpack(y - 1, dark.get());
-            Step(dark.get(), row - padded, row, image_.width);
-            row[0] = 0;
-            row[w + 1] = 0;
-        }
-        // Downward, added with the pixel's own row: none from the bottom row; each row above from the one
-        // below it.
-        std::uint16_t* previous = counts.get();
-        std::uint16_t* current = counts.get() + w + 2;
-        for (std::int32_t y = image_.height - 1; y >= 0; --y) {
-            if (y + 1 < image_.height) {
-                Unpack(y + 1, dark.get());
-                Step(dark.get(), previous, current, image_.width);
-                std::swap(previous, current);
-            }
-            AddDownward(table_.get() + static_cast<std::size_t>(y) * padded + 1, previous + 1, w);
-        }
-    }
-
-    const RowImage& image_;
-    bool tried_ = false;
-    std::unique_ptr<std::uint16_t[]> table_;
-};
 
 // The digits of one reading of the data bars; false when a group or the check digit fails.
 bool Decode(const int* sequence, int count, bool reversed, char* text) {
@@ -248,8 +77,8 @@ struct Span {
 };
 
 Span BarSpan(const RowImage& image, std::int32_t x, std::int32_t y) {
-    return {y - static_cast<std::int32_t>(Trace(image, x, y, -1)),
-            y + static_cast<std::int32_t>(Trace(image, x, y, 1))};
+    return {y - static_cast<std::int32_t>(barcode::TraceBar(image, x, y, -1)),
+            y + static_cast<std::int32_t>(barcode::TraceBar(image, x, y, 1))};
 }
 
 // The longest run of dark pixels in column c between rows low and high (both included): its first and last
