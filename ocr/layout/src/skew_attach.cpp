@@ -17,8 +17,12 @@ using S16 = std::int16_t;
 // overlapping that piece by at most an eighth of the body.
 constexpr int kMarkMaxHeightTenths = 6;
 constexpr int kMarkMinSizeFifths = 1;
-constexpr int kMarkMaxGapQuarters = 1;
+constexpr int kMarkMaxGapEighths = 2;
 constexpr int kMarkMaxOverlapEighths = 1;
+// An Arabic mark may stand farther from the letter under it, in eighths of the body: a Kufi face's hamza
+// over an alef as tall as the lams is 6 rows clear of it at 12 pt and 300 dpi, over a body of 21 rows.
+constexpr int kArabicCode = 28;
+constexpr int kArabicMarkMaxGapEighths = 3;
 // A row of marks holds at most as many pieces as the small lines the attachment takes (nine), and its host
 // is a line of text, of at least three pieces.
 constexpr int kMarkRowMaxPieces = 9;
@@ -385,9 +389,9 @@ int MarkGap(const std::vector<SkewComp*>& pieces, const SkewComp* c, int side, i
 // How far the row of marks l stands from line m on one side: every piece of l mark-sized and standing on a
 // piece of m, or on a mark of l that does (a tone mark over a vowel mark); the largest of those gaps, with
 // the piece of m under the first mark placed on one, or a large value when a piece finds nothing to stand on.
-int MarkRowGap(const SkewLine* l, const SkewLine* m, int side, SkewComp** anchor) {
+int MarkRowGap(const SkewLine* l, const SkewLine* m, int side, int maxGapEighths, SkewComp** anchor) {
     const int body = m->bodyHeight, overlap = body * kMarkMaxOverlapEighths / 8;
-    const int maxGap = body * kMarkMaxGapQuarters / 4;
+    const int maxGap = body * maxGapEighths / 8;
     SkewComp* marks[kMarkRowMaxPieces];
     int n = 0;
     for (SkewComp* c = l->firstChar; c != nullptr; c = c->nextInLine) {
@@ -421,8 +425,8 @@ int MarkRowGap(const SkewLine* l, const SkewLine* m, int side, SkewComp** anchor
 }
 
 // The text line that the row of marks l stands on (or hangs from) nearest, with the piece of it that takes
-// the marks' reference rows; null when there is none within a quarter of its body.
-SkewLine* MarkRowHost(SkewPage* page, const SkewLine* l, SkewComp** anchor) {
+// the marks' reference rows; null when there is none within `maxGapEighths` of its body.
+SkewLine* MarkRowHost(SkewPage* page, const SkewLine* l, int maxGapEighths, SkewComp** anchor) {
     if (l->state != 0 || l->pieceCount > kMarkRowMaxPieces) return nullptr;
     SkewLine* host = nullptr;
     int hostGap = 1 << 20;
@@ -432,8 +436,8 @@ SkewLine* MarkRowHost(SkewPage* page, const SkewLine* l, SkewComp** anchor) {
         if (!XRangesOverlap(*l, *m) || l->bottom < m->top - body || l->top > m->bottom + body) continue;
         for (int side : {1, -1}) {
             SkewComp* under = nullptr;
-            const int gap = MarkRowGap(l, m, side, &under);
-            if (gap <= body * kMarkMaxGapQuarters / 4 && gap < hostGap) {
+            const int gap = MarkRowGap(l, m, side, maxGapEighths, &under);
+            if (gap <= body * maxGapEighths / 8 && gap < hostGap) {
                 host = m;
                 hostGap = gap;
                 *anchor = under;
@@ -445,12 +449,13 @@ SkewLine* MarkRowHost(SkewPage* page, const SkewLine* l, SkewComp** anchor) {
 
 }  // namespace
 
-int AttachMarkRows(SkewPage* page) {
+int AttachMarkRows(SkewPage* page, int code) {
+    const int maxGapEighths = code == kArabicCode ? kArabicMarkMaxGapEighths : kMarkMaxGapEighths;
     int merged = 0;
     for (SkewLine* l = page->lines; l != nullptr;) {
         SkewLine* next = l->next;
         SkewComp* anchor = nullptr;
-        SkewLine* host = MarkRowHost(page, l, &anchor);
+        SkewLine* host = MarkRowHost(page, l, maxGapEighths, &anchor);
         if (host != nullptr) {
             TakeRows(l, anchor, nullptr);
             merged += MergeLines(page, host, l);

@@ -162,8 +162,9 @@ void RefineLines(SkewPage* page, SizeStats* stats, int code);
 int FilterLines(SkewPage* page, SizeStats* stats, int pageBottom);
 void AttachSmallLines(SkewPage* page, int pageBottom);
 // Joins rows of marks standing just over or under a line of text (the Thai vowel and tone marks on a line
-// without ascending letters) to that line; returns how many rows were joined.
-int AttachMarkRows(SkewPage* page);
+// without ascending letters, an Arabic hamza over a tall alef) to that line, by the page's analysis code;
+// returns how many rows were joined.
+int AttachMarkRows(SkewPage* page, int code);
 SkewLine* AttachSmallLine(SkewPage* page, SkewLine* line, int pageBottom, int size);
 void FindNeighbourChars(SkewPage* page, SkewLine* line, SkewLine* host, SkewComp** stacked, SkewComp** side,
                         int pageBottom, int* stackedGap, int* sideGap);

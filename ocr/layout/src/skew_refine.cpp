@@ -111,7 +111,7 @@ void RefineLines(SkewPage* page, SizeStats* stats, int code) {
         AbsorbInnerLines(page);
     }
     if (code == kThaiCode) {
-        while (AttachMarkRows(page) > 0) {
+        while (AttachMarkRows(page, code) > 0) {
         }
     }
     while (JoinLinePieces(page, code)) {
@@ -120,6 +120,11 @@ void RefineLines(SkewPage* page, SizeStats* stats, int code) {
         AbsorbInnerLines(page);
         JoinRtlLines(page);
         while (AttachRtlMarks(page)) {
+        }
+        // A mark that hangs over its host's top has its reach cut to a quarter, so a Kufi face's hamza over
+        // an alef as tall as the lams stayed a line of its own, the final filter dropped it and the alef was
+        // read bare: rows of marks join the line they stand on as on Thai pages.
+        while (AttachMarkRows(page, code) > 0) {
         }
     }
     FilterLines(page, stats, pageBottom);

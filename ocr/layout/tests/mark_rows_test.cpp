@@ -2,7 +2,10 @@
 // a line with no letter rising above its body the line's measured ascent is a row or two, so the stacked
 // attachment left the marks of such a line apart. A row of them was read as a line of its own (two marks
 // over ทำด้ read "๐เ") or dropped by the final filter, and the text line's box started below the marks, so
-// its cut kept their lowest rows only (ต้องมี read ตัองมิ). The row now joins the line it stands on.
+// its cut kept their lowest rows only (ต้องมี read ตัองมิ). The row now joins the line it stands on. On
+// Arabic pages a mark over its host line's top was looked for within a quarter of its reach only, so a Kufi
+// face's hamza over an alef as tall as the lams stood as a line of its own, the final filter dropped it, and
+// أن, أو and أي were read with a bare alef; such rows join their line too.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -23,6 +26,7 @@ using ocr::testing::TestPage;
 
 constexpr std::uint16_t kThai = 32;
 constexpr std::uint16_t kEnglish = 5;
+constexpr std::uint16_t kArabic = 28;
 
 std::vector<ocr::LineBox> FindLines(TestPage& page, std::uint16_t code) {
     auto* context = static_cast<ocr::DaContext*>(std::malloc(sizeof(ocr::DaContext)));
@@ -110,6 +114,57 @@ TEST(ThaiMarkRows, OnlyMarksCloseOverTheLettersJoin) {
             EXPECT_EQ(TextLineTop(thai), TextLineTop(english))
                 << "gap " << c.gap << ", marks " << c.markWidth;
             EXPECT_EQ(thai.size(), english.size()) << "gap " << c.gap << ", marks " << c.markWidth;
+        }
+    }
+}
+
+// Rows whose highest ink is the hamza of an alef (أوبن, أن, أي, أعلى, أسلوب, أو, أم).
+const char* const kHamzaRows[] = {
+    "هل تريد حقا الخروج من أوبن بوكس",
+    "يجب أن يكون أي مستوى أعلى",
+    "أسلوب الخط أو اللون أم الحجم",
+};
+
+TEST(ArabicMarkRows, EachRowIsFoundFromTheTopOfItsHamzas) {
+    // AlArabiya draws its alef with hamza as tall as its lams; the hamza stands 3 to 6 rows over the alef at
+    // 10 and 12 pt and 300 dpi.
+    for (int points : {10, 12}) {
+        DrawnRows drawn;
+        std::string error;
+        ASSERT_TRUE(DrawRows({std::begin(kHamzaRows), std::end(kHamzaRows)}, "AlArabiya", points, 300, &drawn,
+                             &error))
+            << error;
+        const std::vector<ocrrender::BoxRow>& rows = drawn.rows;
+        ASSERT_EQ(rows.size(), std::size(kHamzaRows));
+        TestPage page(drawn.page.width, drawn.page.height);
+        page.InkWhereDarker(drawn.page.gray.data(), 128);
+        const std::vector<ocr::LineBox> lines = FindLines(page, kArabic);
+        ASSERT_EQ(lines.size(), rows.size()) << points << " pt";
+        for (std::size_t k = 0; k < rows.size(); ++k) {
+            const int slack = rows[k].height / 10, bottom = rows[k].top + rows[k].height - 1;
+            EXPECT_NEAR(lines[k].top, rows[k].top, slack) << points << " pt, row " << k;
+            EXPECT_NEAR(lines[k].bottom, bottom, slack) << points << " pt, row " << k;
+        }
+    }
+}
+
+TEST(ArabicMarkRows, OnlyMarksCloseOverTheLettersJoin) {
+    struct Case {
+        int gap, markWidth, markHeight;
+        bool joins;
+    };
+    // Marks 9 rows clear of a 30-row body join on an Arabic page (on a Thai page they stand too far); marks
+    // 15 rows clear (half the body) and specks 3 x 3 stay apart, and the final filter drops them.
+    for (const Case& c :
+         {Case{9, 12, 10, true}, Case{9, 8, 8, true}, Case{15, 12, 10, false}, Case{6, 3, 3, false}}) {
+        TestPage page(900, 320);
+        const int top = DrawMarkedLine(&page, c.gap, c.markWidth, c.markHeight);
+        const std::vector<ocr::LineBox> lines = FindLines(page, kArabic);
+        EXPECT_EQ(lines.size(), 1U) << "gap " << c.gap << ", marks " << c.markWidth;
+        EXPECT_EQ(TextLineTop(lines), c.joins ? top - c.gap - c.markHeight : top)
+            << "gap " << c.gap << ", marks " << c.markWidth;
+        if (c.joins) {
+            EXPECT_EQ(TextLineTop(FindLines(page, kThai)), top) << "gap " << c.gap;
         }
     }
 }
