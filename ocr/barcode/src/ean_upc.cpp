@@ -8,6 +8,7 @@
 
 #include "run_decoders.h"
 #include "run_symbol.h"
+#include "start_guard.h"
 
 namespace ocr {
 
@@ -77,59 +78,6 @@ double GuardDistance(Runs runs, int p, bool backward, const Layout& layout, doub
         if (!(best > d + 0.5)) return d;
     }
     return d;
-}
-
-// How far GuardDistance's sum, rounded at each of its steps, may lie from the real number its whole-number
-// form gives: far more than a dozen roundings of numbers below 20 can add.
-constexpr double kGuardRounding = 1e-9;
-
-// The start guard as ReadFamily's choice among `starts` takes it, told from whole-number sums (runs are whole
-// pixels): the NB bars of sum S lie the sum of |NB x - S| over their widths x, divided by S, from one module
-// each, and the NS spaces alike, which is GuardDistance's sum as a real number; with no division by term
-// and no test by term. `best` receives the candidate taken and `far` whether it lies beyond the start limit.
-// False when a comparison lies too close to tell (within kGuardRounding) or a sum is 0: GuardDistance then
-// decides.
-template <int NB, int NS>
-bool RealStartGuard(Runs runs, const Candidates& starts, bool backward, const Layout& layout, int* best,
-                    bool* far) {
-    int bars[NB], spaces[NS];
-    std::copy_n(layout.guardBars.begin(), NB, bars);
-    std::copy_n(layout.guardSpaces.begin(), NS, spaces);
-    const int sign = backward ? -1 : 1;
-    double bestDistance = kNoGuard;
-    bool sure = true;
-    for (int p = starts.first;; p += starts.step) {
-        std::int64_t bar[NB], space[NS];
-        std::int64_t barSum = 0, spaceSum = 0, barOff = 0, spaceOff = 0;
-        for (int i = 0; i < NB; ++i)
-            barSum += bar[i] = runs[p + sign * bars[i]];
-        for (int i = 0; i < NS; ++i)
-            spaceSum += space[i] = runs[p + sign * spaces[i]];
-        for (int i = 0; i < NB; ++i)
-            barOff += std::llabs(NB * bar[i] - barSum);
-        for (int i = 0; i < NS; ++i)
-            spaceOff += std::llabs(NS * space[i] - spaceSum);
-        const double d = static_cast<double>(barOff) / static_cast<double>(barSum) +
-                         static_cast<double>(spaceOff) / static_cast<double>(spaceSum);
-        const double closer = bestDistance - (d + 0.5);
-        sure = sure && std::fabs(closer) > kGuardRounding;
-        if (closer > 0) {
-            *best = p;
-            bestDistance = d;
-        }
-        if (starts.step > 0 ? p + starts.step > starts.last : p + starts.step < starts.last) break;
-    }
-    *far = bestDistance > layout.startLimit;
-    return sure && std::fabs(bestDistance - layout.startLimit) > kGuardRounding;
-}
-
-bool RealStartGuard(Runs runs, const Candidates& starts, bool backward, const Layout& layout, int* best,
-                    bool* far) {
-    if (layout.guardBars.size() == 6 && layout.guardSpaces.size() == 5)
-        return RealStartGuard<6, 5>(runs, starts, backward, layout, best, far);
-    if (layout.guardBars.size() == 5 && layout.guardSpaces.size() == 4)
-        return RealStartGuard<5, 4>(runs, starts, backward, layout, best, far);
-    return false;
 }
 
 // The run count of the symbol with the add-on that follows it, or the plain count. A row long enough for
@@ -322,15 +270,15 @@ bool UpcEDigits(const std::uint32_t* symbol, int* digits, int* count) {
 
 // One attempt in one direction: start guard, add-on, quantising, digits and text. `n` receives the
 // symbol's run count.
-bool ReadFamily(char* text, Runs runs, int runCount, bool backward, const Layout& layout, MainDigits main,
-                int* n) {
+bool ReadFamily(char* text, Runs runs, int runCount, bool backward, const Layout& layout,
+                const StartGuardShape& guard, MainDigits main, int* n) {
     const Candidates starts = backward ? BackwardStarts(runCount, layout.plainRuns, 12)
                                        : ForwardStarts(runCount, layout.plainRuns, 12);
     if (starts.empty()) return false;
     int best = -1;
     bool far = false;
     // A trace notes the best candidate's distance, which only GuardDistance gives.
-    if (!Trace::Active() && RealStartGuard(runs, starts, backward, layout, &best, &far)) {
+    if (!Trace::Active() && RealStartGuard(runs, starts, backward, guard, &best, &far)) {
         if (far) return false;
     } else {
         best = -1;
@@ -417,12 +365,26 @@ constexpr Layout kEan13{kBarcodeEan13, 59,     {0, 2, 28, 30, 56, 58}, {1, 27, 2
 constexpr Layout kEan8{kBarcodeEan8, 43, {0, 2, 20, 22, 40, 42}, {1, 19, 21, 23, 41}, 67, 4.0, 4.0, 4.0 / 3};
 constexpr Layout kUpcE{kBarcodeUpcE, 33, {0, 2, 28, 30, 32}, {1, 27, 29, 31}, 51, 2.0, 2.0, 1.0};
 
+// The start guard of each, for the search from whole-number sums.
+constexpr StartGuardShape GuardShapeOf(const Layout& layout) {
+    StartGuardShape shape;
+    for (int o : layout.guardBars)
+        shape.bars[shape.barCount++] = o;
+    for (int o : layout.guardSpaces)
+        shape.spaces[shape.spaceCount++] = o;
+    shape.limit = layout.startLimit;
+    return shape;
+}
+constexpr StartGuardShape kEan13Guard = GuardShapeOf(kEan13);
+constexpr StartGuardShape kEan8Guard = GuardShapeOf(kEan8);
+constexpr StartGuardShape kUpcEGuard = GuardShapeOf(kUpcE);
+
 bool DecodeFamily(char* text, std::uint32_t* score, Runs runs, std::int32_t runCount, BarcodeMode mode,
-                  const Layout& layout, MainDigits main) {
+                  const Layout& layout, const StartGuardShape& guard, MainDigits main) {
     if (!(mode & layout.bit) || runCount < layout.plainRuns) return false;
     return ReadEitherWay([&](bool backward) {
         int n = 0;
-        if (!ReadFamily(text, runs, runCount, backward, layout, main, &n)) return false;
+        if (!ReadFamily(text, runs, runCount, backward, layout, guard, main, &n)) return false;
         return Accept(score, static_cast<std::uint32_t>(n), text);
     });
 }
@@ -431,12 +393,12 @@ bool DecodeFamily(char* text, std::uint32_t* score, Runs runs, std::int32_t runC
 
 bool BarcodeDecodeEan13(char* text, std::uint32_t* score, const std::uint32_t* runs, std::int32_t runCount,
                         BarcodeMode mode) {
-    return DecodeFamily(text, score, runs, runCount, mode, kEan13, Ean13Digits);
+    return DecodeFamily(text, score, runs, runCount, mode, kEan13, kEan13Guard, Ean13Digits);
 }
 
 bool BarcodeDecodeEan8(char* text, std::uint32_t* score, const std::uint32_t* runs, std::int32_t runCount,
                        BarcodeMode mode) {
-    return DecodeFamily(text, score, runs, runCount, mode, kEan8, Ean8Digits);
+    return DecodeFamily(text, score, runs, runCount, mode, kEan8, kEan8Guard, Ean8Digits);
 }
 
 // UPC-E refuses a symbol with more than 12 foreign runs in its row; such a forward read is not retried
@@ -447,7 +409,7 @@ bool BarcodeDecodeUpcE(char* text, std::uint32_t* score, const std::uint32_t* ru
     for (bool backward : {false, true}) {
         BARCODE_WHY(backward ? "| back" : "fwd");
         int n = 0;
-        if (!ReadFamily(text, runs, runCount, backward, kUpcE, UpcEDigits, &n)) continue;
+        if (!ReadFamily(text, runs, runCount, backward, kUpcE, kUpcEGuard, UpcEDigits, &n)) continue;
         if (runCount - n > 12) return Refuse("foreign runs");
         return Accept(score, static_cast<std::uint32_t>(n), text);
     }
