@@ -19,6 +19,11 @@ namespace {
 // height from its top: a letter with no loop there at all is drawn loopless.
 constexpr int kHeadLoopRowsNumerator = 2, kHeadLoopRowsDenominator = 3;
 
+// The rows of a tho thung or pho samphao leg above its foot, from half the letter's height down to this
+// fraction of it; and a column no run starts at.
+constexpr int kLegRowsNumerator = 3, kLegRowsDenominator = 4;
+constexpr int kNoColumn = 32767;
+
 bool isBoOrPo(std::uint16_t code) {
     return code == 0x0E1A || code == 0x0E1B;
 }
@@ -304,7 +309,14 @@ std::uint16_t ResolveThoPho(const std::uint16_t* labels, const ComponentRecord* 
         }
     for (int r = f.H / 2; r < rw; ++r)
         if (e[r] - s[r] + 1 > 1) thin = std::min(thin, e[r] - s[r] + 1);
-    return wide < std::max(2 * thin, thin + 4) ? 0x0E01 : 0;
+    if (wide >= std::max(2 * thin, thin + 4)) return 0;
+    // A foot drawn out to the left of the whole leg above it by half the leg's width is a loopless face's
+    // foot flag, which ko kai has not (a hand-drawn leg that wavers by a pixel or two draws none).
+    int legLeft = kNoColumn;
+    for (int r = f.H / 2; r < kLegRowsNumerator * f.H / kLegRowsDenominator; ++r)
+        if (e[r] - s[r] + 1 > 1) legLeft = std::min<int>(legLeft, s[r]);
+    if (rw >= 0 && legLeft != kNoColumn && 2 * (legLeft - s[rw]) >= thin) return 0;
+    return 0x0E01;
 }
 
 std::uint16_t ResolveRoWo(const std::uint16_t* labels, const ComponentRecord* c, const GlyphPiece& piece) {

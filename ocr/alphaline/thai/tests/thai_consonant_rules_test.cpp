@@ -265,5 +265,54 @@ TEST(ThaiConsonantRulesTest, ALooplessHeadTellsChoChangFromSoSo) {
     }
 }
 
+// Pho samphao of a loopless face, 28 x 28 (a sans face's 12 pt letter at half size): no loop at the foot,
+// which is under twice the leg's width and reaches left of the leg by more than half of it. And a hand-drawn
+// ko kai, 26 x 27, whose leg wavers one column right above a plain foot.
+const std::vector<std::string> kLooplessPhoSamphao = {
+    "...........#########........", "........##############......", "......##################....",
+    ".....####################...", "....######################..", "...#######..........#######.",
+    "..#######............######.", ".######...............######", "..#####...............######",
+    "...#####..............######", "....#####.............######", ".....#####............######",
+    ".....#####............######", ".....#####............######", ".....#####............######",
+    ".....#####............######", ".....#####............######", ".....#####............######",
+    ".....#####............######", ".....#####............######", ".....#####............######",
+    ".....#####............######", ".....#####............######", "....######............######",
+    ".#########............######", ".#########............######", ".########.............######",
+    ".#######..............######",
+};
+const std::vector<std::string> kWaveringKoKai = {
+    ".............########.....", "...........############...", ".........###############..",
+    ".......######........###..", "......#####..........####.", "....#####.............###.",
+    "...#####..............####", "..#####................###", "..######...............###",
+    ".#######...............###", "####.###...............###", "###..###...............###",
+    ".....####..............###", ".....####..............###", "......###..............###",
+    ".......##..............###", ".......##..............###", ".......##..............###",
+    ".......##..............###", "......###..............###", "......###..............###",
+    "......###..............###", "......###..............###", "......###..............###",
+    "......###..............###", "......###...............##", "......##..................",
+};
+
+// Without a foot loop, a thin foot makes ko kai of tho thung and pho samphao, but a foot flag drawn out to
+// the left of the whole leg is the loopless letter's own; a leg that wavers is measured at its leftmost.
+TEST(ThaiConsonantRulesTest, ALooplessFootFlagIsNoKoKai) {
+    struct Case {
+        const std::vector<std::string>& rows;
+        std::uint16_t code, read;
+        const char* what;
+    };
+    const Case cases[] = {
+        {kLooplessPhoSamphao, 0x0E20, 0x0E20, "a foot flag read as pho samphao"},
+        {kLooplessPhoSamphao, 0x0E16, 0x0E16, "a foot flag read as tho thung"},
+        {kWaveringKoKai, 0x0E20, 0x0E01, "a wavering leg read as pho samphao"},
+        {kWaveringKoKai, 0x0E16, 0x0E01, "a wavering leg read as tho thung"},
+    };
+    for (const Case& c : cases) {
+        const Drawn d(c.rows);
+        Labelled l(d);
+        ASSERT_EQ(l.count, 1) << c.what;
+        EXPECT_EQ(readAs(d, c.code), c.read) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace alphaline::thai
