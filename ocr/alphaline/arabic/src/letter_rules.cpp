@@ -3,7 +3,9 @@
 #include "alphaline_arabic/letter_rules.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <initializer_list>
+#include <vector>
 
 #include "alphaline_arabic/arabic_classes.h"
 #include "alphaline_arabic/script_passes.h"
@@ -41,6 +43,11 @@ constexpr int kTwoDotsWidestTenths = 26, kTwoDotsNarrowestTenths = 14, kTwoDotsT
 // Such a mark at least this many tenths of its own height wide is two dots run together even where it is
 // within one dot's tolerance (a Naskh yeh's two dots below, touching at 12 pt).
 constexpr int kTwoDotsLeastWidthOverHeightTenths = 12;
+// Single dots told from pairs run together: a group of at least this many marks, each as wide and as tall as
+// the group's mean width within this many tenths of it (a scan's speck or a broken stroke is neither);
+// Furat's dots at 12 pt and 300 dpi are 5 to 6 pixels a side, its pairs 9 to 10 pixels wide.
+constexpr int kSingleDotLeastMarks = 2;
+constexpr int kSingleDotToleranceTenths = 2;
 // A tah or zah lower than this many tenths of the line's tall letter height is too low for a tah's stem.
 constexpr int kTahLeastHeightTenths = 7;
 // The candidates after the first that a short tah looks through for a dal or thal.
@@ -419,6 +426,57 @@ bool countMarkDots(const ComponentRecord* r, const LineMeasures& m, int* above, 
     return true;
 }
 
+// The width of one dot on a line where dots often stand in pairs run together (a Naskh face's teh, yeh and
+// qaf at 12 pt, whose pairs outnumber the single dots and pull the line's dot width up to theirs): the widths
+// of the marks no taller than two dots side by side are parted in two groups at the split that leaves the
+// least spread, and the narrower group's mean is the dot's when the wider group is at least as wide as two
+// dots run together and the narrower is a group of single dots; otherwise the line's dot width.
+int singleDotWidth(const ComponentRecord* line, const LineMeasures& m) {
+    struct Side {
+        int w, h;
+    };
+    std::vector<Side> marks;
+    for (const ComponentRecord* r = line->firstChild; r; r = r->next) {
+        if (!IsBody(r)) continue;
+        for (const ComponentRecord* mark = Ar(r).nextMark; mark; mark = Ar(mark).nextMark)
+            if (10 * Height(mark) <= kTwoDotsTallestTenths * m.dotHeight &&
+                10 * Width(mark) <= kTwoDotsWidestTenths * m.dotWidth)
+                marks.push_back({Width(mark), Height(mark)});
+    }
+    const std::size_t n = marks.size();
+    if (n < 2 * kSingleDotLeastMarks) return m.dotWidth;
+    std::sort(marks.begin(), marks.end(), [](const Side& a, const Side& b) { return a.w < b.w; });
+    std::vector<std::int64_t> sum(n + 1, 0), squares(n + 1, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        sum[i + 1] = sum[i] + marks[i].w;
+        squares[i + 1] = squares[i] + static_cast<std::int64_t>(marks[i].w) * marks[i].w;
+    }
+    // The spread of the group [i, j) times its count.
+    auto spread = [&](std::size_t i, std::size_t j) {
+        const std::int64_t k = static_cast<std::int64_t>(j - i), s = sum[j] - sum[i];
+        return (k * (squares[j] - squares[i]) - s * s) * 1000 / k;
+    };
+    std::size_t split = 0;
+    std::int64_t least = 0;
+    for (std::size_t i = kSingleDotLeastMarks; i + kSingleDotLeastMarks <= n; ++i) {
+        const std::int64_t v = spread(0, i) + spread(i, n);
+        if (split == 0 || v < least) {
+            split = i;
+            least = v;
+        }
+    }
+    if (split == 0) return m.dotWidth;
+    const std::int64_t narrow = sum[split] * 10 / static_cast<std::int64_t>(split);
+    const std::int64_t wide = (sum[n] - sum[split]) * 10 / static_cast<std::int64_t>(n - split);
+    if (10 * wide < kTwoDotsNarrowestTenths * narrow || narrow >= 10 * m.dotWidth) return m.dotWidth;
+    const std::int64_t tolerance = narrow * kSingleDotToleranceTenths;  // in hundredths of a pixel
+    for (std::size_t i = 0; i < split; ++i)
+        if (std::llabs(100 * marks[i].w - 10 * narrow) > tolerance ||
+            std::llabs(100 * marks[i].h - 10 * narrow) > tolerance)
+            return m.dotWidth;
+    return static_cast<int>((narrow + 5) / 10);
+}
+
 // The states of a box's pixels while its counters are counted.
 constexpr std::uint8_t kInk = 0, kOpen = 1, kOutside = 2, kCounter = 3;
 
@@ -684,6 +742,8 @@ bool promoteNearHamzaYeh(ComponentRecord* r) {
 }
 
 void ResolveDotCounts(ComponentRecord* line, const LineMeasures& m) {
+    LineMeasures dots = m;
+    dots.dotWidth = singleDotWidth(line, m);
     for (ComponentRecord* r = line->firstChild; r; r = r->next) {
         if (!IsBody(r) || r->candidateCount < 2) continue;
         int above = 0, below = 0;
@@ -691,7 +751,7 @@ void ResolveDotCounts(ComponentRecord* line, const LineMeasures& m) {
         // A yeh with hamza joined on reads on its hamza, never on dots: marks that are all dots, or none,
         // are another letter's (a noon whose dot the classifier took for the hamza).
         const bool hamzaYeh = is(r, {0xFE8B, 0xFE8C});
-        if ((!first && !hamzaYeh) || !countMarkDots(r, m, &above, &below)) continue;
+        if ((!first && !hamzaYeh) || !countMarkDots(r, dots, &above, &below)) continue;
         // A hamza yeh's one mark too tall for a dot is its hamza.
         if (hamzaYeh && Ar(r).markCount == 1 &&
             10 * Height(Ar(r).nextMark) > kHamzaLeastHeightTenths * m.dotHeight)
@@ -704,7 +764,7 @@ void ResolveDotCounts(ComponentRecord* line, const LineMeasures& m) {
         // An initial or medial yeh whose one mark below is a dot no wider than a single one is a beh however
         // far its beh candidate (a Kufi face's beh, read yeh at 1.1 to 1.2 times its beh distance).
         if (first && first->code == 0x064A && bothForms(r, kInitial, kMedial) && above == 0 && below == 1 &&
-            10 * Width(Ar(r).nextMark) <= kSingleDotMostWidthTenths * m.dotWidth) {
+            10 * Width(Ar(r).nextMark) <= kSingleDotMostWidthTenths * dots.dotWidth) {
             const std::uint16_t beh = pair(r, 0xFE91, 0xFE92);
             if (!promote(r, beh, kDotMatchCandidates)) setClass(r, beh);
             continue;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "alphaline_arabic/arabic_classes.h"
@@ -297,6 +298,51 @@ TEST_F(LetterRulesTest, DotsOfTheMarksChooseAmongNearCandidates) {
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(best(placed[i]), cases[i].expected);
+    }
+}
+
+// A line where most dots stand in pairs run together (a Naskh face at 12 pt) measures its dot as wide as a
+// pair's 7 of 9 pixels: the pairs would pass for one dot each and a yeh be read beh. The single dots among
+// the marks, 5 x 5, give the width a dot has; where the narrow marks are specks of unlike sizes the line's
+// dot width stands.
+TEST_F(LetterRulesTest, PairsRunTogetherCountTwoDotsOnALineOfFewSingleDots) {
+    struct Case {
+        std::initializer_list<std::pair<int, int>> singles;  // width, height of the line's single dots
+        std::uint16_t yeh, teh;
+    };
+    const Case cases[] = {
+        {{{5, 5}, {5, 5}, {6, 5}}, 0xFEF4, 0xFE98},
+        {{{3, 5}, {6, 8}}, 0xFE92, 0xFEE8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.yeh);
+        emptyLine(400, 40);
+        int left = 0;
+        // Noons under one dot each: their reading stands.
+        std::vector<ComponentRecord*> noons;
+        for (const auto& [w, h] : c.singles) {
+            ComponentRecord* noon = read(left, 12, left + 15, 0, {0xFEE8, 0xFE98}, kMedial);
+            markOn(noon, left + 5, 16 + h, left + 4 + w, 17, 0);
+            noons.push_back(noon);
+            left += 30;
+        }
+        // Read beh and noon first, each under or over a pair of dots 9 x 7 run together.
+        ComponentRecord* yeh = read(left, 12, left + 15, 0, {0xFE92, 0xFEF4}, kMedial);
+        markOn(yeh, left + 3, -3, left + 11, -9, 1);
+        ComponentRecord* teh = read(left + 30, 12, left + 45, 0, {0xFEE8, 0xFE98}, kMedial);
+        markOn(teh, left + 33, 23, left + 41, 17, 0);
+        for (int k = 0; k < 3; ++k) {
+            ComponentRecord* pair = read(left + 60 + 30 * k, 12, left + 75 + 30 * k, 0, {0xFE98}, kMedial);
+            markOn(pair, left + 63 + 30 * k, 23, left + 71 + 30 * k, 17, 0);
+        }
+        LineMeasures m = measures();
+        m.dotWidth = 7;
+        m.dotHeight = 6;
+        ResolveDotCounts(line_, m);
+        EXPECT_EQ(best(yeh), c.yeh);
+        EXPECT_EQ(best(teh), c.teh);
+        for (const ComponentRecord* noon : noons)
+            EXPECT_EQ(best(noon), 0xFEE8);
     }
 }
 
