@@ -124,6 +124,17 @@ void scriptMode(Word& w, Type keep) {
     }
 }
 
+// A word of Arabic letters and isolated bodies read Latin I or l, and nothing else Latin or a digit: the I
+// and l are alefs (اذا, alef, dhal, alef, read l ذ I, went to the Latin reading by its two alefs).
+bool alefsOutvoteArabic(const Word& w) {
+    int alefLike = 0;
+    for (int i = 0; i < w.n; ++i)
+        if (Ar(w.records[i]).joinForm == kIsolated && ClassIsOneOf(FirstClass(w.records[i]), {'l', 'I'}))
+            ++alefLike;
+    return alefLike > 0 && w.counts[kArabic] > 0 && w.counts[kLatinLetter] == alefLike &&
+           w.counts[kLatinDigit] == 0 && w.counts[kIndicDigit] == 0;
+}
+
 void endWord(Word& w) {
     if (w.n) {
         const int t = w.threshold(), t3 = w.n < 6 ? 1 : w.n / 3;
@@ -134,7 +145,7 @@ void endWord(Word& w) {
                     promoteFirst(w.records[i], std::min<int>(w.records[i]->candidateCount, 3), isIndicDigit);
         } else {
             const int m = *std::max_element(c, c + 5);
-            if (c[kArabic] == m)
+            if (c[kArabic] == m || alefsOutvoteArabic(w))
                 arabicMode(w);
             else if (c[kLatinDigit] == m)
                 scriptMode(w, kLatinDigit);

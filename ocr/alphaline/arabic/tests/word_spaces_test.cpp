@@ -101,6 +101,29 @@ TEST_F(WordSpacesTest, LookAlikesFollowTheWordsScript) {
     EXPECT_EQ(best(single), 'I');  // one candidate: nothing to promote
 }
 
+// اذا (alef, dhal, alef) read l, dhal, I: its two alefs would make it a Latin word, to be read again in
+// English ("ISl"); beside its Arabic letter and no other Latin one they are alefs. A word with another Latin
+// letter stays Latin.
+TEST_F(WordSpacesTest, AlefsReadIOrLBesideArabicLettersAloneStayAlefs) {
+    emptyLine(200, 20);
+    ComponentRecord* firstAlef = read(0, 5, {'l', 0xFE8D, '1'});
+    ComponentRecord* thal = read(6, 15, {0xFEAB, 'S'});
+    ComponentRecord* lastAlef = read(16, 21, {'I', 'l', 0xFE8D});
+    gap(21, 40);
+    ComponentRecord* capital = read(40, 45, {'I', 0xFE8D});
+    ComponentRecord* s = read(46, 55, {'S', 0xFEAB});
+    ComponentRecord* small = read(56, 61, {'l', 0xFE8D});
+    ComponentRecord* dal = read(62, 71, {0xFEA9, 'a'});
+    ResolveMixedScriptWords(line_);
+    EXPECT_EQ(best(firstAlef), 0xFE8D);
+    EXPECT_EQ(best(thal), 0xFEAB);
+    EXPECT_EQ(best(lastAlef), 0xFE8D);
+    EXPECT_EQ(best(capital), 'I');
+    EXPECT_EQ(best(s), 'S');
+    EXPECT_EQ(best(small), 'l');
+    EXPECT_EQ(best(dal), 'a');
+}
+
 TEST_F(WordSpacesTest, SmallMarksAreSettledByTheirHeight) {
     emptyLine(200, 40);
     struct Case {
