@@ -84,6 +84,55 @@ TEST_F(CursiveTest, AnExitUpstrokeKeepsNoCutBeforeIt) {
     EXPECT_EQ(cut_point(0, 0).y, 300);
 }
 
+// A stroke's last piece that falls to the base line and rises again, twice as wide as it is high: as high
+// as the letters it is an r written on from the top of an o, and the cut before it stays; low, it is a
+// flat hook run out of the letter before it, and its cut goes.
+TEST_F(CursiveTest, AWideLastDipKeepsItsCutOnlyAsHighAsTheLetters) {
+    struct Case {
+        const char* ink;
+        std::vector<point_type> corners;
+        std::vector<point_type> cuts;
+    };
+    const Case cases[] = {
+        {"o joined on into an r written down and back up",
+         {{170, 205},
+          {130, 200},
+          {105, 220},
+          {100, 260},
+          {115, 295},
+          {145, 300},
+          {168, 275},
+          {172, 240},
+          {165, 210},
+          {150, 200},
+          {175, 205},
+          {230, 220},
+          {262, 300},
+          {330, 245},
+          {380, 205}},
+         {{150, 200}}},
+        {"n ending in a low flat hook",
+         {{100, 200},
+          {100, 300},
+          {100, 240},
+          {130, 200},
+          {160, 240},
+          {160, 300},
+          {200, 290},
+          {240, 300},
+          {330, 280}},
+         {{100, 300}, {160, 300}}},
+    };
+    for (const Case& c : cases) {
+        p::WordSegParam& w = word({pen_stroke(c.corners)});
+        ASSERT_EQ(p::GetStrokeCutPos(w, 0), static_cast<int>(c.cuts.size())) << c.ink;
+        for (size_t k = 0; k < c.cuts.size(); ++k) {
+            EXPECT_EQ(cut_point(0, static_cast<int>(k)).x, c.cuts[k].x) << c.ink;
+            EXPECT_EQ(cut_point(0, static_cast<int>(k)).y, c.cuts[k].y) << c.ink;
+        }
+    }
+}
+
 TEST_F(CursiveTest, ShortStrokesHaveNoCuts) {
     p::WordSegParam& w = word({Stroke{{100, 100}}, Stroke{{100, 100}, {150, 100}}});
     EXPECT_EQ(p::GetStrokeCutPos(w, 0), 0);

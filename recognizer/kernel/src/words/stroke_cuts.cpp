@@ -13,6 +13,12 @@
 HWR_NAMESPACE_BEGIN
 namespace {
 
+// A stroke's last piece that falls and rises again, at least twice as wide as it is high, is a flat hook
+// run out of the letter before it (its cut dropped) only while it is lower than this share of the
+// stroke's height, in percent. One as high as the letters is a letter of its own: an r written down to
+// the base line and back up after the o it is joined on from.
+constexpr int kFlatHookMaxHeightPercent = 50;
+
 // The quadrant bits of a step with the axis rule: an axis direction stays in the quadrant the stroke
 // was already in.
 int axis_bits(int d, int prevQ) {
@@ -394,7 +400,8 @@ void drop_tail_and_lead_in(const CutStroke& cs, Marks& cands) {
             } else if (cs.match(first, last, Pattern2_12) || cs.match(first, last, Pattern2_34)) {
                 remove = true;
             } else if (cs.match(first, last, Pattern2_41) &&
-                       (h < 2 * (cs.pt(n - 1).y - cs.pt(c).y) || 2 * h <= w)) {
+                       (h < 2 * (cs.pt(n - 1).y - cs.pt(c).y) ||
+                        (2 * h <= w && 100 * h < kFlatHookMaxHeightPercent * strokeHeight))) {
                 if (2 * h <= w) drop_hooked_previous(c, tail);
                 remove = true;
             } else if (cs.match(first, last, Pattern3_121) || cs.match(first, last, Pattern3_123) ||
