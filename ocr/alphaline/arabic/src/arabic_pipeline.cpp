@@ -102,6 +102,7 @@ bool RecognizeLinePipeline(ArabicMatcher* matcher, ocr::OcrImage image, Componen
         ResolveLetterShapes(line, m);
         ResolveStandingHamza(pool, line, m);
         ResolveLamAlefHamza(line);
+        ok = SplitLamWithFinalAlefMaksura(pool, line);
         ResolveUnloopedFeh(line);
         ResolveShortTah(line, m);
         ResolveDalAndAlefMaksuraByWidth(line);
@@ -109,7 +110,7 @@ bool RecognizeLinePipeline(ArabicMatcher* matcher, ocr::OcrImage image, Componen
         ResolveDotCounts(line, m);
         ResolveNarrowKhah(line, m);
         ResolvePartedLamAlefHamza(line);
-        ok = ReclassifyWithLigatureModel(matcher, line) && SplitCombinedBodies(pool, line, map, m);
+        ok = ok && ReclassifyWithLigatureModel(matcher, line) && SplitCombinedBodies(pool, line, map, m);
         if (ok) {
             ResolveBehYehReh(line);
             ok = ExpandLigatures(pool, line);

@@ -48,6 +48,9 @@ constexpr int kTwoDotsLeastWidthOverHeightTenths = 12;
 // Furat's dots at 12 pt and 300 dpi are 5 to 6 pixels a side, its pairs 9 to 10 pixels wide.
 constexpr int kSingleDotLeastMarks = 2;
 constexpr int kSingleDotToleranceTenths = 2;
+// A final feh without marks or loop that rises to the ascenders and descends is a lam joined to the final
+// alef maksura after it when a lam is among its first this many candidates.
+constexpr int kLamAlefMaksuraCandidates = 3;
 // A tah or zah lower than this many tenths of the line's tall letter height is too low for a tah's stem.
 constexpr int kTahLeastHeightTenths = 7;
 // The candidates after the first that a short tah looks through for a dal or thal.
@@ -812,6 +815,22 @@ void ResolveStandingHamza(ComponentPool* pool, ComponentRecord* line, const Line
         RemoveComponent(pool, r);
         r = N;
     }
+}
+
+bool SplitLamWithFinalAlefMaksura(ComponentPool* pool, ComponentRecord* line) {
+    for (ComponentRecord* r = line->firstChild; r; r = r->next) {
+        const ArabicFields& a = Ar(r);
+        if (!IsBody(r) || a.joinForm != kFinal || !is(r, {0xFED2}) || a.markCount != 0 || a.loopHint ||
+            a.columnLoopHit || a.strokeFlags != 3)
+            continue;
+        bool lam = false;
+        for (int i = 1; i < std::min<int>(r->candidateCount, kLamAlefMaksuraCandidates); ++i)
+            lam = lam || r->candidates[i] == cls(0xFEDE);
+        if (!lam) continue;
+        setOnly(r, 0xFEE0);
+        if (!insertLeft(pool, line, r, r->previous, 0xFEF0, r->box())) return false;
+    }
+    return true;
 }
 
 void ResolveUnloopedFeh(ComponentRecord* line) {

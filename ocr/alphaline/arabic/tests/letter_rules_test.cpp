@@ -197,6 +197,38 @@ TEST_F(LetterRulesTest, FehWithoutDotOrLoopTakesItsFirstUnloopedCandidate) {
     }
 }
 
+// A final body read feh that rises to the ascenders and descends, without marks or loop, is a lam joined to
+// the final alef maksura after it (a Kufi face's على read عل): it reads medial lam, with a final alef maksura
+// put to its left. A body that only rises (a sans face's final dal, read feh first), one with a dot, one with
+// a loop and one with no lam among its first three candidates keep one letter.
+TEST_F(LetterRulesTest, ARisingAndDescendingFinalFehIsLamWithAlefMaksura) {
+    struct Case {
+        std::initializer_list<std::uint16_t> read;
+        std::uint8_t strokes;
+        bool loop, mark;
+        std::vector<std::uint16_t> expected;  // the line's letters, left first
+    };
+    const Case cases[] = {
+        {{0xFED2, 0xFEDE, 0xFEB6}, 3, false, false, {0xFEF0, 0xFEE0}},
+        {{0xFED2, 0xFEB6, 0xFEDE}, 3, false, false, {0xFEF0, 0xFEE0}},
+        {{0xFED2, 0xFEAA, 0xFEDE}, 2, false, false, {0xFED2}},
+        {{0xFED2, 0xFEDE}, 3, false, true, {0xFED2}},
+        {{0xFED2, 0xFEDE}, 3, true, false, {0xFED2}},
+        {{0xFED2, 0xFEB6, 0xFEAA, 0xFEDE}, 3, false, false, {0xFED2}},
+        {{0xFEDE, 0xFED2}, 3, false, false, {0xFEDE}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected.size());
+        emptyLine(100, 40);
+        ComponentRecord* r = read(10, 30, 40, 0, c.read, kFinal);
+        Ar(r).strokeFlags = c.strokes;
+        Ar(r).loopHint = Ar(r).columnLoopHit = c.loop ? 1 : 0;
+        if (c.mark) markOn(r, 20, 36, 23, 33, 0);
+        ASSERT_TRUE(SplitLamWithFinalAlefMaksura(&pool_, line_));
+        EXPECT_EQ(forms(), c.expected);
+    }
+}
+
 // The dots the marks show choose among near candidates: two dots above make a medial noon teh and a final
 // theh teh, one dot below makes a medial yeh beh, two dots run into one mark count as two, also when the mark
 // is narrow enough to pass for one dot but wider than tall (a medial beh then yeh). A candidate with the

@@ -19,6 +19,10 @@ void ResolveLetterShapes(ComponentRecord* line, const LineMeasures& m);
 // A lam-alef read with its hamza where its marks have none: below without marks reads bare, a mark below
 // makes it hamza below, and marks above only turn hamza below into hamza above.
 void ResolveLamAlefHamza(ComponentRecord* line);
+// A final body read feh without marks or loop that rises to the ascenders and descends, with a lam among its
+// first candidates, is a medial lam joined to a final alef maksura, which is put to its left (a Kufi face's
+// على read عل: no feh rises, and a final lam alone is read lam first); false when the pool runs out.
+bool SplitLamWithFinalAlefMaksura(ComponentPool* pool, ComponentRecord* line);
 // A feh or qaf read on a body with neither marks nor a loop (a sans face's dal matches their dotless
 // prototypes) takes its first candidate that is not feh, qaf, tah or zah.
 void ResolveUnloopedFeh(ComponentRecord* line);
