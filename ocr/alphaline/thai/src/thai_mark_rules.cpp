@@ -15,6 +15,10 @@ using shape::Tie;
 
 namespace {
 
+// A wide mark's left edge that steps in is held there for this many rows below the step, moving on by at
+// most this many columns: mai tho's, not a rounded foot's.
+constexpr int kStepHeldRows = 2, kStepHeldColumns = 1;
+
 // Ticks of a top edge, scanned from column W - 3 leftwards while the column is right of W/3: the edge rising
 // by d towards the right counts one at the higher column, and the counter waits for the edge to fall again
 // by d before it counts the next. The falling right flank of a tick re-arms the counter in the same step
@@ -270,7 +274,11 @@ std::uint16_t wideMark(const std::uint16_t* labels, const ComponentRecord* c, co
     int a = f.H < 4 ? 0 : shape::extremeIndex(L.get(), 0, f.H / 2 - 1, Extreme::kSmallest, Tie::kFirst);
     if (a < 0) a = 0;
     const int b = shape::extremeIndex(L.get(), a + 1, 4 * f.H / 5, Extreme::kLargest, Tie::kFirst);
-    return b >= 0 && L[b] - L[a] > 2 ? 0x0E49 : 0x0E31;
+    if (b < 0 || L[b] - L[a] <= 2) return 0x0E31;
+    // Mai tho's left edge steps in under its head and stays there; mai han-akat's rounds its foot, moving
+    // on in row after row (a loopless face's head sits on the bar's left end and dents its edge as deep).
+    const int below = std::min(b + kStepHeldRows, f.H - 1);
+    return L[below] - L[b] <= kStepHeldColumns ? 0x0E49 : 0x0E31;
 }
 
 // The rest: U+0E4C without a notch in the head; U+0E49 by a notch in the left edge below its loop or a
