@@ -94,8 +94,12 @@ void arabicMode(Word& w) {
             }
             if (k0 == cls(0x0660)) promoteFirst(r, k, [](std::uint16_t c) { return c == cls('.'); });
         }
-        if (ClassIsOneOf(FirstClass(r), {'l', 'I', '|', 0x0661}))
-            promoteFirst(r, k, [&](std::uint16_t c) { return c == alef; });
+        // An isolated I or l of an Arabic word is an alef even without an alef among its candidates (a
+        // blurred Kufi alef whose candidates are I, l, # and {).
+        if (ClassIsOneOf(FirstClass(r), {'l', 'I', '|', 0x0661}) &&
+            !promoteFirst(r, k, [&](std::uint16_t c) { return c == alef; }) && Ar(r).joinForm == kIsolated &&
+            ClassIsOneOf(FirstClass(r), {'l', 'I'}))
+            r->candidates[0] = alef;
         int j = 1;
         while (j < 3 && j < r->candidateCount && r->distances[j] * 10 < r->distances[0] * 15)
             ++j;

@@ -124,6 +124,23 @@ TEST_F(WordSpacesTest, AlefsReadIOrLBesideArabicLettersAloneStayAlefs) {
     EXPECT_EQ(best(dal), 'a');
 }
 
+// In a word read Arabic an isolated I or l is an alef even with no alef among its candidates (a blurred Kufi
+// alef read I, l, # and {); a final one, joined to the letter before, is not.
+TEST_F(WordSpacesTest, AnIsolatedIOrLOfAnArabicWordIsAnAlef) {
+    emptyLine(200, 20);
+    ComponentRecord* capital = read(0, 5, {'I', 'l', '#', '{'});
+    read(6, 15, {0xFEDF}, kInitial);
+    read(16, 25, {0xFEE4}, kMedial);
+    ComponentRecord* small = read(26, 31, {'l', '#'});
+    ComponentRecord* joined = read(32, 37, {'I', 'l'}, kFinal);
+    read(38, 47, {0xFE91}, kInitial);
+    read(48, 57, {0xFEEA}, kFinal);
+    ResolveMixedScriptWords(line_);
+    EXPECT_EQ(best(capital), 0xFE8D);
+    EXPECT_EQ(best(small), 0xFE8D);
+    EXPECT_EQ(best(joined), 'I');
+}
+
 TEST_F(WordSpacesTest, SmallMarksAreSettledByTheirHeight) {
     emptyLine(200, 40);
     struct Case {
