@@ -207,13 +207,33 @@ std::string folded(std::string key) {
 // The shortest Swedish genitive left out: shorter forms in -s (nås, gås) are verbs and nouns of their own.
 constexpr std::size_t kShortestSwedishGenitive = 5;  // letters
 
+// Whether a form ends in -as, as the passives of the Swedish verbs in -a do: hunspell-sv spells them with
+// the genitive's s (visas, sparas, skrivas, ändras), so no form in -as is taken for a genitive.
+bool swedishPassiveLike(const std::u32string& form) {
+    return form.size() >= 2 && form.compare(form.size() - 2, 2, U"as") == 0;
+}
+
 // Whether a Swedish form is the genitive of a listed word: the form less its final s is listed (`listed`
-// takes it lower case, in the list's code page).
+// takes it lower case, in the list's code page). A form in -as is not (swedishPassiveLike).
 bool swedishGenitive(const std::u32string& form, const std::function<bool(std::string_view)>& listed) {
-    if (form.size() < kShortestSwedishGenitive || form.back() != U's') return false;
+    if (form.size() < kShortestSwedishGenitive || form.back() != U's' || swedishPassiveLike(form))
+        return false;
     const auto stem = toCodePage(11, form.substr(0, form.size() - 1), 2, longestWordOf(11));
     if (!stem) return false;
     return listed(folded(*stem));
+}
+
+// Whether a Swedish form is the genitive of a definite or plural form of its own entry (`own`, its forms):
+// the form less its final s is one of them in -en, -et or -r (filens, husets, filers). The present passives
+// in -s (tillåts, krävs, finns) follow a form of no such ending; a form in -as is not (swedishPassiveLike).
+bool swedishGenitiveOfForm(const std::u32string& form, const std::unordered_set<std::u32string>& own) {
+    if (form.size() < kShortestSwedishGenitive || form.back() != U's' || swedishPassiveLike(form))
+        return false;
+    const std::u32string base = form.substr(0, form.size() - 1);
+    const auto endsIn = [&](std::u32string_view e) {
+        return base.size() > e.size() && base.compare(base.size() - e.size(), e.size(), e) == 0;
+    };
+    return own.count(base) && (endsIn(U"en") || endsIn(U"et") || endsIn(U"r"));
 }
 
 // Whether no ending rule of the Swedish line reader (we_inflection_sv.cpp) reads a form (lower case, code
@@ -678,7 +698,8 @@ struct Builder {
     // The Swedish list: its stems' even spread, then the forms of its entries by their affix rules (with the
     // one further ending a rule names, hunspell_affixes.h) in the room the stems leave, ranked as the Turkish
     // forms are (turkish_list.h), those the Swedish ending rules cannot read first (slutet, ogiltiga,
-    // flaggor); the genitives of the stems stay out.
+    // flaggor); the genitives of the stems and of the entries' own definite and plural forms stay out, the
+    // forms in -as (passives) in.
     void swedishForms(const ByteList& l, ByteWords& words) {
         words.addStems(stemsOf(l.dictionary));
         const auto listed = [&](std::string_view w) { return words.listed(w); };
@@ -688,6 +709,11 @@ struct Builder {
                                 [&](const std::u32string& stem, const std::u32string& form) {
                                     if (!swedishGenitive(form, listed)) formsOfEntry[stem].push_back(form);
                                 });
+        // Listed, the genitives of the entries' own forms took the room of common forms (användarna).
+        for (auto& [stem, entryForms] : formsOfEntry) {
+            const std::unordered_set<std::u32string> own(entryForms.begin(), entryForms.end());
+            std::erase_if(entryForms, [&](const std::u32string& f) { return swedishGenitiveOfForm(f, own); });
+        }
         // An entry's forms go with its first entry of that spelling; the ending is what follows the letters
         // the form shares with the entry.
         const SuffixedForms forms = [&](const Stem& e, const SuffixVisit& visit) {

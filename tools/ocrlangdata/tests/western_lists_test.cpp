@@ -59,6 +59,22 @@ TEST(SwedishList, HoldsTheFormsRankedAboveTheRareOnes) {
         EXPECT_TRUE(words.count(f)) << f;
 }
 
+TEST(SwedishList, HoldsThePassivesButNotTheGenitivesOfItsForms) {
+    const std::set<std::string> words = generatedListWords("dict_swe.dat");
+    ASSERT_GT(words.size(), 100000u) << "no generated dict_swe.dat";
+    // The passives in -as share the genitive's s and were left out with the genitives of their stems
+    // (skrivas was read skrives, ändras än dras); the present passives in -s stay (code page 1252: ändras,
+    // tillåts, krävs).
+    for (const char* p :
+         {"visas", "sparas", "skrivas", "\xE4ndras", "kopieras", "till\xE5ts", "kr\xE4vs", "finns"})
+        EXPECT_TRUE(words.count(p)) << p;
+    // The genitives of the entries' own definite and plural forms are left out, and their room goes to
+    // common forms that the ranking had left out (användarna).
+    for (const char* g : {"filens", "husets", "filers"})
+        EXPECT_FALSE(words.count(g)) << g;
+    EXPECT_TRUE(words.count("anv\xE4ndarna"));
+}
+
 TEST(WesternLists, LeaveOutTheSpellingsTheirDictionariesForbid) {
     // Listed, flaggrant took the place of a misread noggrant. Code page 1252: atomsphäre, atmosphäre.
     struct Case {
