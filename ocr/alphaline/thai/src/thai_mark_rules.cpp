@@ -251,6 +251,18 @@ std::uint16_t maiTriFoot(const std::uint16_t* labels, const ComponentRecord* c, 
     return 0;
 }
 
+// Whether a mark's left edge steps in under its head by more than 2 columns and stays there, as mai tho's
+// does; mai han-akat's rounds its foot, moving on in row after row (a loopless face's head sits on the bar's
+// left end and dents its edge as deep).
+bool heldLeftStep(const std::int16_t* L, const Frame& f) {
+    int a = f.H < 4 ? 0 : shape::extremeIndex(L, 0, f.H / 2 - 1, Extreme::kSmallest, Tie::kFirst);
+    if (a < 0) a = 0;
+    const int b = shape::extremeIndex(L, a + 1, 4 * f.H / 5, Extreme::kLargest, Tie::kFirst);
+    if (b < 0 || L[b] - L[a] <= 2) return false;
+    const int below = std::min(b + kStepHeldRows, f.H - 1);
+    return L[below] - L[b] <= kStepHeldColumns;
+}
+
 // A very wide mark with a level right end: U+0E4C by a high middle, else U+0E49 or U+0E31 by the left edge.
 std::uint16_t wideMark(const std::uint16_t* labels, const ComponentRecord* c, const GlyphPiece& piece,
                        bool* failed, bool* decided) {
@@ -271,24 +283,25 @@ std::uint16_t wideMark(const std::uint16_t* labels, const ComponentRecord* c, co
         *failed = true;
         return 0;
     }
-    int a = f.H < 4 ? 0 : shape::extremeIndex(L.get(), 0, f.H / 2 - 1, Extreme::kSmallest, Tie::kFirst);
-    if (a < 0) a = 0;
-    const int b = shape::extremeIndex(L.get(), a + 1, 4 * f.H / 5, Extreme::kLargest, Tie::kFirst);
-    if (b < 0 || L[b] - L[a] <= 2) return 0x0E31;
-    // Mai tho's left edge steps in under its head and stays there; mai han-akat's rounds its foot, moving
-    // on in row after row (a loopless face's head sits on the bar's left end and dents its edge as deep).
-    const int below = std::min(b + kStepHeldRows, f.H - 1);
-    return L[below] - L[b] <= kStepHeldColumns ? 0x0E49 : 0x0E31;
+    return heldLeftStep(L.get(), f) ? 0x0E49 : 0x0E31;
 }
 
-// The rest: U+0E4C without a notch in the head; U+0E49 by a notch in the left edge below its loop or a
-// long straight left edge low down; else U+0E31.
-std::uint16_t generalMark(const std::uint16_t* labels, const ComponentRecord* c, const GlyphPiece& piece) {
+// The rest: U+0E4C without a notch in the head (U+0E49 given with a held left step stays); U+0E49 by a notch
+// in the left edge below its loop or a long straight left edge low down; else U+0E31.
+std::uint16_t generalMark(const std::uint16_t* labels, const ComponentRecord* c, const GlyphPiece& piece,
+                          std::uint16_t mark) {
     const Frame f = shape::frameOf(piece);
     const int m = markHoleSize(f.H);
     const int head = FindProfileNotch(labels, c, piece, kTopSide, f.W / 5, 4 * f.W / 5, m);
     if (head < 0) return 0;
-    if (!head) return 0x0E4C;
+    if (!head) {
+        // The class's mai tho stays when its left edge steps in under the head and stays there (a loopless
+        // face's head and bar); thanthakhat's edge comes out towards its foot.
+        if (mark != 0x0E49) return 0x0E4C;
+        Profile L(PieceEdgeProfile(labels, c, piece, kLeftSide));
+        if (!L) return 0;
+        return heldLeftStep(L.get(), f) ? 0x0E49 : 0x0E4C;
+    }
     int box[4];
     const bool loop = hole(c, f.x0, f.y0, f.mx, f.y1, m, box);
     int notch = FindProfileNotch(labels, c, piece, kLeftSide, f.H / 5, f.H - 1, m);
@@ -328,7 +341,7 @@ std::uint16_t ResolveUpperMark(const std::uint16_t* labels, const ComponentRecor
         if (failed) return 0;
         if (decided) return result;
     }
-    return generalMark(labels, c, piece);
+    return generalMark(labels, c, piece, mark);
 }
 
 std::uint16_t ResolveSaraUeeWithMaiEk(const std::uint16_t* labels, const ComponentRecord* c,

@@ -221,5 +221,49 @@ TEST(ThaiMarkRulesTest, AWideMarksRoundedFootIsNoStepOfMaiTho) {
     }
 }
 
+// Mai tho of a loopless face at 12 pt, 30 x 17, too narrow for the wide-mark rule and with no notch in its
+// head, which makes thanthakhat of a mark of another class; and a thanthakhat-like hook whose left edge
+// comes out towards its foot, 16 x 12.
+TEST(ThaiMarkRulesTest, AClassesMaiThoWithAHeldLeftStepStays) {
+    const Mark maiTho({
+        ".##...........................",
+        "##########....................",
+        "############..................",
+        "############..................",
+        "#############.................",
+        "#############.................",
+        "#############.................",
+        "#############.................",
+        "#############.................",
+        "......#######.................",
+        "......#######.................",
+        "......########################",
+        "......########################",
+        "......########################",
+        "......########################",
+        "......########################",
+        "......########################",
+    });
+    const Mark hook({
+        "...........#####",
+        "..........######",
+        ".........######.",
+        "........######..",
+        ".......######...",
+        "..#########.....",
+        ".##########.....",
+        "###########.....",
+        "##########......",
+        "#########.......",
+        ".#######........",
+        "..####..........",
+    });
+    ASSERT_EQ(maiTho.labelled->count, 1);
+    ASSERT_EQ(hook.labelled->count, 1);
+    EXPECT_EQ(maiTho.upper(0x0E49), 0x0E49) << "mai tho's step under its head";
+    EXPECT_EQ(maiTho.upper(0x0E4C), 0x0E4C) << "only the class's mai tho is kept";
+    EXPECT_EQ(hook.upper(0x0E49), 0x0E4C) << "an edge that comes out is thanthakhat's";
+}
+
 }  // namespace
 }  // namespace alphaline::thai
