@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cwctype>
 #include <map>
+#include <string_view>
 
 #include "langres/language_resources.h"
 #include "list_writers.h"
@@ -17,6 +18,17 @@ namespace {
 // least its first kFamilyPrefixShortest (letters, one byte each).
 constexpr std::size_t kFamilyLettersFree = 2;
 constexpr std::size_t kFamilyPrefixShortest = 3;
+
+// The letter pairs that the fonts draw as one glyph and the classifier reads as the one letter it was
+// taught for them (fi and fl as h or A, ff as H or h): only the word check spells such a word out again,
+// and only when it is listed.
+constexpr std::string_view kLigatureLetters[] = {"fi", "fl", "ff"};
+
+bool holdsLigature(std::string_view word) {
+    for (std::string_view pair : kLigatureLetters)
+        if (word.find(pair) != std::string_view::npos) return true;
+    return false;
+}
 
 // The 1250 page has s and t with cedilla only; Romanian writes them with a comma below.
 char32_t cedillaForm(char32_t u) {
@@ -181,13 +193,19 @@ void CentralWords::keepOfferedForms() {
     for (std::size_t i = 0; i < offeredStems_.size(); ++i)
         family[i] = familyOf(offeredStems_[i]);
     std::vector<std::uint64_t> rank(offered_.size());
-    for (std::size_t i = 0; i < offered_.size(); ++i)
+    std::vector<bool> ligature(offered_.size());
+    for (std::size_t i = 0; i < offered_.size(); ++i) {
         rank[i] = endingCounts_[offered_[i].ending] * family[offered_[i].stem];
+        ligature[i] =
+            holdsLigature(std::string_view(offeredLetters_).substr(offered_[i].at, offered_[i].size));
+    }
     std::vector<std::uint32_t> order(offered_.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = static_cast<std::uint32_t>(i);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::uint32_t a, std::uint32_t b) { return rank[a] > rank[b]; });
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        if (ligature[a] != ligature[b]) return static_cast<bool>(ligature[a]);
+        return rank[a] > rank[b];
+    });
     for (std::uint32_t i : order) {
         const std::string b = offeredLetters_.substr(offered_[i].at, offered_[i].size);
         if (spelled_[b.size()].count(b)) continue;

@@ -57,8 +57,10 @@ struct CentralReport {
 // with a large family (dictionary stems that share all its letters but the last two, at least three) stand
 // for a common form, so a form's rank is the product of the two counts, ties in the order offered. In
 // dictionary order the room went to the forms of the first letters of the alphabet (Romanian timpul,
-// valoarea, specifică stayed unlisted). Such a list's capitalised stems, names most of them, take what room
-// the forms leave.
+// valoarea, specifică stayed unlisted). The forms that hold a ligature's letters (fi, fl, ff) come before
+// all others, by rank among themselves: the classifier reads the ligature as one letter (specifică as
+// specihcă), and only a listed form is spelled out again. Such a list's capitalised stems, names most of
+// them, take what room the forms leave.
 class CentralWords {
   public:
     // With `rankForms` the list's forms are offered with their stems and ranked (offerForm).

@@ -113,6 +113,26 @@ TEST_F(CentralLists, OfferedFormsTakeTheRoomByEndingAndFamily) {
     EXPECT_EQ(words.report().capitalised, 1u);
 }
 
+// A form that holds a ligature's letters takes the room before any other, whatever its rank: fisele, whose
+// ending and family are met once, before timpul and timoul, whose ending two stems of a family of three
+// take.
+TEST_F(CentralLists, OfferedFormsWithALigatureComeFirst) {
+    std::vector<std::u32string> stems = {U"timp", U"timo", U"timu", U"fise"};
+    for (int i = 0; i < 32767; ++i)
+        stems.push_back(U"zz" + nth(i));  // six letters: the length has room for one form
+    CentralWords words(true);
+    words.addStems(stems);
+    words.offerForm(U"timp", U"timpul");
+    words.offerForm(U"timo", U"timoul");
+    words.offerForm(U"fise", U"fisele");
+    words.keepOfferedForms();
+    const auto& six = words.byLength()[6];
+    ASSERT_EQ(six.size(), 32768u);
+    EXPECT_EQ(six.back(), "fisele");
+    EXPECT_EQ(words.report().forms, 1u);
+    EXPECT_EQ(words.report().formsWithoutRoom, 2u);
+}
+
 TEST_F(CentralLists, TheFileIsSortedAndHoldsEachSpellingOnce) {
     CentralWords words;
     words.addStems({U"Zub", U"zub", U"\u017Ealo", U"abc", U"\u010Daj"});
