@@ -19,6 +19,9 @@ namespace {
 // most this many columns: mai tho's, not a rounded foot's.
 constexpr int kStepHeldRows = 2, kStepHeldColumns = 1;
 
+// Mai tho's head starts in this fraction (one over it) of the mark's width from its left edge.
+constexpr int kHeadColumnsDenominator = 5;
+
 // Ticks of a top edge, scanned from column W - 3 leftwards while the column is right of W/3: the edge rising
 // by d towards the right counts one at the higher column, and the counter waits for the edge to fall again
 // by d before it counts the next. The falling right flank of a tick re-arms the counter in the same step
@@ -342,6 +345,13 @@ std::uint16_t ResolveUpperMark(const std::uint16_t* labels, const ComponentRecor
         if (decided) return result;
     }
     return generalMark(labels, c, piece, mark);
+}
+
+bool HasMaiThoStep(const std::uint16_t* labels, const ComponentRecord* c, const GlyphPiece& piece) {
+    const Frame f = shape::frameOf(piece);
+    Profile L(PieceEdgeProfile(labels, c, piece, kLeftSide));
+    // The head stands at the mark's top left: its top row starts in the left fifth.
+    return L && kHeadColumnsDenominator * L[0] < f.W && heldLeftStep(L.get(), f);
 }
 
 std::uint16_t ResolveSaraUeeWithMaiEk(const std::uint16_t* labels, const ComponentRecord* c,

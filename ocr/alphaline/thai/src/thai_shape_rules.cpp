@@ -230,6 +230,9 @@ std::int16_t ApplyTwoCodeShapeRules(ComponentRecord* c, const std::uint16_t* cod
             if (r && r != c1) out[1] = r, changed = true;
         } else if (piece && mark >= 0x0E34 && mark <= 0x0E37) {
             std::uint16_t r = ResolveUpperVowel(set.labels(), c, *piece);
+            // A sara i the vowel rule cannot read whose left edge steps in under a head is a loopless
+            // face's mai tho.
+            if (!r && c1 == 0x0E34 && HasMaiThoStep(set.labels(), c, *piece)) r = 0x0E49;
             if (r == 0x0E35 && tail) r = 0x0E37;
             if (r && r != c1) out[1] = r, changed = true;
             // A tall stroke right above the vowel's right half is a U+0E48 the class left out.

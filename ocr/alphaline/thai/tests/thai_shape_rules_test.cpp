@@ -3,6 +3,7 @@
 // the sara am pass reads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -341,6 +342,43 @@ TEST_F(ThaiShapeRulesTest, ALetterReadAsLatinUInAThaiWordIsReadNoOrBoByItsShape)
             EXPECT_EQ(codesOf(letter->candidates[0]), c.read);
             EXPECT_EQ(letter->candidateCount, 3);
         }
+    }
+}
+
+// Mai tho of a loopless face at 12 pt (35 x 17: a head over a bar) 4 rows above a plain block, read as
+// ko kai with sara i: the vowel rule reads no sara i in it, and its left edge steps in under the head and
+// stays there, so the cluster is read with mai tho; an arc that rises from the right, as sara i's does,
+// stays.
+TEST_F(ThaiShapeRulesTest, AnUnreadSaraIWithMaiThosStepIsMaiTho) {
+    const std::vector<std::string> maiTho = {
+        ".#########.........................", "############.......................",
+        "#############......................", "#############......................",
+        "##############.....................", "##############.....................",
+        "##############.....................", "##############.....................",
+        ".##...########.....................", ".......#######.....................",
+        ".......########...################.", ".......############################",
+        ".......############################", ".......############################",
+        "......#############################", ".......############################",
+        ".......###########################.",
+    };
+    const std::vector<std::string> arc = [] {
+        std::vector<std::string> rows;
+        for (int y = 0; y < 10; ++y)
+            rows.push_back(std::string(static_cast<std::size_t>(std::max(0, 26 - 3 * y)), '.') +
+                           std::string(static_cast<std::size_t>(std::min(35, 9 + 3 * y)), '#'));
+        return rows;
+    }();
+    for (const auto* mark : {&maiTho, &arc}) {
+        std::vector<std::string> rows = *mark;
+        for (int y = 0; y < 4; ++y)
+            rows.emplace_back(35, '.');
+        for (int y = 0; y < 24; ++y)
+            rows.push_back(std::string(4, '.') + std::string(27, '#') + std::string(4, '.'));
+        reset();
+        ComponentRecord* r = add(Drawn(rows), u"\u0E01\u0E34");
+        run();
+        EXPECT_EQ(codesOf(r->candidates[0]), mark == &maiTho ? u"\u0E01\u0E49" : u"\u0E01\u0E34")
+            << (mark == &maiTho ? "mai tho" : "an arc");
     }
 }
 

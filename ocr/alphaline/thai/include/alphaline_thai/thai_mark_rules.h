@@ -16,6 +16,9 @@ std::uint16_t ResolveUpperVowel(const std::uint16_t* labels, const ComponentReco
 // U+0E31 and U+0E48..U+0E4D by the mark's proportions, loops and notches; `mark` is the class's reading.
 std::uint16_t ResolveUpperMark(const std::uint16_t* labels, const ComponentRecord* component,
                                const GlyphPiece& piece, std::uint16_t mark);
+// Whether the mark's left edge steps in under its head by more than 2 columns and stays there: mai tho's,
+// which a loopless face draws as a head over a bar.
+bool HasMaiThoStep(const std::uint16_t* labels, const ComponentRecord* component, const GlyphPiece& piece);
 // U+0E35, U+0E36 or U+0E37 for an upper vowel fused with a U+0E48 above it into one piece.
 std::uint16_t ResolveSaraUeeWithMaiEk(const std::uint16_t* labels, const ComponentRecord* component,
                                       const GlyphPiece& piece);
