@@ -17,6 +17,11 @@ using namespace cutting;
 namespace {
 
 constexpr int kLongestSuggested = 40;
+// A glyph whose best distance (the classifier's units, right matches near 1060) is at least this reads
+// poorly, and a suggestion may rewrite it as its tables say.
+constexpr std::uint16_t kPoorlyReadDistance = 1900;
+// The first letter of every ligature the tables teach as one letter (fi, fl, ff, ft).
+constexpr std::uint8_t kLigatureFirstLetter = 'f';
 
 bool isLetter(std::uint16_t c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 0xC0 && c <= 0xFF);
@@ -33,14 +38,47 @@ struct CodeWord {
     }
 };
 
+bool heldAmongCandidates(const ComponentRecord* g, std::uint16_t code) {
+    for (int i = 0; i < g->candidateCount && i < kCandidateLimit; ++i)
+        if (g->candidates[i] == code) return true;
+    return false;
+}
+
+// Whether the glyphs a suggestion rewrites could be what it spells. A glyph read better than
+// kPoorlyReadDistance is changed into another letter only when that letter is among its own candidates, and
+// is cut into two letters only when they spell a ligature the tables teach as one letter (fi read h, fl read
+// A): the tables alone do not make an unlisted word (a name, a word the list lacks) into a listed look-alike
+// (mens read meris, Helena read Heleria). Edits that join glyphs into one letter are not checked.
+bool glyphsAllowEdits(const CodeWord& w, const WordSuggestion& s) {
+    int shift = 0;
+    for (int e = 0; e < s.editCount && e < 5; ++e) {
+        const int p = s.edits[e].position, reads = s.edits[e].operation % 10,
+                  writes = s.edits[e].operation / 10;
+        if (p < 0 || p >= static_cast<int>(w.glyphs.size())) return true;
+        const ComponentRecord* g = w.glyphs[static_cast<std::size_t>(p)];
+        const int at = p + shift;
+        shift += writes - reads;
+        if (reads != 1 || g->candidateCount == 0 || g->distances[0] >= kPoorlyReadDistance) continue;
+        const auto first = static_cast<std::uint8_t>(s.text[at]);
+        if (writes == 1 && !heldAmongCandidates(g, first)) return false;
+        if (writes >= 2 && first != kLigatureFirstLetter) return false;
+    }
+    return true;
+}
+
 void correct(const CodeWord& w, ComponentPool* pool, std::uint16_t s) {
     auto* list = static_cast<WordSuggestion*>(std::calloc(kMaxSuggestions, sizeof(WordSuggestion)));
     if (!list) return;
     std::int32_t count = 0;
     const std::int32_t answer = SuggestWords(s, w.text.c_str(), list, &count);
-    if ((answer == 1 || answer == 2) && count > 0)
-        ApplySuggestionEdits(nullptr, pool, w.glyphs.front(), static_cast<int>(w.glyphs.size()), list[0],
-                             true);
+    if ((answer == 1 || answer == 2) && count > 0) {
+        int k = 0;
+        while (k < count && !glyphsAllowEdits(w, list[k]))
+            ++k;
+        if (k < count)
+            ApplySuggestionEdits(nullptr, pool, w.glyphs.front(), static_cast<int>(w.glyphs.size()), list[k],
+                                 true);
+    }
     std::free(list);
 }
 

@@ -53,6 +53,20 @@ class CodeLine : public WesternLists {
             x += 4 + gap;
         }
     }
+    // Every glyph read `read` holds `second` as its second candidate, `distance` behind its first.
+    void secondCandidate(char read, char second, std::uint16_t distance = 1100) {
+        for (ComponentRecord* c = group_->firstChild; c; c = c->next) {
+            if (c->space || c->candidates[0] != static_cast<std::uint8_t>(read)) continue;
+            c->candidateCount = 2;
+            c->candidates[1] = static_cast<std::uint8_t>(second);
+            c->distances[1] = distance;
+        }
+    }
+    // Every glyph read `read` is read that poorly.
+    void readPoorly(char read, std::uint16_t distance) {
+        for (ComponentRecord* c = group_->firstChild; c; c = c->next)
+            if (!c->space && c->candidates[0] == static_cast<std::uint8_t>(read)) c->distances[0] = distance;
+    }
     std::string text() const {
         std::string s;
         for (const ComponentRecord* c = group_->firstChild; c; c = c->next)

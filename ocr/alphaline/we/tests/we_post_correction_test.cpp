@@ -72,8 +72,42 @@ TEST_F(WordPasses, SuggestionsSkipTheLineFirstShortWordAndAClosingHyphen) {
         freshLine();
         lists(c.s, {"ret", "rets", "homme"});
         line(c.read);
+        secondCandidate('c', 'e');  // a misread e
         CorrectWordsBySuggestions(group_, &pool_, c.s);
         EXPECT_EQ(text(), c.expected) << c.read;
+    }
+}
+
+// A suggestion rewrites a glyph only as far as the glyph allows: one read well changes into a letter among
+// its own candidates only, and is cut into two letters only where it stands for a ligature the tables
+// teach as one letter (fi read h). An unlisted word (a name, a word the list lacks) stays as read where the
+// glyphs say so, rather than turning into a listed look-alike (mens into meris).
+TEST_F(WordPasses, SuggestionsRewriteOnlyWhatTheGlyphsAllow) {
+    struct Case {
+        const char* read;
+        std::vector<std::string> listed;
+        char glyph;              // the glyph the case sets up
+        char second;             // its second candidate (0: none)
+        std::uint16_t distance;  // its best distance (0: read well, as the line draws it)
+        const char* expected;
+    } cases[] = {
+        {"mens", {"meris"}, 'n', 0, 0, "mens"},      // n read well: not cut into r and i
+        {"mens", {"meris"}, 'n', 0, 2500, "meris"},  // n read poorly: two letters that touch
+        {"hle", {"file"}, 'h', 0, 0, "file"},        // the fi ligature, taught as h
+        {"Helena", {"Heleria"}, 'n', 0, 0, "Helena"},
+        {"rost", {"rast"}, 'o', 0, 0, "rost"},            // o read well without a among its candidates
+        {"rost", {"rast"}, 'o', 'a', 0, "rast"},          // a is its second reading
+        {"rost", {"rast"}, 'o', 0, 2500, "rast"},         // o read poorly
+        {"rost", {"rast", "rust"}, 'o', 'u', 0, "rust"},  // the first listed spelling the glyph allows
+    };
+    for (const Case& c : cases) {
+        freshLine();
+        lists(3, c.listed);
+        line(c.read);
+        if (c.second) secondCandidate(c.glyph, c.second);
+        if (c.distance) readPoorly(c.glyph, c.distance);
+        CorrectWordsBySuggestions(group_, &pool_, 3);
+        EXPECT_EQ(text(), c.expected) << c.read << " " << c.glyph << " " << c.distance;
     }
 }
 

@@ -25,7 +25,9 @@ std::int32_t SuggestFuer(std::uint16_t s, const char* word, WordSuggestion* list
 std::int32_t SuggestWords(std::uint16_t s, const char* word, WordSuggestion* list, std::int32_t* count);
 
 // The suggestion pass: words cut by `IsWordBreakChar`, the first of the line only from 4 characters on,
-// and in French and Italian an I before an apostrophe read as l.
+// and in French and Italian an I before an apostrophe read as l. The first suggestion whose rewrites the
+// glyphs allow is taken: a well-read glyph changes only into one of its own candidates, and is cut into two
+// letters only where they spell a ligature.
 void CorrectWordsBySuggestions(ComponentRecord* group, ComponentPool* pool, std::uint16_t s);
 // A space record where a small letter is followed by a capital across a gap of a word space
 // (`wordGapThreshold`, 2/3 of it on an italic line, 4/5 + 0.5 otherwise).
