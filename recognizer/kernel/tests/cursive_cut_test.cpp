@@ -133,6 +133,54 @@ TEST_F(CursiveTest, AWideLastDipKeepsItsCutOnlyAsHighAsTheLetters) {
     }
 }
 
+// A stroke's last piece that rises to the right, curls back up leftwards and comes down: as high as the
+// letters it is a letter begun from the join, and the cut before it stays; low, it is a tail curled off
+// the letter before it, and its cut goes.
+TEST_F(CursiveTest, ALastCurlKeepsItsCutOnlyAsHighAsTheLetters) {
+    struct Case {
+        const char* ink;
+        std::vector<point_type> corners;
+        std::vector<point_type> cuts;
+    };
+    const Case cases[] = {
+        {"n joined on into a letter-high curl",
+         {{100, 200},
+          {100, 300},
+          {100, 240},
+          {130, 200},
+          {160, 240},
+          {160, 300},
+          {200, 250},
+          {240, 200},
+          {220, 195},
+          {195, 210},
+          {185, 250},
+          {170, 295}},
+         {{100, 300}, {160, 300}}},
+        {"n ending in a low curl",
+         {{100, 200},
+          {100, 300},
+          {100, 240},
+          {130, 200},
+          {160, 240},
+          {160, 300},
+          {180, 285},
+          {195, 275},
+          {190, 272},
+          {185, 280},
+          {183, 290}},
+         {{100, 300}}},
+    };
+    for (const Case& c : cases) {
+        p::WordSegParam& w = word({pen_stroke(c.corners)});
+        ASSERT_EQ(p::GetStrokeCutPos(w, 0), static_cast<int>(c.cuts.size())) << c.ink;
+        for (size_t k = 0; k < c.cuts.size(); ++k) {
+            EXPECT_EQ(cut_point(0, static_cast<int>(k)).x, c.cuts[k].x) << c.ink;
+            EXPECT_EQ(cut_point(0, static_cast<int>(k)).y, c.cuts[k].y) << c.ink;
+        }
+    }
+}
+
 TEST_F(CursiveTest, ShortStrokesHaveNoCuts) {
     p::WordSegParam& w = word({Stroke{{100, 100}}, Stroke{{100, 100}, {150, 100}}});
     EXPECT_EQ(p::GetStrokeCutPos(w, 0), 0);

@@ -18,6 +18,10 @@ namespace {
 // stroke's height, in percent. One as high as the letters is a letter of its own: an r written down to
 // the base line and back up after the o it is joined on from.
 constexpr int kFlatHookMaxHeightPercent = 50;
+// A last piece that rises to the right, curls back up leftwards and comes down is a tail curled off the
+// letter before it only while it is lower than this share of the stroke's height, in percent; as high as
+// the letters, it is a letter begun from the join.
+constexpr int kCurlTailMaxHeightPercent = 50;
 
 // The quadrant bits of a step with the axis rule: an axis direction stays in the quadrant the stroke
 // was already in.
@@ -404,8 +408,9 @@ void drop_tail_and_lead_in(const CutStroke& cs, Marks& cands) {
                         (2 * h <= w && 100 * h < kFlatHookMaxHeightPercent * strokeHeight))) {
                 if (2 * h <= w) drop_hooked_previous(c, tail);
                 remove = true;
-            } else if (cs.match(first, last, Pattern3_121) || cs.match(first, last, Pattern3_123) ||
-                       cs.match(first, last, Pattern3_341)) {
+            } else if (cs.match(first, last, Pattern3_121) || cs.match(first, last, Pattern3_341) ||
+                       (cs.match(first, last, Pattern3_123) &&
+                        100 * h < kCurlTailMaxHeightPercent * strokeHeight)) {
                 remove = true;
             } else if (cs.match(first, last, Pattern4_1234) && cs.pt(n - 1).y < cs.pt(c + 1).y &&
                        cs.pt(n - 1).x < cs.pt(c + 1).x) {
