@@ -13,6 +13,13 @@ namespace {
 
 namespace p = hwr::plain;
 
+// One stroke's corner points and the points it must be cut at, in order.
+struct CutCase {
+    const char* ink;
+    std::vector<point_type> corners;
+    std::vector<point_type> cuts;
+};
+
 class CursiveTest : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_EQ(k_.setUp(3), 0); }
@@ -29,6 +36,15 @@ class CursiveTest : public ::testing::Test {
     p::EngineState& state() { return *p::state_of(k_.get()); }
     point_type cut_point(int stroke, int k) const {
         return strokes_[stroke][param_.strokeCuts[stroke].cutPoint[k]];
+    }
+    // Writes the case's stroke as a word and checks its cuts.
+    void expect_cuts(const CutCase& c) {
+        p::WordSegParam& w = word({pen_stroke(c.corners)});
+        ASSERT_EQ(p::GetStrokeCutPos(w, 0), static_cast<int>(c.cuts.size())) << c.ink;
+        for (size_t k = 0; k < c.cuts.size(); ++k) {
+            EXPECT_EQ(cut_point(0, static_cast<int>(k)).x, c.cuts[k].x) << c.ink;
+            EXPECT_EQ(cut_point(0, static_cast<int>(k)).y, c.cuts[k].y) << c.ink;
+        }
     }
     std::vector<std::pair<int, int>> segments() const {
         std::vector<std::pair<int, int>> out;
@@ -88,12 +104,7 @@ TEST_F(CursiveTest, AnExitUpstrokeKeepsNoCutBeforeIt) {
 // as the letters it is an r written on from the top of an o, and the cut before it stays; low, it is a
 // flat hook run out of the letter before it, and its cut goes.
 TEST_F(CursiveTest, AWideLastDipKeepsItsCutOnlyAsHighAsTheLetters) {
-    struct Case {
-        const char* ink;
-        std::vector<point_type> corners;
-        std::vector<point_type> cuts;
-    };
-    const Case cases[] = {
+    const CutCase cases[] = {
         {"o joined on into an r written down and back up",
          {{170, 205},
           {130, 200},
@@ -123,26 +134,15 @@ TEST_F(CursiveTest, AWideLastDipKeepsItsCutOnlyAsHighAsTheLetters) {
           {330, 280}},
          {{100, 300}, {160, 300}}},
     };
-    for (const Case& c : cases) {
-        p::WordSegParam& w = word({pen_stroke(c.corners)});
-        ASSERT_EQ(p::GetStrokeCutPos(w, 0), static_cast<int>(c.cuts.size())) << c.ink;
-        for (size_t k = 0; k < c.cuts.size(); ++k) {
-            EXPECT_EQ(cut_point(0, static_cast<int>(k)).x, c.cuts[k].x) << c.ink;
-            EXPECT_EQ(cut_point(0, static_cast<int>(k)).y, c.cuts[k].y) << c.ink;
-        }
-    }
+    for (const CutCase& c : cases)
+        expect_cuts(c);
 }
 
 // A stroke's last piece that rises to the right, curls back up leftwards and comes down: as high as the
 // letters it is a letter begun from the join, and the cut before it stays; low, it is a tail curled off
 // the letter before it, and its cut goes.
 TEST_F(CursiveTest, ALastCurlKeepsItsCutOnlyAsHighAsTheLetters) {
-    struct Case {
-        const char* ink;
-        std::vector<point_type> corners;
-        std::vector<point_type> cuts;
-    };
-    const Case cases[] = {
+    const CutCase cases[] = {
         {"n joined on into a letter-high curl",
          {{100, 200},
           {100, 300},
@@ -171,14 +171,8 @@ TEST_F(CursiveTest, ALastCurlKeepsItsCutOnlyAsHighAsTheLetters) {
           {183, 290}},
          {{100, 300}}},
     };
-    for (const Case& c : cases) {
-        p::WordSegParam& w = word({pen_stroke(c.corners)});
-        ASSERT_EQ(p::GetStrokeCutPos(w, 0), static_cast<int>(c.cuts.size())) << c.ink;
-        for (size_t k = 0; k < c.cuts.size(); ++k) {
-            EXPECT_EQ(cut_point(0, static_cast<int>(k)).x, c.cuts[k].x) << c.ink;
-            EXPECT_EQ(cut_point(0, static_cast<int>(k)).y, c.cuts[k].y) << c.ink;
-        }
-    }
+    for (const CutCase& c : cases)
+        expect_cuts(c);
 }
 
 TEST_F(CursiveTest, ShortStrokesHaveNoCuts) {
