@@ -7,7 +7,7 @@
 #include "alphaline_thai/thai_classes.h"
 #include "alphaline_thai/thai_consonant_rules.h"
 #include "alphaline_thai/thai_glyph_measures.h"
-#include "alphaline_thai/thai_glyph_specks.h"
+#include "alphaline_thai/thai_glyph_pinholes.h"
 #include "alphaline_thai/thai_mark_rules.h"
 #include "alphaline_thai/thai_script_passes.h"
 

@@ -237,6 +237,20 @@ const std::vector<std::string> kLooplessSoSo = {
     "..#################..", "...###############...", ".....###########.....", ".......#######.......",
 };
 
+// A one-piece letter drawn from rows, the class it is read as and what the rules must make of it.
+struct ReadCase {
+    const std::vector<std::string>& rows;
+    std::uint16_t code, read;
+    const char* what;
+};
+
+void expectRead(const ReadCase& c) {
+    const Drawn d(c.rows);
+    Labelled l(d);
+    ASSERT_EQ(l.count, 1) << c.what;
+    EXPECT_EQ(readAs(d, c.code), c.read) << c.what;
+}
+
 // Without a loop in the head the head alone tells the two apart, whichever the class read; a head loop
 // below the upper-left quadrant (here 2 x 2 in the left stroke's rows 13 and 14) still needs a left side
 // that rounds out low down, which this straight one is not, so the class stays.
@@ -244,12 +258,7 @@ TEST(ThaiConsonantRulesTest, ALooplessHeadTellsChoChangFromSoSo) {
     std::vector<std::string> lowLoop = kLooplessChoChang;
     for (int y : {13, 14})
         lowLoop[y][1] = lowLoop[y][2] = '.';
-    struct Case {
-        const std::vector<std::string>& rows;
-        std::uint16_t code, read;
-        const char* what;
-    };
-    const Case cases[] = {
+    const ReadCase cases[] = {
         {kLooplessChoChang, 0x0E0B, 0x0E0A, "a hook read as so so"},
         {kLooplessChoChang, 0x0E0A, 0x0E0A, "a hook read as cho chang"},
         {kLooplessSoSo, 0x0E0A, 0x0E0B, "a zigzag read as cho chang"},
@@ -257,12 +266,8 @@ TEST(ThaiConsonantRulesTest, ALooplessHeadTellsChoChangFromSoSo) {
         {lowLoop, 0x0E0B, 0x0E0B, "a low head loop, read as so so"},
         {lowLoop, 0x0E0A, 0x0E0A, "a low head loop, read as cho chang"},
     };
-    for (const Case& c : cases) {
-        const Drawn d(c.rows);
-        Labelled l(d);
-        ASSERT_EQ(l.count, 1) << c.what;
-        EXPECT_EQ(readAs(d, c.code), c.read) << c.what;
-    }
+    for (const ReadCase& c : cases)
+        expectRead(c);
 }
 
 // Pho samphao of a loopless face, 28 x 28 (a sans face's 12 pt letter at half size): no loop at the foot,
@@ -295,23 +300,14 @@ const std::vector<std::string> kWaveringKoKai = {
 // Without a foot loop, a thin foot makes ko kai of tho thung and pho samphao, but a foot flag drawn out to
 // the left of the whole leg is the loopless letter's own; a leg that wavers is measured at its leftmost.
 TEST(ThaiConsonantRulesTest, ALooplessFootFlagIsNoKoKai) {
-    struct Case {
-        const std::vector<std::string>& rows;
-        std::uint16_t code, read;
-        const char* what;
-    };
-    const Case cases[] = {
+    const ReadCase cases[] = {
         {kLooplessPhoSamphao, 0x0E20, 0x0E20, "a foot flag read as pho samphao"},
         {kLooplessPhoSamphao, 0x0E16, 0x0E16, "a foot flag read as tho thung"},
         {kWaveringKoKai, 0x0E20, 0x0E01, "a wavering leg read as pho samphao"},
         {kWaveringKoKai, 0x0E16, 0x0E01, "a wavering leg read as tho thung"},
     };
-    for (const Case& c : cases) {
-        const Drawn d(c.rows);
-        Labelled l(d);
-        ASSERT_EQ(l.count, 1) << c.what;
-        EXPECT_EQ(readAs(d, c.code), c.read) << c.what;
-    }
+    for (const ReadCase& c : cases)
+        expectRead(c);
 }
 
 }  // namespace

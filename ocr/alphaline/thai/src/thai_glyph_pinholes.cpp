@@ -1,5 +1,5 @@
 // Specks inside a glyph's strokes filled on a copy of the glyph.
-#include "alphaline_thai/thai_glyph_specks.h"
+#include "alphaline_thai/thai_glyph_pinholes.h"
 
 #include <cstdlib>
 #include <cstring>
