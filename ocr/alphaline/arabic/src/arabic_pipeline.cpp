@@ -108,6 +108,7 @@ bool RecognizeLinePipeline(ArabicMatcher* matcher, ocr::OcrImage image, Componen
         ResolveDalAndAlefMaksuraByWidth(line);
         ResolveLowAlef(line);
         ResolveDotCounts(line, m);
+        ResolveCompactTehMarbuta(line, m);
         ResolveNarrowKhah(line, m);
         ResolvePartedLamAlefHamza(line);
         ok = ok && ReclassifyWithLigatureModel(matcher, line) && SplitCombinedBodies(pool, line, map, m);

@@ -61,6 +61,11 @@ constexpr int kAlefMaksuraLeastWidthTenths = 9;
 // A final dal at least this many tenths of its height wide is a final alef maksura: a Kufi face's flat
 // final yeh is 1.7 to 1.8 of its height wide on the dev pages, the dals at most 1.4.
 constexpr int kFinalAlefMaksuraLeastWidthTenths = 16;
+// A final or isolated teh is a flat stroke, a teh marbuta a knot about as wide as it is tall: a body under
+// two dots above read teh or beh, its rows crossing two strokes, whose letter is at most this many tenths of
+// its height wide is a teh marbuta (a Kufi face's teh marbuta at 10 and 12 pt is 0.98 to 1.10 of its height
+// wide on the dev pages, the dev faces' final and isolated tehs 1.14 and more).
+constexpr int kTehMarbutaMostWidthTenths = 11;
 // A khah's head spans at least this many tenths of the line's dot width; the bodies of the dev faces'
 // khahs are 3.0 dot widths wide and more, their noons at most 1.8.
 constexpr int kKhahHeadLeastDotWidthTenths = 25;
@@ -785,6 +790,24 @@ void ResolveDotCounts(ComponentRecord* line, const LineMeasures& m) {
             }
             break;
         }
+    }
+}
+
+void ResolveCompactTehMarbuta(ComponentRecord* line, const LineMeasures& m) {
+    LineMeasures dots = m;
+    dots.dotWidth = singleDotWidth(line, m);
+    for (ComponentRecord* r = line->firstChild; r; r = r->next) {
+        const ArabicFields& a = Ar(r);
+        if (!IsBody(r) || !bothForms(r, kIsolated, kFinal) || (a.strokeFlags & 1) || !a.rowLoopHit ||
+            !is(r, {0xFE8F, 0xFE90, 0xFE95, 0xFE96}))
+            continue;
+        const int width = a.letterBox[2] + 1 - a.letterBox[0], height = a.letterBox[1] + 1 - a.letterBox[3];
+        int above = 0, below = 0;
+        if (10 * width > kTehMarbutaMostWidthTenths * height || !countMarkDots(r, dots, &above, &below) ||
+            above != 2 || below != 0)
+            continue;
+        const std::uint16_t tehMarbuta = pair(r, 0xFE93, 0xFE94);
+        if (!promote(r, tehMarbuta, r->candidateCount)) setClass(r, tehMarbuta);
     }
 }
 

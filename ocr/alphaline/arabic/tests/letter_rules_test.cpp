@@ -418,6 +418,57 @@ TEST_F(LetterRulesTest, AKhahTooNarrowForItsHeadReadsNoon) {
     }
 }
 
+// A final teh lies flat; a final teh marbuta is a knot about as wide as it is tall, under the same two dots.
+// A final or isolated body read teh or beh under two dots above, crossing two strokes on its rows, not
+// descending and at most 1.1 times as wide as tall (13 rows) reads teh marbuta, its candidate or none; a wide
+// one, one that descends, one without two strokes on its rows, one under one dot or two dots below, a medial
+// one and one read qaf keep their reading.
+TEST_F(LetterRulesTest, ACompactFinalTehUnderTwoDotsIsTehMarbuta) {
+    enum Marks { kTwoAbove, kOneAbove, kTwoBelow };
+    struct Case {
+        std::initializer_list<std::uint16_t> read;
+        std::uint8_t form;
+        int width;
+        std::uint8_t strokeFlags, rowLoopHit;
+        Marks marks;
+        std::uint16_t expected;
+    };
+    const Case cases[] = {
+        {{0xFE96, 0xFE94}, kFinal, 13, 0, 1, kTwoAbove, 0xFE94},
+        {{0xFE96, 0xFEAA, 0xFED6}, kFinal, 14, 2, 1, kTwoAbove, 0xFE94},
+        {{0xFE8F, 0xFEA9}, kIsolated, 12, 0, 1, kTwoAbove, 0xFE93},
+        {{0xFE96, 0xFE94}, kFinal, 15, 0, 1, kTwoAbove, 0xFE96},
+        {{0xFE95, 0xFE93}, kIsolated, 24, 0, 1, kTwoAbove, 0xFE95},
+        {{0xFE96, 0xFE94}, kFinal, 13, 1, 1, kTwoAbove, 0xFE96},
+        {{0xFE96, 0xFE94}, kFinal, 13, 0, 0, kTwoAbove, 0xFE96},
+        {{0xFE96, 0xFE94}, kFinal, 13, 0, 1, kOneAbove, 0xFE96},
+        {{0xFE90, 0xFE94}, kFinal, 13, 0, 1, kTwoBelow, 0xFE90},
+        {{0xFE98, 0xFE94}, kMedial, 13, 0, 1, kTwoAbove, 0xFE98},
+        {{0xFED6, 0xFE94}, kFinal, 13, 0, 1, kTwoAbove, 0xFED6},
+    };
+    emptyLine(600, 40);
+    std::vector<ComponentRecord*> placed;
+    int left = 0;
+    for (const Case& c : cases) {
+        ComponentRecord* r = read(left, 12, left + c.width - 1, 0, c.read, c.form);
+        Ar(r).strokeFlags = c.strokeFlags;
+        Ar(r).rowLoopHit = c.rowLoopHit;
+        if (c.marks == kTwoAbove || c.marks == kOneAbove) markOn(r, left + 2, 19, left + 5, 16, 0);
+        if (c.marks == kTwoAbove) markOn(r, left + 7, 19, left + 10, 16, 0);
+        if (c.marks == kTwoBelow) {
+            markOn(r, left + 2, -3, left + 5, -6, 1);
+            markOn(r, left + 7, -3, left + 10, -6, 1);
+        }
+        placed.push_back(r);
+        left += 40;
+    }
+    ResolveCompactTehMarbuta(line_, measures());
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(best(placed[i]), cases[i].expected);
+    }
+}
+
 // A final lam-alef read on one tall stroke beside a lam of its own (nearer than half the 24-pixel tall
 // letters) is the alef the cutting parted from that lam; a lam-alef of two strokes after a lam (a real lam
 // and lam-alef), one beside another letter and one far from the lam keep their reading.

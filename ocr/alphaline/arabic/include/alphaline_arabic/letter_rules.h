@@ -45,6 +45,12 @@ void ResolveLowAlef(ComponentRecord* line);
 // with hamza joined on counts as a letter of no dots (its hamza is no dot). An initial or medial yeh whose
 // one mark below is a single dot no wider than 1.2 dot widths reads beh however far its beh candidate.
 void ResolveDotCounts(ComponentRecord* line, const LineMeasures& m);
+// A final or isolated body read teh or beh, under marks that are two dots above and none below, that does not
+// descend, whose rows cross two strokes (a knot's) and whose letter (without its marks) is at most 1.1 times
+// as wide as it is tall is a teh marbuta (its candidate, or teh marbuta where it has none): a Kufi face's
+// final teh marbuta, a small knot, matches the teh prototypes as well as its own, where a final or isolated
+// teh lies flat and wide.
+void ResolveCompactTehMarbuta(ComponentRecord* line, const LineMeasures& m);
 // An initial or medial khah read on a body of one mark above narrower than two and a half dot widths takes
 // its noon candidate: a khah's head is wide, and a Kufi face's noon (its tooth and the stroke it joins by)
 // matches the khah prototypes of the faces the tables were taught.
