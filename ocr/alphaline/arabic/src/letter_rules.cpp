@@ -29,6 +29,14 @@ constexpr int kHamzaLeastHeightTenths = 13;
 // line's dot width and dot height and holds more pixels than the dot's box is a hamza (a Kufi face's hamza at
 // 10 pt: 11 x 11 pixels, 82 to 88 of them ink, where its dots are 8 x 9 pixels with 49 to 55).
 constexpr int kHamzaLeastSideTenths = 12;
+// A noon's, teh's or theh's one mark above shaped as a hamza is its hamza however far the hamza yeh candidate
+// stands: no wider than one row more than its height, at least this many tenths of the line's dot height
+// tall, and holding at least this many tenths of the dot's box (dot width x dot height) in ink and at most
+// this many boxes (a Kufi face's hamza at 12 pt: 13 x 13 pixels with 113 to 123 of ink over dots of 9 x 10
+// with 70 to 76; a theh's three dots run together hold about three dots' ink).
+constexpr int kHamzaShapeLeastHeightTenths = 13;
+constexpr int kHamzaShapeLeastInkTenths = 11;
+constexpr int kHamzaShapeMostDotBoxes = 2;
 // A medial heh whose medial meem candidate, among its first this many, stands more than this percentage of
 // its distance behind it is read heh alone: a Kufi face's heh with its second counter open encloses one
 // counter as a meem does, and the shape rule that reads a medial heh without marks as meem took it
@@ -735,6 +743,17 @@ bool hamzaSizedDot(const ComponentRecord* r, const LineMeasures& m, int above, i
            mark->pixelCount > static_cast<std::uint32_t>(m.dotWidth * m.dotHeight);
 }
 
+// Whether the body's one mark stands above it in a hamza's shape: about as tall as wide, taller and heavier
+// than a dot.
+bool hamzaShapedMark(const ComponentRecord* r, const LineMeasures& m) {
+    const ComponentRecord* mark = Ar(r).nextMark;
+    if (Ar(r).markCount != 1 || !mark || Ar(mark).markSide != 0) return false;
+    const std::int64_t box = static_cast<std::int64_t>(m.dotWidth) * m.dotHeight, ink = mark->pixelCount;
+    return Width(mark) <= Height(mark) + 1 &&
+           10 * Height(mark) >= kHamzaShapeLeastHeightTenths * m.dotHeight &&
+           10 * ink >= kHamzaShapeLeastInkTenths * box && ink <= kHamzaShapeMostDotBoxes * box;
+}
+
 // Gives the record's hamza yeh candidate the first place when it is among the first candidates and near
 // enough to the first, as a candidate with the marks' dots is; false when there is none.
 bool promoteNearHamzaYeh(ComponentRecord* r) {
@@ -759,6 +778,11 @@ void ResolveDotCounts(ComponentRecord* line, const LineMeasures& m) {
         // A yeh with hamza joined on reads on its hamza, never on dots: marks that are all dots, or none,
         // are another letter's (a noon whose dot the classifier took for the hamza).
         const bool hamzaYeh = is(r, {0xFE8B, 0xFE8C});
+        if (is(r, {0xFEE7, 0xFEE8, 0xFE97, 0xFE98, 0xFE9B, 0xFE9C}) && hamzaShapedMark(r, m)) {
+            const std::uint16_t code = pair(r, 0xFE8B, 0xFE8C);
+            if (!promote(r, code, r->candidateCount)) setClass(r, code);
+            continue;
+        }
         if ((!first && !hamzaYeh) || !countMarkDots(r, dots, &above, &below)) continue;
         // A hamza yeh's one mark too tall for a dot is its hamza.
         if (hamzaYeh && Ar(r).markCount == 1 &&

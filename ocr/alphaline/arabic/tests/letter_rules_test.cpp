@@ -235,7 +235,10 @@ TEST_F(LetterRulesTest, ARisingAndDescendingFinalFehIsLamWithAlefMaksura) {
 // right dots but far behind the first, a mark that is not a dot, a round dot as wide and a first reading
 // whose dots agree change nothing. A hamza is larger than a dot (4 x 4 pixels here): a hamza yeh keeps its
 // reading under a mark 6 pixels tall, and a noon or teh under a 5 x 5 mark of more ink than the dot's box
-// takes a near hamza yeh candidate; a hollow mark of that size, or a hamza yeh too far behind, does not.
+// takes a near hamza yeh candidate; a hollow mark of that size, or a hamza yeh too far behind, does not. A
+// mark shaped as a hamza, 5 x 6 with 20 pixels of ink, makes an initial or medial noon or teh a hamza yeh
+// however far its candidate, or without one; a mark of three dots' ink (a theh's, read noon), one wider than
+// tall by more than a row and one lighter than 1.1 dot boxes do not.
 TEST_F(LetterRulesTest, DotsOfTheMarksChooseAmongNearCandidates) {
     enum Marks {
         kTwoAbove,
@@ -248,6 +251,10 @@ TEST_F(LetterRulesTest, DotsOfTheMarksChooseAmongNearCandidates) {
         kTallAbove,
         kHamzaSizedAbove,
         kHollowAbove,
+        kHamzaShapedAbove,
+        kHeavyAbove,
+        kWideShapedAbove,
+        kLightShapedAbove,
         kNoMarks
     };
     struct Case {
@@ -282,8 +289,13 @@ TEST_F(LetterRulesTest, DotsOfTheMarksChooseAmongNearCandidates) {
         {{0xFE97, 0xFE8B, 0xFEE7}, kInitial, kHamzaSizedAbove, 0xFE8B},
         {{0xFE97, 0xFEE7, 0xFE8B}, kInitial, kHamzaSizedAbove, 0xFEE7},
         {{0xFEE8, 0xFE8C}, kMedial, kHollowAbove, 0xFEE8},
+        {{0xFE97, 0xFEE7, 0xFE8B}, kInitial, kHamzaShapedAbove, 0xFE8B},
+        {{0xFEE8, 0xFE98}, kMedial, kHamzaShapedAbove, 0xFE8C},
+        {{0xFE9C, 0xFEE8, 0xFE8C}, kMedial, kHeavyAbove, 0xFEE8},
+        {{0xFEE8, 0xFE98, 0xFE8C}, kMedial, kWideShapedAbove, 0xFEE8},
+        {{0xFEE8, 0xFE98, 0xFE8C}, kMedial, kLightShapedAbove, 0xFEE8},
     };
-    emptyLine(1000, 40);
+    emptyLine(1400, 40);
     std::vector<ComponentRecord*> placed;
     int left = 0;
     for (const Case& c : cases) {
@@ -319,6 +331,18 @@ TEST_F(LetterRulesTest, DotsOfTheMarksChooseAmongNearCandidates) {
                 break;
             case kHollowAbove:  // 5 x 5 with 12 pixels of ink
                 markOn(r, left + 5, 21, left + 9, 17, 0)->pixelCount = 12;
+                break;
+            case kHamzaShapedAbove:  // 5 x 6 with 20 pixels of ink
+                markOn(r, left + 5, 22, left + 9, 17, 0)->pixelCount = 20;
+                break;
+            case kHeavyAbove:  // 6 x 6 with 36 pixels of ink: three dots run together
+                markOn(r, left + 5, 22, left + 10, 17, 0)->pixelCount = 36;
+                break;
+            case kWideShapedAbove:  // 8 x 6 with 20 pixels of ink
+                markOn(r, left + 4, 22, left + 11, 17, 0)->pixelCount = 20;
+                break;
+            case kLightShapedAbove:  // 5 x 6 with 17 pixels of ink
+                markOn(r, left + 5, 22, left + 9, 17, 0)->pixelCount = 17;
                 break;
             case kNoMarks:
                 break;
