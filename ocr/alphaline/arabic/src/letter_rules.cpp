@@ -730,6 +730,10 @@ void ResolveLowAlef(ComponentRecord* line) {
             if (!promote(r, 0xFEAD, kShortTahCandidates)) setClass(r, 0xFEAD);
         } else if (is(r, {0xFE8E}) && a.joinForm == kFinal) {
             if (!promote(r, 0xFEAE, kShortTahCandidates)) setClass(r, 0xFEAE);
+        } else if (is(r, {0xFEDD, 0xFEDE}) && bothForms(r, kIsolated, kFinal) && a.strokeFlags == 0) {
+            // A lam rises to the ascenders: one that neither rises nor descends is a dal.
+            const std::uint16_t dal = pair(r, 0xFEA9, 0xFEAA);
+            if (!promote(r, dal, kShortTahCandidates)) setClass(r, dal);
         }
     }
 }

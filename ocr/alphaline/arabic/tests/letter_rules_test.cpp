@@ -658,6 +658,41 @@ TEST_F(LetterRulesTest, AnAlefThatDoesNotRiseReadsRehOfItsForm) {
     EXPECT_EQ(best(hamza), 0xFE8D);
 }
 
+// A lam rises to the ascenders: an isolated or final lam without marks that neither rises nor descends reads
+// dal of its form, its candidate or none; one that rises, one that descends, one with a mark and a medial one
+// keep their reading.
+TEST_F(LetterRulesTest, ALamThatNeitherRisesNorDescendsReadsDal) {
+    struct Case {
+        std::initializer_list<std::uint16_t> read;
+        std::uint8_t form, strokeFlags;
+        bool mark;
+        std::uint16_t expected;
+    };
+    const Case cases[] = {
+        {{0xFEDD, 0xFED1, 0xFEA9}, kIsolated, 0, false, 0xFEA9},
+        {{0xFEDE, 0xFED2}, kFinal, 0, false, 0xFEAA},
+        {{0xFEDD, 0xFEA9}, kIsolated, 2, false, 0xFEDD},
+        {{0xFEDE, 0xFEAA}, kFinal, 1, false, 0xFEDE},
+        {{0xFEDD, 0xFEA9}, kIsolated, 0, true, 0xFEDD},
+        {{0xFEE0, 0xFEAA}, kMedial, 0, false, 0xFEE0},
+    };
+    emptyLine(300, 60);
+    std::vector<ComponentRecord*> placed;
+    int left = 0;
+    for (const Case& c : cases) {
+        ComponentRecord* r = read(left, 30, left + 15, 0, c.read, c.form);
+        Ar(r).strokeFlags = c.strokeFlags;
+        if (c.mark) markOn(r, left + 4, 40, left + 8, 36, 0);
+        placed.push_back(r);
+        left += 40;
+    }
+    ResolveLowAlef(line_);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(best(placed[i]), cases[i].expected);
+    }
+}
+
 TEST_F(LetterRulesTest, HookedAndWideBodiesAreSplitIntoTheirLetters) {
     emptyLine(300, 40);
     ComponentRecord* hooked = read(0, 20, 9, 0, {0xFEDF}, kInitial);

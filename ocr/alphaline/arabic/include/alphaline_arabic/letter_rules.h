@@ -37,7 +37,9 @@ void ResolveShortTah(ComponentRecord* line, const LineMeasures& m);
 void ResolveDalAndAlefMaksuraByWidth(ComponentRecord* line);
 // An isolated or final alef read on a body without marks that does not rise to the line's ascenders is a
 // reh of the same form (its reh candidate, or reh where it has none): a Kufi face's reh, a short stroke that
-// descends below the baseline, matches the alef prototypes of the faces the tables were taught.
+// descends below the baseline, matches the alef prototypes of the faces the tables were taught. An isolated
+// or final lam so read that neither rises nor descends is a dal of its form (likewise): a sans face's
+// isolated dal matches the lam prototypes.
 void ResolveLowAlef(ComponentRecord* line);
 // A body whose marks are dots (one, or two run together) and whose first reading has other dots takes the
 // first of its next candidates with those dots when that one's distance is near the first's: the
