@@ -30,9 +30,10 @@ bool RealStartGuard(Runs runs, const Candidates& starts, bool backward, const St
 bool RealStartGuardByCandidate(Runs runs, const Candidates& starts, bool backward,
                                const StartGuardShape& shape, int* best, bool* far);
 
-// RealStartGuard with the wider vector units, each candidate's widths in one step: 1 or 0 as it answers
-// true or false (`best` and `far` set only for 1), -1 where the processor lacks the units or a width is
-// kVectorWidthsBelow or more, whose sums would overflow its 32-bit lanes.
+// RealStartGuard with the wider vector units, eight candidates in one step: 1 or 0 as it answers true or
+// false (`best` and `far` set only for 1), -1 where the processor lacks the units, the candidates do not lie
+// two runs apart in the direction read, or a width is kVectorWidthsBelow or more, whose sums would overflow
+// its 32-bit lanes.
 inline constexpr std::uint32_t kVectorWidthsBelow = 1u << 24;
 int VectorStartGuard(Runs runs, const Candidates& starts, bool backward, const StartGuardShape& shape,
                      int* best, bool* far);

@@ -1,6 +1,7 @@
 // The start guard's vector search against the rule one candidate at a time.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -46,7 +47,7 @@ TEST(StartGuard, TheVectorSearchChoosesAsTheRule) {
     std::mt19937 random(83);
     // Rows of guard-like widths (one module of 1 to 12 pixels, elements of 1 to 4 modules, jitter), of
     // widths 0 (sums of 0), and of a few widths past the vector's limit, which it leaves to the rule.
-    int near = 0, far = 0, unsure = 0, left = 0;
+    int near = 0, far = 0, unsure = 0, left = 0, many = 0;
     for (int round = 0; round < 20000; ++round) {
         const StartGuardShape& shape = round % 2 ? kSixBars : kFiveBars;
         const int plain = shape.barCount == 6 ? 59 : 33;
@@ -60,7 +61,8 @@ TEST(StartGuard, TheVectorSearchChoosesAsTheRule) {
         }
         if (round % 97 == 0) runs[static_cast<size_t>(random() % n)] = ocr::barcode::kVectorWidthsBelow;
         const bool backward = random() % 2;
-        const int margin = static_cast<int>(random() % 13);
+        // Margins past 14 give more candidates than the eight a vector step weighs.
+        const int margin = static_cast<int>(random() % 25);
         const Candidates c = backward ? ocr::barcode::BackwardStarts(n, plain, margin)
                                       : ocr::barcode::ForwardStarts(n, plain, margin);
         const Search rule = ByCandidate(runs, c, backward, shape);
@@ -81,6 +83,7 @@ TEST(StartGuard, TheVectorSearchChoosesAsTheRule) {
             continue;
         }
         ASSERT_EQ(vector.answer, rule.answer ? 1 : 0) << round;
+        many += std::abs(c.last - c.first) / 2 + 1 > 8 && rule.answer;
         if (rule.answer) {
             ASSERT_EQ(vector.best, rule.best) << round;
             ASSERT_EQ(vector.far, rule.far) << round;
@@ -95,6 +98,8 @@ TEST(StartGuard, TheVectorSearchChoosesAsTheRule) {
     EXPECT_GT(far, 100);
     EXPECT_GT(unsure, 100);
     EXPECT_GT(left, 20);
+    // And sure answers among more than eight candidates.
+    EXPECT_GT(many, 100);
 }
 
 TEST(StartGuard, AGuardOfOneModuleEachIsChosenAndNear) {
