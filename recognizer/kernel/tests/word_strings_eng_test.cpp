@@ -318,5 +318,47 @@ TEST_F(EnglishStringsTest, ABlockAcrossAPenLiftIsMeasuredByTheSmallLetters) {
     e::Avg_Stroke_Width = 0;
 }
 
+TEST_F(EnglishStringsTest, ACapitalAmongSmallLettersIsWrittenSmallEvenWhenItsBlockOffersNoSmallForm) {
+    // One block a letter, each offering the codes given, the first of them read. The English build
+    // writes a capital among small letters small by its code when its block does not offer it (a bare
+    // stem read I with no i in its list); a small letter among capitals is raised only by a code its
+    // block offers or by a force bit.
+    struct Case {
+        std::vector<const char*> blocks;
+        const char* reading;
+    } cases[] = {
+        {{"c", "o", "Il", "t"}, "coit"},  // no i in the I's block: written small all the same
+        {{"h", "Ii", "t"}, "hit"},        // the block's own i
+        {{"h", "e", "N"}, "hen"},         // any capital with a shape of its own
+        {{"c", "O", "W"}, "cow"},         // same-shape capitals by their force bits
+        {{"A", "B", "e", "D"}, "ABeD"},   // capitals win, but the e's block offers no E: kept
+        {{"H", "E", "N", "s"}, "HENS"},   // a same-shape s made upper
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reading);
+        const int n = static_cast<int>(c.blocks.size());
+        e::WordCandidate& cand = w_.candidates[0];
+        cand = e::WordCandidate{};
+        for (int i = 0; i < n; ++i) {
+            w_.segments[i] = {static_cast<int16_t>(i), 0};
+            e::SegBlock& b = w_.blocks[e::block_index(i, 1)];
+            setBlock(b, 100 + 60 * i, 100, 140 + 60 * i, 300, c.blocks[i][0]);
+            b.candCount = static_cast<uint16_t>(std::string(c.blocks[i]).size());
+            for (int k = 1; k < static_cast<int>(b.candCount); ++k) {
+                b.candCode[k] = static_cast<uint8_t>(c.blocks[i][k]);
+                b.candDist[k] = static_cast<uint16_t>(100 + 50 * k);
+            }
+            cand.blocks[i] = static_cast<int16_t>(e::block_index(i, 1));
+        }
+        w_.segmentCount = static_cast<int16_t>(n);
+        cand.blockCount = static_cast<int16_t>(n);
+        w_.candidateCount = 1;
+        e::CheckUpperLower(w_);
+        char text[e::kTextCapacity];
+        e::GetPathStr(w_, cand.blocks, cand.selectors, cand.blockCount, text);
+        EXPECT_STREQ(text, c.reading);
+    }
+}
+
 }  // namespace
 }  // namespace hwrtest

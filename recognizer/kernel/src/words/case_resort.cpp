@@ -25,7 +25,10 @@ bool same_shape(uint16_t c) {
 }
 
 // Gives character j of the candidate the wanted code: by a candidate of its block, else by a force bit
-// when the letter looks alike in both cases.
+// when the letter looks alike in both cases. The English build, whose selectors may be codes themselves,
+// also writes a small letter its block does not offer: a capital among small letters is a small letter
+// read in the wrong case (a bare stem read I in a block with no i), and a dictionary word matched it
+// case-blind.
 void want_code(WordSegParam& param, WordCandidate& cand, int j, uint16_t wanted, bool upper) {
     const SegBlock& b = param.blocks[cand.blocks[j]];
     for (int i = 0; i < b.candCount && i < kBlockCandidates; ++i)
@@ -35,6 +38,8 @@ void want_code(WordSegParam& param, WordCandidate& cand, int j, uint16_t wanted,
         }
     if (same_shape(wanted))
         cand.selectors[j] = static_cast<int16_t>(cand.selectors[j] | (upper ? 0x100 : 0x200));
+    else if (kEnglishBuild && !upper)
+        cand.selectors[j] = static_cast<int16_t>(wanted);
 }
 
 // The case of a first letter read K or k: a capital's arm starts at the top of its stem, a small
