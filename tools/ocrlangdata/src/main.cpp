@@ -115,7 +115,9 @@ struct ByteList {
 // filled every length and left common forms unlisted (flaggor, noggrant, tillåts). Swedish leaves out the
 // genitives of its stems (rings, ströms): listed, they cut compounds into pieces (markeringsrutan read märke
 // rings rutan). Danish takes the forms of its stems in -e that its rules cannot undo (pakker, områder,
-// påvirket; danish_forms.h). Portuguese takes its suffixed forms (ficheiros, confirmação and deverá stayed
+// påvirket; danish_forms.h), then its other forms ranked as the Swedish ones are (danishList): its rules
+// undo no neuter in -t, imperative or plural of a stem they do not give back (ugyldigt, registrer,
+// programmer stayed unlisted). Portuguese takes its suffixed forms (ficheiros, confirmação and deverá stayed
 // unlisted, so a misread ligature or accent was left unrepaired: hcheiros, conhrmação, devera) in two shares
 // (portuguese_forms.h): as one even spread the plurals, feminines and nouns made from verbs that its rules
 // cannot undo lost their place to verb forms the rules undo (processos, servidor, permissões stayed
@@ -132,7 +134,7 @@ const ByteList kByteLists[] = {
     {11, "dict_swe.dat", "sv_SE", true},
     {12, "dict_pt.dat", "pt_PT", true},
     {13, "dict_no.dat", "nb_NO", true},
-    {14, "dict_dk.dat", "da_DK", false},
+    {14, "dict_dk.dat", "da_DK", true},
     {16, "dict_tky.dat", "tr_TR", true},
     {17, "dict_ru.dat", "ru_RU", true},
     {25, "dict_gr.dat", "el_GR", true},
@@ -145,6 +147,7 @@ const ByteList kByteLists[] = {
 // The Turkish list's words are ranked for the room of their lengths (turkish_list.h).
 constexpr int kTurkishListId = 16;
 constexpr int kSwedishListId = 11;
+constexpr int kDanishListId = 14;
 
 // Indonesian and Malay lists are read by the English build, in its flagged layout.
 bool flagged(int id) {
@@ -573,8 +576,6 @@ struct Builder {
             if constexpr (requires(const std::vector<std::u32string>& all) { words.addForms(all); }) {
                 if (std::string(file) == "dict_fr.dat")
                     words.addForms(hunspellAccepted(frenchForms(stems), opt.hunspell, dictionary));
-                if (std::string(file) == "dict_dk.dat")
-                    words.addForms(hunspellAccepted(danishForms(stems), opt.hunspell, dictionary));
             }
             if (!forms) return;
             if constexpr (requires(const std::vector<std::u32string>& all) { words.addForms(all); }) {
@@ -676,6 +677,8 @@ struct Builder {
             const bool western = l.id >= 6 && l.id <= 14;
             if (l.id == kSwedishListId && opt.fixture.empty())
                 swedishForms(l, words);
+            else if (l.id == kDanishListId && opt.fixture.empty())
+                danishList(l, words);
             else
                 fill(words, l.file, l.dictionary, l.forms && !greek, western);
             // The Western European lists leave out what their dictionaries forbid: listed, flaggrant took
@@ -693,6 +696,26 @@ struct Builder {
             }
             write(l.file, flagged(l.id) ? flaggedWordList(words.words()) : plainWordList(words.words()));
         }
+    }
+
+    // The words of a list's dictionary ranked as the Turkish ones are (turkish_list.h), its entries' forms
+    // given by `formsOfEntry` (each entry's, by its spelling): an entry's forms go with its first entry of
+    // that spelling; the ending is what follows the letters the form shares with the entry.
+    std::vector<std::u32string> rankedEntryForms(
+        const ByteList& l,
+        std::unordered_map<std::u32string, std::vector<std::u32string>>& formsOfEntry) const {
+        const SuffixedForms forms = [&](const Stem& e, const SuffixVisit& visit) {
+            const auto it = formsOfEntry.find(e.word);
+            if (it == formsOfEntry.end()) return;
+            for (const std::u32string& f : it->second) {
+                std::size_t k = 0;
+                while (k < f.size() && k < e.word.size() && f[k] == e.word[k])
+                    ++k;
+                visit(f.substr(k), f);
+            }
+            formsOfEntry.erase(it);
+        };
+        return rankedTurkishWords(readHunspellStems(dic(l.dictionary), aff(l.dictionary)), forms);
     }
 
     // The Swedish list: its stems' even spread, then the forms of its entries by their affix rules (with the
@@ -714,24 +737,38 @@ struct Builder {
             const std::unordered_set<std::u32string> own(entryForms.begin(), entryForms.end());
             std::erase_if(entryForms, [&](const std::u32string& f) { return swedishGenitiveOfForm(f, own); });
         }
-        // An entry's forms go with its first entry of that spelling; the ending is what follows the letters
-        // the form shares with the entry.
-        const SuffixedForms forms = [&](const Stem& e, const SuffixVisit& visit) {
-            const auto it = formsOfEntry.find(e.word);
-            if (it == formsOfEntry.end()) return;
-            for (const std::u32string& f : it->second) {
-                std::size_t k = 0;
-                while (k < f.size() && k < e.word.size() && f[k] == e.word[k])
-                    ++k;
-                visit(f.substr(k), f);
-            }
-            formsOfEntry.erase(it);
-        };
-        std::vector<std::u32string> ranked =
-            rankedTurkishWords(readHunspellStems(dic(l.dictionary), aff(l.dictionary)), forms);
+        std::vector<std::u32string> ranked = rankedEntryForms(l, formsOfEntry);
         std::stable_partition(ranked.begin(), ranked.end(), [&](const std::u32string& w) {
             const auto b = toCodePage(l.id, w, 2, longestWordOf(l.id));
             return b && unreadBySwedishEndings(folded(*b), listed);
+        });
+        for (const std::u32string& w : ranked)
+            words.addForm(w);
+    }
+
+    // The Danish list: its stems' even spread, the forms of its stems in -e that hunspell accepts
+    // (danish_forms.h), then the forms of its entries by their affix rules (as the Swedish ones, with the one
+    // further ending a rule names) in the room left, ranked (rankedEntryForms), those the Danish ending rules
+    // cannot read first (ugyldigt, registrer, programmer). The genitives of the dictionary's words stay out
+    // (rifts, rings: listed, they cut overskriftsbjælke into oversk rifts bjælke).
+    void danishList(const ByteList& l, ByteWords& words) {
+        const std::vector<std::u32string> stems = stemsOf(l.dictionary);
+        words.addStems(stems);
+        words.addForms(hunspellAccepted(danishForms(stems), opt.hunspell, l.dictionary));
+        std::unordered_map<std::u32string, std::vector<std::u32string>> formsOfEntry;
+        expandAffixFormsOfStems(readHunspellText(dic(l.dictionary), aff(l.dictionary)),
+                                readHunspellText(aff(l.dictionary), aff(l.dictionary)),
+                                [&](const std::u32string& stem, const std::u32string& form) {
+                                    formsOfEntry[stem].push_back(form);
+                                });
+        std::vector<std::u32string> ranked = rankedEntryForms(l, formsOfEntry);
+        std::unordered_set<std::u32string> dictionaryWords(ranked.begin(), ranked.end());
+        dictionaryWords.insert(stems.begin(), stems.end());
+        std::erase_if(ranked, [&](const std::u32string& w) { return danishGenitive(w, dictionaryWords); });
+        const auto listed = [&](std::string_view w) { return words.listed(w); };
+        std::stable_partition(ranked.begin(), ranked.end(), [&](const std::u32string& w) {
+            const auto b = toCodePage(l.id, w, 2, longestWordOf(l.id));
+            return b && unreadByDanishEndings(folded(*b), listed);
         });
         for (const std::u32string& w : ranked)
             words.addForm(w);

@@ -1,6 +1,7 @@
 // Which Italian forms the list takes first (the plurals, feminines and participles its ending rules cannot
 // undo: figli, fisici and modificata stayed unlisted and were read as listed look-alikes), and the French
-// forms and the Danish forms made from the stems by their endings; which Portuguese forms the list takes
+// forms and the Danish forms made from the stems by their endings, which Danish forms the list takes first
+// and which it leaves out as genitives; which Portuguese forms the list takes
 // first (plurals, feminines, participles and nouns made from verbs) and its affix rules without their
 // prefixes.
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "danish_forms.h"
@@ -20,10 +22,12 @@
 namespace {
 
 using ocrlangdata::danishForms;
+using ocrlangdata::danishGenitive;
 using ocrlangdata::frenchForms;
 using ocrlangdata::italianElisions;
 using ocrlangdata::italianFirstShare;
 using ocrlangdata::portugueseFirstShare;
+using ocrlangdata::unreadByDanishEndings;
 
 const std::set<std::string> kItalianListed = {"figlio", "fisico", "conflitto", "chiave",     "nuovo",
                                               "banco",  "riga",   "cielo",     "modificare", "definire",
@@ -178,6 +182,41 @@ TEST(DanishForms, StemsInETakeRNTSAndDe) {
         U"pakker",       U"pakken",       U"pakket",       U"pakkes",       U"pakkede",
         U"omr\u00E5der", U"omr\u00E5den", U"omr\u00E5det", U"omr\u00E5des", U"omr\u00E5dede"};
     EXPECT_EQ(forms, expected);
+}
+
+TEST(DanishForms, TheFormsNoEndingRuleReadsComeFirst) {
+    // Listed: ugyldig, program, registrere, pakke, fil (lower case).
+    const std::set<std::string> listed = {"ugyldig", "program", "registrere", "pakke", "fil"};
+    const auto isListed = [&](std::string_view w) { return listed.count(std::string(w)) > 0; };
+    struct Case {
+        const char* form;
+        bool unread;
+    };
+    const Case cases[] = {
+        {"ugyldigt", true},    // a neuter in -t: no rule takes off -t
+        {"registrer", true},   // an imperative: -er off leaves registr, unlisted
+        {"programmer", true},  // -er off leaves programm, unlisted
+        {"pakken", true},      // -en off leaves pakk: no rule gives the stem's -e back
+        {"ugyldige", false},   // -e off leaves ugyldig
+        {"file", false},       // -e off leaves fil (four letters, the shortest the rule takes)
+        {"filen", false},      // -en off
+        {"filet", false},      // -et off
+        {"filer", false},      // -er off
+        {"filene", false},     // -ene off
+        {"filerne", false},    // -erne off
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(unreadByDanishEndings(c.form, isListed), c.unread) << c.form;
+}
+
+TEST(DanishForms, TheGenitivesOfTheDictionarysWordsAreKnown) {
+    const std::unordered_set<std::u32string> words = {U"ring", U"filen", U"brugerne", U"men", U"bu"};
+    // The genitives of an entry and of its forms; mens (also the conjunction) is one of men.
+    for (const char32_t* g : {U"rings", U"filens", U"brugernes", U"mens"})
+        EXPECT_TRUE(danishGenitive(g, words)) << ocrlangdata::utf32ToUtf8(g);
+    // Not genitives: a form whose rest is no word (registres), one of three letters (bus), one not in -s.
+    for (const char32_t* w : {U"registres", U"bus", U"ringe"})
+        EXPECT_FALSE(danishGenitive(w, words)) << ocrlangdata::utf32ToUtf8(w);
 }
 
 TEST(AffixesWithoutPrefixes, DropsOnlyThePrefixRules) {

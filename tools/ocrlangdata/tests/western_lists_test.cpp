@@ -116,6 +116,24 @@ TEST(DanishList, HoldsTheFormsOfStemsInETheEndingRulesCannotUndo) {
         EXPECT_TRUE(words.count(s)) << s;
 }
 
+TEST(DanishList, HoldsTheRankedFormsItsRulesCannotReadButNoGenitives) {
+    // A list of stems and their forms in -e left these unlisted: ugyldigt, registrer, verificer were read
+    // as listed look-alikes or left misread (code page 1252: nødvendigt, primært).
+    const std::set<std::string> words = generatedListWords("dict_dk.dat");
+    ASSERT_GT(words.size(), 100000u) << "no generated dict_dk.dat";
+    for (const char* f : {"ugyldigt", "muligt",
+                          "n\xF8"
+                          "dvendigt",
+                          "prim\xE6rt", "registrer", "verificer", "komprimer", "programmer", "nyere"})
+        EXPECT_TRUE(words.count(f)) << f;
+    // The genitives of the dictionary's words stay out (listed, rifts cut overskriftsbjælke into oversk rifts
+    // bjælke); their words stay.
+    for (const char* g : {"rifts", "rings", "filens", "brugerens", "mediets"})
+        EXPECT_FALSE(words.count(g)) << g;
+    for (const char* w : {"rift", "ring", "filen", "brugeren"})
+        EXPECT_TRUE(words.count(w)) << w;
+}
+
 TEST(PortugueseList, HoldsSuffixedFormsButNoPrefixedOnes) {
     // The stems alone left hcheiros, conhrmação and devera unrepaired (code page 1252: confirmação, deverá,
     // tabulações; tetraaéreizar and biaéreizar are hunspell-pt's prefixes on a verb, no words).
