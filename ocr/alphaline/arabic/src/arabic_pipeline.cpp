@@ -109,6 +109,7 @@ bool RecognizeLinePipeline(ArabicMatcher* matcher, ocr::OcrImage image, Componen
         ResolveLowAlef(line);
         ResolveDotCounts(line, m);
         ResolveCompactTehMarbuta(line, m);
+        ResolveUnloopedTah(line);
         ResolveNarrowKhah(line, m);
         ResolvePartedLamAlefHamza(line);
         ok = ok && ReclassifyWithLigatureModel(matcher, line) && SplitCombinedBodies(pool, line, map, m);

@@ -61,7 +61,8 @@ constexpr int kSingleDotToleranceTenths = 2;
 constexpr int kLamAlefMaksuraCandidates = 3;
 // A tah or zah lower than this many tenths of the line's tall letter height is too low for a tah's stem.
 constexpr int kTahLeastHeightTenths = 7;
-// The candidates after the first that a short tah looks through for a dal or thal.
+// The candidates after the first that a short tah looks through for a dal or thal, and a tah without a loop
+// for a lam, kaf or alef.
 constexpr int kShortTahCandidates = 4;
 // An alef maksura that does not descend below the baseline, and a teh marbuta, is at least this many tenths
 // of its height wide (a Kufi face's flat yeh); the Naskh dev faces' dals, read as either, are 0.74 of it.
@@ -701,6 +702,23 @@ void ResolveShortTah(ComponentRecord* line, const LineMeasures& m) {
                 Ar(r).recheck = 0;
                 break;
             }
+        }
+    }
+}
+
+void ResolveUnloopedTah(ComponentRecord* line) {
+    for (ComponentRecord* r = line->firstChild; r; r = r->next) {
+        if (!IsBody(r) || Ar(r).rowLoopHit || !inRange(r, 0xFEC1, 0xFEC8)) continue;
+        // A lam or alef first, a kaf only where there is neither: a kaf's head is wider than a stem.
+        int kaf = 0, stem = 0;
+        for (int i = 1; i < std::min<int>(r->candidateCount, kShortTahCandidates); ++i) {
+            const std::uint16_t form = ArabicClassForm(r->candidates[i]);
+            if (!stem && ((form >= 0xFEDD && form <= 0xFEE0) || form == 0xFE8D || form == 0xFE8E)) stem = i;
+            if (!kaf && form >= 0xFED9 && form <= 0xFEDC) kaf = i;
+        }
+        if (stem || kaf) {
+            PromoteSlot(r, stem ? stem : kaf);
+            Ar(r).recheck = 0;
         }
     }
 }

@@ -593,6 +593,40 @@ TEST_F(LetterRulesTest, ATahTooLowForItsStemReadsDal) {
     }
 }
 
+// A tah's loop crosses two strokes on its rows: a tah or zah read on a body without such rows takes its first
+// lam or alef among the next three candidates, a kaf where it has neither; one with such rows, and one whose
+// lam is fifth, keep their reading.
+TEST_F(LetterRulesTest, ATahWithoutALoopReadsTheStemAmongItsCandidates) {
+    struct Case {
+        std::initializer_list<std::uint16_t> read;
+        bool rowLoop;
+        std::uint16_t expected;
+    };
+    const Case cases[] = {
+        {{0xFEC3, 0xFEA7, 0xFEA3, 0xFEDF}, false, 0xFEDF},
+        {{0xFEC4, 0xFEDC, 0xFEE0}, false, 0xFEE0},
+        {{0xFEC3, 0xFEA7, 0xFEDB}, false, 0xFEDB},
+        {{0xFEC2, 0xFE8E}, false, 0xFE8E},
+        {{0xFEC7, 0xFEDF}, false, 0xFEDF},
+        {{0xFEC3, 0xFEDF}, true, 0xFEC3},
+        {{0xFEC3, 0xFEA7, 0xFEA3, 0xFEE7, 0xFEDF}, false, 0xFEC3},
+    };
+    emptyLine(400, 40);
+    std::vector<ComponentRecord*> placed;
+    int left = 0;
+    for (const Case& c : cases) {
+        ComponentRecord* r = read(left, 30, left + 9, 0, c.read, kInitial);
+        Ar(r).rowLoopHit = c.rowLoop ? 1 : 0;
+        placed.push_back(r);
+        left += 30;
+    }
+    ResolveUnloopedTah(line_);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(best(placed[i]), cases[i].expected);
+    }
+}
+
 TEST_F(LetterRulesTest, DalAndAlefMaksuraAreToldByWidth) {
     struct Case {
         std::initializer_list<std::uint16_t> read;

@@ -29,6 +29,9 @@ void ResolveUnloopedFeh(ComponentRecord* line);
 // A tah or zah read on a body lower than seven tenths of the line's tall letters (whose stem a tah's rises
 // to) takes the first dal or thal among its next three candidates: a Naskh dal read as tah.
 void ResolveShortTah(ComponentRecord* line, const LineMeasures& m);
+// A tah or zah read on a body none of whose rows crosses two strokes (a tah's loop does) takes the first lam,
+// kaf or alef among its next three candidates: a Naskh face's initial lam read as tah.
+void ResolveUnloopedTah(ComponentRecord* line);
 // An isolated or final alef maksura, or an isolated teh marbuta, read on a body without marks that neither
 // descends below the baseline nor is as wide as nine tenths of its height is a dal (its first dal candidate,
 // or dal where it has none): a Naskh face's dal matches the alef maksura and dotless teh marbuta prototypes
