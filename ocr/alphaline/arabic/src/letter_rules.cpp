@@ -347,7 +347,8 @@ void onePieceRules(ComponentRecord* r, const LineMeasures& m) {
         promote(r, pair(r, 0xFED3, 0xFED4), k);
         return;
     }
-    if (is(r, {0xFED3, 0xFED4}) && midForms && dots && a.markSide == 0) {
+    if (is(r, {0xFED3, 0xFED4}) && midForms && dots && a.markSide == 0 &&
+        (a.markCount == 2 || 10 * Width(mark) >= kTwoDotsNarrowestTenths * DW)) {
         promote(r, pair(r, 0xFED7, 0xFED8), k);
         return;
     }

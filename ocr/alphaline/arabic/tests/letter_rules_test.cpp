@@ -96,6 +96,24 @@ TEST_F(LetterRulesTest, MarksPromoteTheLetterTheyBelongTo) {
     EXPECT_EQ(best(yeh), 0xFEF3);
 }
 
+// An initial or medial feh under two dots, or under one mark as wide as two dots run together (1.4 dot
+// widths), reads qaf; under one dot cut flat (5 x 1), wider than tall by more than a dot's tolerance but only
+// 1.25 dot widths wide, it stays feh.
+TEST_F(LetterRulesTest, AFehTakesQafOnlyUnderTwoDotsWorth) {
+    emptyLine(200, 40);
+    ComponentRecord* flatDot = read(0, 12, 19, 0, {0xFED3, 0xFED7}, kInitial);
+    markOn(flatDot, 6, 17, 10, 17, 0);  // 5 x 1 over dots of 4 x 4
+    ComponentRecord* pairRun = read(30, 12, 49, 0, {0xFED4, 0xFED8}, kMedial);
+    markOn(pairRun, 36, 18, 41, 17, 0);  // 6 x 2: two dots run together
+    ComponentRecord* twoDots = read(60, 12, 79, 0, {0xFED3, 0xFED7}, kInitial);
+    markOn(twoDots, 63, 20, 66, 17, 0);
+    markOn(twoDots, 69, 20, 72, 17, 0);
+    ResolveLetterShapes(line_, measures());
+    EXPECT_EQ(best(flatDot), 0xFED3);
+    EXPECT_EQ(best(pairRun), 0xFED8);
+    EXPECT_EQ(best(twoDots), 0xFED7);
+}
+
 TEST_F(LetterRulesTest, AlefWithAWiderTopIsAlefWithHamza) {
     // A tall alef, its top quarter (the hamza) two columns wider than the stroke below.
     std::vector<std::string> rows;
