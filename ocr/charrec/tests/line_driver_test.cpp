@@ -191,6 +191,43 @@ TEST_F(LineDriver, VietnameseLinesKeepTheirOwnMarksAboveTheBox) {
     }
 }
 
+// Line finding can leave the top rows of an Arabic line's highest dot outside its box: the cut reaches a
+// quarter of the line's height above the box and keeps there only the line's own marks, as a Vietnamese cut
+// does, but does not reach below the box. A dot the box clips comes back whole; the line above's descenders
+// and its dots below are whitened.
+TEST_F(LineDriver, ArabicLinesKeepTheirOwnDotsAboveTheBox) {
+    struct Case {
+        const char* name;
+        std::vector<PackedRect> ink;  // painted on the page (rows 71 to 80 are the room)
+        int cutHeight;
+        std::int16_t cutTop;  // the page row of the cut's top row
+        int inkRows;          // rows of the cut that hold ink
+    };
+    const Case cases[] = {
+        {"a dot the box clips", {PackedRect{60, 74, 64, 66}}, 45, 74, 9},
+        {"a descender of the line above", {PackedRect{60, 90, 64, 72}}, 41, 70, 0},
+        {"a dot below the line above", {PackedRect{60, 80, 63, 77}}, 41, 70, 0},
+        {"no ink above", {}, 41, 70, 0},
+    };
+    for (const Case& c : cases) {
+        testing::InstallFakes();
+        Page page(300, 100);
+        page.Add({'x', PackedRect{50, 70, 149, 30}});
+        for (const PackedRect& r : c.ink)
+            page.Paint(r);
+        Fakes().wide = true;
+        Fakes().entries = {{0x0646, 3, 0, 9, 10, 40}, {0x0641, 4, 10, 14, 0, 5}};
+        RecogOptions o{};
+        OcrDecodeRecogOptions(0x1C, &o);
+        OcrNode* copy = OcrCloneLine(page.list(), page.line());
+        ASSERT_NE(copy, nullptr);
+        ASSERT_EQ(OcrRecogLineAlpha(&o, page.list(), copy, o.charsetFlags, page.image()), 1) << c.name;
+        EXPECT_EQ(Fakes().imageHeight, c.cutHeight) << c.name;
+        EXPECT_EQ(Fakes().inkRows, c.inkRows) << c.name;
+        EXPECT_EQ(copy->box.top, c.cutTop) << c.name;
+    }
+}
+
 // On small type set solid the boxes of neighbouring lines overlap: the tail of a g of the line above or the
 // top of an l of the line below reaches into the box and reads as a mark of its own. Of the box's top and
 // bottom thirds, a piece that joins ink going on a third of the box past that edge and reaches no further

@@ -34,6 +34,12 @@ constexpr int kThaiRoomAboveDivisor = 4;  // line heights
 constexpr int kVietnameseRoomAboveDivisor = 4;  // line heights
 constexpr int kVietnameseOwnMarkDivisor = 3;    // rows of the room
 
+// The cut of a horizontal Arabic line gets the same room, and keeps there only the line's own marks in the
+// same way: line finding of a block read at twice its size leaves the top rows of a dot or hamza that stands
+// highest in its line outside the box (a Kufi feh's dot at 12 pt cut from 10 rows to 6), and the Arabic build
+// measures its dots by what its line image holds.
+constexpr int kArabicRoomAboveDivisor = 4;  // line heights
+
 // The cut of a horizontal line of the other alphabetic builds is its box, and on small type set solid the
 // boxes of neighbouring lines overlap: the tail of a g or p of the line above, or the top of an l of the line
 // below, reaches into the box and reads as a mark of its own (~ , . ' _). A piece that lies wholly within the
@@ -320,11 +326,14 @@ int OcrRecogLineAlpha(const RecogOptions* options, OcrNodeList* list, OcrNode* l
     }
     const int roomDivisor = options->language == kOcrThai         ? kThaiRoomAboveDivisor
                             : options->language == kOcrVietnamese ? kVietnameseRoomAboveDivisor
+                            : options->language == kOcrArabic     ? kArabicRoomAboveDivisor
                                                                   : 0;
-    int roomRows = 0;  // rows above the box that the Vietnamese cut keeps only for the line's own marks
+    // Rows above the box that the Vietnamese and Arabic cuts keep only for the line's own marks.
+    int roomRows = 0;
     if (roomDivisor > 0 && rotation == 0) {
         const int top = std::min(box.top + lineHeight / roomDivisor, pageHeight - 1);
-        if (options->language == kOcrVietnamese) roomRows = std::max(0, top - box.top);
+        if (options->language == kOcrVietnamese || options->language == kOcrArabic)
+            roomRows = std::max(0, top - box.top);
         box.top = static_cast<std::int16_t>(top);
     }
     AlphaRoute route{};
