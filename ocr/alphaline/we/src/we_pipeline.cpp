@@ -9,6 +9,7 @@
 #include "alphaline/word_suggestions.h"
 #include "alphaline_we/we_guillemets.h"
 #include "alphaline_we/we_letter_case.h"
+#include "alphaline_we/we_ligatures.h"
 #include "alphaline_we/we_post_correction.h"
 #include "alphaline_we/we_word_repair.h"
 
@@ -17,6 +18,7 @@ namespace alphaline::we {
 void RunWesternCodePasses(const SecondPassArgs& a) {
     const std::uint16_t s = a.context->subLanguage;
     const std::uint16_t T = a.context->state ? a.context->state->wordGapThreshold : 0;
+    SpellFiLigatures(a.group, a.pool, a.context->lines, a.italic);
     JoinGuillemetHalves(a.group, a.pool);
     CorrectWordsBySuggestions(a.group, a.pool, s);
     SplitWordsAtCaseChange(a.group, a.pool, a.italic, s, T);

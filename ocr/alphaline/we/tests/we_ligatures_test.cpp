@@ -1,0 +1,122 @@
+// An fi read as h is cut into f and i by its shape: the dot or hook over the right stem, apart from it.
+#include <cstdlib>
+#include <cstring>
+
+#include "alphaline_we/we_ligatures.h"
+#include "we_line_fixture.h"
+
+namespace alphaline::we {
+namespace {
+
+// Drawings of 20 rows, top row first ('#' ink), on a line whose x-height is 12 rows above a baseline at 0.
+const std::vector<std::string> kF_I = {
+    "...####.....", "..##........", "..##........", "..##....##..", "..##....##..",
+    "..##........", "..##........", "..##........", "##########..", "..##....##..",
+    "..##....##..", "..##....##..", "..##....##..", "..##....##..", "..##....##..",
+    "..##....##..", "..##....##..", "..##....##..", "..##....##..", "..##....##..",
+};
+const std::vector<std::string> kF = {
+    "...####.", "..##....", "..##....", "..##....", "..##....", "..##....", "..##....",
+    "..##....", "######..", "..##....", "..##....", "..##....", "..##....", "..##....",
+    "..##....", "..##....", "..##....", "..##....", "..##....", "..##....",
+};
+const std::vector<std::string> kH = {
+    "..##........", "..##........", "..##........", "..##........", "..##........",
+    "..##........", "..##........", "..##........", "..######....", "..##...###..",
+    "..##....##..", "..##....##..", "..##....##..", "..##....##..", "..##....##..",
+    "..##....##..", "..##....##..", "..##....##..", "..##....##..", "..##....##..",
+};
+
+class FiReadAsH : public CodeLine {
+  protected:
+    // Glyph `i` of the line takes the drawing as its bitmap and box (its left edge kept).
+    void draw(int i, std::vector<std::string> rows) {
+        ComponentRecord* g = group_->firstChild;
+        for (int k = 0; k < i; ++k)
+            g = g->next;
+        const int w = static_cast<int>(rows[0].size()), h = static_cast<int>(rows.size());
+        std::free(g->bitmap);
+        g->bitmap = static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(w) * h));
+        for (int row = 0; row < h; ++row)  // bottom row first
+            for (int x = 0; x < w; ++x)
+                g->bitmap[static_cast<std::size_t>(row) * w + x] = rows[h - 1 - row][x] == '#' ? 0 : 0xFF;
+        g->xMax = static_cast<std::int16_t>(g->xMin + w - 1);
+        g->yMin = 0;
+        g->yMax = static_cast<std::int16_t>(h - 1);
+    }
+    ZoneLines lines_{20, 12, 0, -6};
+};
+
+TEST_F(FiReadAsH, TheDotOrHookOverTheRightStemSpellsFi) {
+    struct Case {
+        const char* why;
+        const char* read;
+        std::vector<std::string> drawing;
+        const char* expected;
+    } cases[] = {
+        {"f and i touching at the crossbar, read h", "dehnition", kF_I, "definition"},
+        {"the same read f", "defnition", kF_I, "definition"},
+        {"an h: nothing over its right stem", "dehnition", kH, "dehnition"},
+        {"an f: one stem", "defnition", kF, "defnition"},
+    };
+    for (const Case& c : cases) {
+        freshLine();
+        line(c.read, 2, {0, 6, 12, 26, 32, 38, 44, 50, 56});
+        draw(2, c.drawing);
+        SpellFiLigatures(group_, &pool_, lines_, 0);
+        EXPECT_EQ(text(), c.expected) << c.why;
+    }
+}
+
+TEST_F(FiReadAsH, SpecksAboveAnHLeaveIt) {
+    struct Case {
+        const char* why;
+        int row;  // from the top
+        const char* ink;
+    } cases[] = {
+        {"one pixel", 4, "..##....#..."},
+        {"one row of two pixels", 4, "..##....##.."},
+    };
+    for (const Case& c : cases) {
+        freshLine();
+        line("hat");
+        std::vector<std::string> speckled = kH;
+        speckled[static_cast<std::size_t>(c.row)] = c.ink;
+        draw(0, speckled);
+        SpellFiLigatures(group_, &pool_, lines_, 0);
+        EXPECT_EQ(text(), "hat") << c.why;
+    }
+}
+
+TEST_F(FiReadAsH, TheCutGivesEachLetterItsColumns) {
+    line("hx", 2, {0, 20});
+    draw(0, kF_I);
+    group_->firstChild->distances[0] = 1400;
+    SpellFiLigatures(group_, &pool_, lines_, 0);
+    ASSERT_EQ(text(), "fix");
+    const ComponentRecord* f = group_->firstChild;
+    const ComponentRecord* i = f->next;
+    EXPECT_EQ(f->xMin, 0);
+    EXPECT_EQ(f->xMax, 7);  // the i begins at the right stem's left edge
+    EXPECT_EQ(i->xMin, 8);
+    EXPECT_EQ(i->xMax, 11);
+    EXPECT_EQ(i->distances[0], 1400);
+    ASSERT_NE(i->bitmap, nullptr);
+    EXPECT_EQ(i->bitmap[0], 0);     // the i's stem on its bottom row, first column
+    EXPECT_EQ(i->bitmap[2], 0xFF);  // right of the stem
+    EXPECT_EQ(f->bitmap[2], 0);     // the f's stem
+}
+
+TEST_F(FiReadAsH, SmallLinesAndOtherLettersAreLeft) {
+    line("nh");
+    draw(0, kF_I);  // read n
+    draw(1, kF_I);
+    const ZoneLines small{8, 6, 0, -3};  // x-height 6 rows
+    SpellFiLigatures(group_, &pool_, small, 0);
+    EXPECT_EQ(text(), "nh");
+    SpellFiLigatures(group_, &pool_, lines_, 0);
+    EXPECT_EQ(text(), "nfi");
+}
+
+}  // namespace
+}  // namespace alphaline::we
