@@ -20,6 +20,7 @@ add_library(ocr_alphaline_we_words STATIC
     ${CMAKE_CURRENT_LIST_DIR}/src/we_run_together.cpp
     ${CMAKE_CURRENT_LIST_DIR}/src/we_letter_case.cpp
     ${CMAKE_CURRENT_LIST_DIR}/src/we_ligatures.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/src/we_diaeresis.cpp
 )
 target_include_directories(ocr_alphaline_we_words PUBLIC ${CMAKE_CURRENT_LIST_DIR}/include)
 target_link_libraries(ocr_alphaline_we_words PUBLIC ocr_alphaline_engine)
@@ -35,6 +36,7 @@ if(BUILD_TESTING)
             ${CMAKE_CURRENT_LIST_DIR}/tests/we_post_correction_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/we_letter_case_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/we_ligatures_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/we_diaeresis_test.cpp
         LIBS ocr_alphaline_we_words)
     target_include_directories(ocr_alphaline_we_words_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../engine/tests)
     add_dependencies(ocr_alphaline_we_words_tests ocrlangdata)

@@ -7,6 +7,7 @@
 #include "alphaline/line_geometry.h"
 #include "alphaline/post_correction.h"
 #include "alphaline/word_suggestions.h"
+#include "alphaline_we/we_diaeresis.h"
 #include "alphaline_we/we_guillemets.h"
 #include "alphaline_we/we_letter_case.h"
 #include "alphaline_we/we_ligatures.h"
@@ -19,6 +20,7 @@ void RunWesternCodePasses(const SecondPassArgs& a) {
     const std::uint16_t s = a.context->subLanguage;
     const std::uint16_t T = a.context->state ? a.context->state->wordGapThreshold : 0;
     SpellFiLigatures(a.group, a.pool, a.context->lines, a.italic);
+    JoinSecondDiaeresisDot(a.group, a.pool, a.context->lines, s);
     JoinGuillemetHalves(a.group, a.pool);
     CorrectWordsBySuggestions(a.group, a.pool, s);
     SplitWordsAtCaseChange(a.group, a.pool, a.italic, s, T);
