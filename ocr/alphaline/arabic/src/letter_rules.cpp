@@ -824,6 +824,14 @@ void ResolveDotCounts(ComponentRecord* line, const LineMeasures& m) {
             if (!promote(r, beh, kDotMatchCandidates)) setClass(r, beh);
             continue;
         }
+        // So is an initial or medial teh under one such dot above a noon (a sans face's medial noon, read teh
+        // at 1.15 times its noon distance).
+        if (first && first->code == 0x062A && bothForms(r, kInitial, kMedial) && above == 1 && below == 0 &&
+            10 * Width(Ar(r).nextMark) <= kSingleDotMostWidthTenths * dots.dotWidth) {
+            const std::uint16_t noon = pair(r, 0xFEE7, 0xFEE8);
+            if (!promote(r, noon, kDotMatchCandidates)) setClass(r, noon);
+            continue;
+        }
         // A dad or zah is a sad or tah with a dot: on a body with no marks at all it takes the first
         // candidate without dots however far its distance.
         const bool dotless =

@@ -256,7 +256,9 @@ TEST_F(LetterRulesTest, ARisingAndDescendingFinalFehIsLamWithAlefMaksura) {
 // takes a near hamza yeh candidate; a hollow mark of that size, or a hamza yeh too far behind, does not. A
 // mark shaped as a hamza, 5 x 6 with 20 pixels of ink, makes an initial or medial noon or teh a hamza yeh
 // however far its candidate, or without one; a mark of three dots' ink (a theh's, read noon), one wider than
-// tall by more than a row and one lighter than 1.1 dot boxes do not.
+// tall by more than a row and one lighter than 1.1 dot boxes do not. An initial or medial teh under one dot
+// no wider than 1.2 dots reads noon however far its noon candidate, or without one; under a wider dot, or
+// final, it keeps its reading.
 TEST_F(LetterRulesTest, DotsOfTheMarksChooseAmongNearCandidates) {
     enum Marks {
         kTwoAbove,
@@ -273,6 +275,7 @@ TEST_F(LetterRulesTest, DotsOfTheMarksChooseAmongNearCandidates) {
         kHeavyAbove,
         kWideShapedAbove,
         kLightShapedAbove,
+        kWideDotAbove,
         kNoMarks
     };
     struct Case {
@@ -312,8 +315,12 @@ TEST_F(LetterRulesTest, DotsOfTheMarksChooseAmongNearCandidates) {
         {{0xFE9C, 0xFEE8, 0xFE8C}, kMedial, kHeavyAbove, 0xFEE8},
         {{0xFEE8, 0xFE98, 0xFE8C}, kMedial, kWideShapedAbove, 0xFEE8},
         {{0xFEE8, 0xFE98, 0xFE8C}, kMedial, kLightShapedAbove, 0xFEE8},
+        {{0xFE98, 0xFEA8, 0xFEB8, 0xFEE8}, kMedial, kOneAbove, 0xFEE8},
+        {{0xFE97, 0xFEB3}, kInitial, kOneAbove, 0xFEE7},
+        {{0xFE98, 0xFEB8, 0xFEE8}, kMedial, kWideDotAbove, 0xFE98},
+        {{0xFE96, 0xFEB2, 0xFEE6}, kFinal, kOneAbove, 0xFE96},
     };
-    emptyLine(1400, 40);
+    emptyLine(1600, 40);
     std::vector<ComponentRecord*> placed;
     int left = 0;
     for (const Case& c : cases) {
@@ -361,6 +368,9 @@ TEST_F(LetterRulesTest, DotsOfTheMarksChooseAmongNearCandidates) {
                 break;
             case kLightShapedAbove:  // 5 x 6 with 17 pixels of ink
                 markOn(r, left + 5, 22, left + 9, 17, 0)->pixelCount = 17;
+                break;
+            case kWideDotAbove:  // 5 x 5: one dot, but wider than 1.2 dots
+                markOn(r, left + 5, 21, left + 9, 17, 0);
                 break;
             case kNoMarks:
                 break;
