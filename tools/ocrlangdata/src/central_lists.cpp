@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <iterator>
 #include <map>
 #include <string_view>
 
@@ -70,6 +71,26 @@ std::string thousands(std::size_t v) {
 
 }  // namespace
 
+bool centralOneSuffix(const std::string& file) {
+    return std::any_of(std::begin(kCentralLists), std::end(kCentralLists),
+                       [&](const CentralList& l) { return l.oneSuffix && file == l.file; });
+}
+
+bool describesOneAffix(std::string_view morphology) {
+    int affixes = 0;
+    for (std::size_t at = 0; at < morphology.size();) {
+        const std::size_t end = std::min(morphology.find(' ', at), morphology.size());
+        const std::string_view field = morphology.substr(at, end - at);
+        if (!field.empty() && field.substr(0, 3) != "ts:" && field != "is:NOM") ++affixes;
+        at = end + 1;
+    }
+    return affixes == 1;
+}
+
+bool describesPlural(std::string_view morphology) {
+    return morphology == "is:PLUR is:NOM";
+}
+
 std::optional<std::string> toCentralBytes(const std::u32string& word) {
     std::u32string letters;
     for (char32_t u : word) {
@@ -86,8 +107,11 @@ std::optional<std::string> toCentralBytes(const std::u32string& word) {
     return out;
 }
 
-CentralWords::CentralWords(bool rankForms)
-    : rankForms_(rankForms), words_(kCentralLongest + 1), spelled_(kCentralLongest + 1) {}
+CentralWords::CentralWords(bool rankForms, bool ligaturesFirst)
+    : rankForms_(rankForms),
+      ligaturesFirst_(ligaturesFirst),
+      words_(kCentralLongest + 1),
+      spelled_(kCentralLongest + 1) {}
 
 bool CentralWords::convert(const std::u32string& word, std::string* bytes) {
     auto b = toCentralBytes(word);
@@ -157,7 +181,7 @@ void CentralWords::addForm(const std::u32string& form) {
         ++report_.forms;
 }
 
-void CentralWords::offerForm(const std::u32string& stem, const std::u32string& form) {
+void CentralWords::offerForm(const std::u32string& stem, const std::u32string& form, bool ahead) {
     std::string b;
     if (!convert(form, &b)) return;
     if (spelled_[b.size()].count(b)) return;
@@ -171,7 +195,7 @@ void CentralWords::offerForm(const std::u32string& stem, const std::u32string& f
     if (fresh) endingCounts_.push_back(0);
     ++endingCounts_[it->second];
     offered_.push_back({static_cast<std::uint32_t>(offeredLetters_.size()),
-                        static_cast<std::uint8_t>(b.size()),
+                        static_cast<std::uint8_t>(b.size()), ahead,
                         static_cast<std::uint32_t>(offeredStems_.size() - 1), it->second});
     offeredLetters_ += b;
 }
@@ -197,7 +221,9 @@ void CentralWords::keepOfferedForms() {
     for (std::size_t i = 0; i < offered_.size(); ++i) {
         rank[i] = endingCounts_[offered_[i].ending] * family[offered_[i].stem];
         ligature[i] =
-            holdsLigature(std::string_view(offeredLetters_).substr(offered_[i].at, offered_[i].size));
+            offered_[i].ahead ||
+            (ligaturesFirst_ &&
+             holdsLigature(std::string_view(offeredLetters_).substr(offered_[i].at, offered_[i].size)));
     }
     std::vector<std::uint32_t> order(offered_.size());
     for (std::size_t i = 0; i < order.size(); ++i)

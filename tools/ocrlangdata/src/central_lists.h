@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -18,18 +19,40 @@ struct CentralList {
     const char* file;        // in the data directory
     const char* dictionary;  // hunspell's name
     bool forms;              // the dictionary's forms follow the stems, ranked (CentralWords)
+    bool oneSuffix;          // the forms are each entry's suffixed forms, one suffix and no prefix
+    bool ligaturesFirst;     // the ranked forms that hold a ligature's letters come first
 };
 
 // Slovak takes its forms although the line recognizer reduces some verb endings: its rules undo no noun or
 // adjective case (hodnotu, jednu, hlavičku stayed unlisted and were read hodnota, jedno, hlavička).
-// Hungarian stays stems only.
+// Hungarian takes its forms of one suffix: its rules undo a few verb endings and the plural in -ek only, so
+// its common forms stayed unlisted and were rewritten into a listed look-alike or a form the rules accept
+// (adatok, sorok, kulcsok read adatek, sarok, kulcsek). Followed further (a suffix's own suffixes, the
+// prefixes) its rules make hundreds of thousands of forms a stem. Its forms with a ligature's letters are
+// ranked as the others are: first, they took 495,000 of the 790,000 places its forms had (fiazható, then
+// listed, took the place of a misread hozható).
 
 inline constexpr CentralList kCentralLists[] = {
-    {18, "dict_po.dat", "pl_PL", true},   {19, "dict_hu.dat", "hu_HU", false},
-    {20, "dict_slvn.dat", "sl_SI", true}, {21, "dict_ro.dat", "ro_RO", true},
-    {22, "dict_cz.dat", "cs_CZ", true},   {23, "dict_sk.dat", "sk_SK", true},
-    {24, "dict_cr.dat", "hr_HR", true},
+    {18, "dict_po.dat", "pl_PL", true, false, true},   {19, "dict_hu.dat", "hu_HU", true, true, false},
+    {20, "dict_slvn.dat", "sl_SI", true, false, true}, {21, "dict_ro.dat", "ro_RO", true, false, true},
+    {22, "dict_cz.dat", "cs_CZ", true, false, true},   {23, "dict_sk.dat", "sk_SK", true, false, true},
+    {24, "dict_cr.dat", "hr_HR", true, false, true},
 };
+// Whether `file` is a Central European list whose forms are of one suffix (CentralList::oneSuffix).
+bool centralOneSuffix(const std::string& file);
+
+// Whether a suffix rule's morphological description (hunspell's fields, "is:PLUR is:NOM") names one affix:
+// one inflection or derivation; the nominative (is:NOM) and the word's closing mark (ts:) are not counted.
+// Such a list takes only these forms: hunspell-hu writes 74 million forms of one suffix, most of them a
+// possessive, a case and a further mark at once (adatéiból), and ranked as the others are they took the room
+// of the plain ones (adatok, típusa, alkalmazás stayed unlisted).
+bool describesOneAffix(std::string_view morphology);
+
+// Whether the description is the plural's (hunspell-hu's "is:PLUR is:NOM"). Those forms come first in such a
+// list: the Hungarian rules accept any listed stem with -ek, so a plural in -ok, -ak or -ök left unlisted
+// was rewritten one letter away (fájlok, modulok, kulcsok read fájlek, modulek, kulcsek).
+bool describesPlural(std::string_view morphology);
+
 inline constexpr const char* kCentralGeneralList = "dict_eeu.dat";
 inline constexpr int kCentralShortest = 2;
 inline constexpr int kCentralLongest = 30;
@@ -63,13 +86,15 @@ struct CentralReport {
 // them, take what room the forms leave.
 class CentralWords {
   public:
-    // With `rankForms` the list's forms are offered with their stems and ranked (offerForm).
-    explicit CentralWords(bool rankForms = false);
+    // With `rankForms` the list's forms are offered with their stems and ranked (offerForm), those that hold
+    // a ligature's letters first with `ligaturesFirst`.
+    explicit CentralWords(bool rankForms = false, bool ligaturesFirst = true);
     bool ranksForms() const { return rankForms_; }
     void addStems(const std::vector<std::u32string>& stems);
     void addForm(const std::u32string& form);
-    // A form and the stem it was made from; kept by keepOfferedForms.
-    void offerForm(const std::u32string& stem, const std::u32string& form);
+    // A form and the stem it was made from; kept by keepOfferedForms. With `ahead` it is ranked among the
+    // forms that come first (with those that hold a ligature's letters where they come first).
+    void offerForm(const std::u32string& stem, const std::u32string& form, bool ahead = false);
     // The offered forms by rank while their length has room.
     void keepOfferedForms();
     // The general list: the words of every other list, then an even sample of each length that overflows
@@ -90,12 +115,14 @@ class CentralWords {
     struct Offered {
         std::uint32_t at;      // into offeredLetters_
         std::uint8_t size;     // letters
+        bool ahead;            // ranked with the forms that hold a ligature's letters
         std::uint32_t stem;    // index into offeredStems_
         std::uint32_t ending;  // index into endingCounts_
     };
     std::size_t familyOf(const std::string& stem) const;
 
     bool rankForms_;
+    bool ligaturesFirst_;
     std::vector<std::vector<std::string>> words_;  // per length, in the order added
     std::vector<std::string> family_;              // every stem, lowered, sorted, once
     std::vector<Offered> offered_;

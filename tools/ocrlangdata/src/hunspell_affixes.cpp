@@ -28,6 +28,7 @@ struct ConditionPart {
 struct AffixRule {
     std::u32string strip, add;
     std::string continuation;  // flags as the file writes them
+    std::string morphology;    // the description the rule gives its form (an AM alias read), or empty
     std::vector<ConditionPart> condition;
 };
 
@@ -46,6 +47,14 @@ std::vector<std::string> fieldsOf(const std::string& line) {
         if (f[0] == '#') break;  // a comment ends the line
         out.push_back(f);
     }
+    return out;
+}
+
+// The fields from the `first`th on, one space between them.
+std::string joined(const std::vector<std::string>& fields, std::size_t first) {
+    std::string out;
+    for (std::size_t i = first; i < fields.size(); ++i)
+        out += (i > first ? " " : "") + fields[i];
     return out;
 }
 
@@ -111,6 +120,12 @@ class AffixFile {
                 continue;
             }
             if (f[0] == "AF") aliases_.push_back(f[1]);
+            // The morphology alias table: numbered from 1 as well, each line's fields one description.
+            if (f[0] == "AM" && !morphologyCountSeen_) {
+                morphologyCountSeen_ = true;
+                continue;
+            }
+            if (f[0] == "AM") morphologies_.push_back(joined(f, 1));
             if (f[0] != "SFX" && f[0] != "PFX") continue;
             AffixGroup& g = groups_[f[1]];
             if (f.size() == 4 && g.rules.empty()) {  // "SFX flag Y|N count"
@@ -124,6 +139,7 @@ class AffixFile {
                 r.strip = f[2] == "0" ? U"" : utf8ToUtf32(f[2]);
                 r.add = add == "0" ? U"" : utf8ToUtf32(add);
                 r.condition = parseCondition(utf8ToUtf32(f[4]));
+                if (f.size() >= 6) r.morphology = morphology(joined(f, 5));
                 g.rules.push_back(std::move(r));
             }
         }
@@ -149,6 +165,15 @@ class AffixFile {
                 out.push_back(std::string(1, c));
         }
         return out;
+    }
+
+    // A rule's morphological fields, an alias's number read through the table (the AM lines come first).
+    std::string morphology(const std::string& written) const {
+        if (morphologies_.empty() || written.empty() ||
+            written.find_first_not_of("0123456789") != std::string::npos)
+            return written;
+        const unsigned long n = std::stoul(written);
+        return n >= 1 && n <= morphologies_.size() ? morphologies_[n - 1] : std::string();
     }
 
     const AffixGroup* group(const std::string& flag) const {
@@ -185,6 +210,8 @@ class AffixFile {
     std::string forbidden_;
     bool aliasCountSeen_ = false;
     std::vector<std::string> aliases_;
+    bool morphologyCountSeen_ = false;
+    std::vector<std::string> morphologies_;
     std::map<std::string, AffixGroup> groups_;
 };
 
@@ -245,6 +272,18 @@ void SuffixRules::visitSuffixedForms(
         if (!g || g->prefix) continue;
         for (const AffixRule& r : g->rules)
             if (suffixApplies(r, stem)) visit(r.add, stem.substr(0, stem.size() - r.strip.size()) + r.add);
+    }
+}
+
+void SuffixRules::visitDescribedSuffixedForms(
+    const std::u32string& stem, const std::string& writtenFlags,
+    const std::function<void(const std::u32string& form, const std::string& morphology)>& visit) const {
+    for (const std::string& flag : file_->flags(writtenFlags)) {
+        const AffixGroup* g = file_->group(flag);
+        if (!g || g->prefix) continue;
+        for (const AffixRule& r : g->rules)
+            if (suffixApplies(r, stem))
+                visit(stem.substr(0, stem.size() - r.strip.size()) + r.add, r.morphology);
     }
 }
 

@@ -48,6 +48,12 @@ class SuffixRules {
         const std::u32string& stem, const std::string& writtenFlags,
         const std::function<void(const std::u32string& added, const std::u32string& form)>& visit) const;
 
+    // As visitSuffixedForms, with the morphological description the rule gives its form (hunspell-hu writes
+    // "is:PLUR is:NOM" for the plural), empty where the rule gives none.
+    void visitDescribedSuffixedForms(
+        const std::u32string& stem, const std::string& writtenFlags,
+        const std::function<void(const std::u32string& form, const std::string& morphology)>& visit) const;
+
   private:
     std::unique_ptr<const AffixFile> file_;
 };

@@ -93,6 +93,21 @@ void formsOfStems(const std::string& dic, const std::string& aff,
     expandAffixFormsOfStems(readHunspellText(dic, aff), affText, visit);
 }
 
+// As formsOfStems, each entry's forms of one suffix only (SuffixRules), and of those the forms whose rule
+// names one affix (describesOneAffix), each with whether it is a plural (describesPlural): no suffix of a
+// suffix, no prefix.
+void oneSuffixFormsOfStems(
+    const std::string& dic, const std::string& aff,
+    const std::function<void(const std::u32string& stem, const std::u32string& form, bool plural)>& visit) {
+    const SuffixRules rules(readHunspellText(aff, aff));
+    for (const Stem& e : readHunspellStems(dic, aff))
+        rules.visitDescribedSuffixedForms(e.word, e.flags,
+                                          [&](const std::u32string& form, const std::string& morphology) {
+                                              if (describesOneAffix(morphology))
+                                                  visit(e.word, form, describesPlural(morphology));
+                                          });
+}
+
 // An 8-bit list: language id, file, hunspell dictionary, whether the inflected forms follow the stems.
 struct ByteList {
     int id;
@@ -634,10 +649,15 @@ struct Builder {
             if constexpr (requires { words.keepOfferedForms(); }) {
                 if (words.ranksForms()) {
                     // The forms with their stems, ranked for the room their lengths leave.
-                    formsOfStems(dic(dictionary), aff(dictionary),
-                                 [&](const std::u32string& stem, const std::u32string& f) {
-                                     words.offerForm(stem, f);
-                                 });
+                    if (centralOneSuffix(file))
+                        oneSuffixFormsOfStems(dic(dictionary), aff(dictionary),
+                                              [&](const std::u32string& stem, const std::u32string& f,
+                                                  bool plural) { words.offerForm(stem, f, plural); });
+                    else
+                        formsOfStems(dic(dictionary), aff(dictionary),
+                                     [&](const std::u32string& stem, const std::u32string& f) {
+                                         words.offerForm(stem, f);
+                                     });
                     words.keepOfferedForms();
                     return;
                 }
@@ -807,7 +827,7 @@ struct Builder {
     void centralLists() {
         CentralWords general;
         for (const CentralList& l : kCentralLists) {
-            CentralWords words(l.forms);
+            CentralWords words(l.forms, l.ligaturesFirst);
             fill(words, l.file, l.dictionary, l.forms);
             write(l.file, words.file());
             std::cout << describeCentralReport(l.file, words.report()) << "\n";

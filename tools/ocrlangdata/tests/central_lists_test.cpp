@@ -133,6 +133,52 @@ TEST_F(CentralLists, OfferedFormsWithALigatureComeFirst) {
     EXPECT_EQ(words.report().formsWithoutRoom, 2u);
 }
 
+// Without `ligaturesFirst` such a form is ranked as any other: timpul takes the one place. A form offered
+// `ahead` (a Hungarian plural) takes it before either, whatever its rank.
+TEST_F(CentralLists, OfferedFormsWithALigatureRankAsOthersWhenAsked) {
+    std::vector<std::u32string> stems = {U"timp", U"timo", U"timu", U"fise", U"adat"};
+    for (int i = 0; i < 32767; ++i)
+        stems.push_back(U"zz" + nth(i));
+    for (bool plural : {false, true}) {
+        CentralWords words(true, false);
+        words.addStems(stems);
+        words.offerForm(U"timp", U"timpul");
+        words.offerForm(U"timo", U"timoul");
+        words.offerForm(U"fise", U"fisele");
+        if (plural) words.offerForm(U"adat", U"adatok", true);
+        words.keepOfferedForms();
+        const auto& six = words.byLength()[6];
+        ASSERT_EQ(six.size(), 32768u);
+        EXPECT_EQ(six.back(), plural ? "adatok" : "timpul");
+        EXPECT_EQ(words.report().forms, 1u);
+    }
+}
+
+// Only Hungarian takes its forms of one suffix, and of them those whose rule names a single affix.
+TEST_F(CentralLists, AFormOfOneSuffixNamesOneAffix) {
+    struct Case {
+        const char* morphology;
+        bool one, plural;
+    } cases[] = {
+        {"is:PLUR is:NOM", true, true},                            // adatok
+        {"is:ACC", true, false},                                   // adatot
+        {"ds:\xC3\x81s_PROCESS/RESULT_noun ts:NOM", true, false},  // alkalmazás
+        {"is:POSS_SG_3 is:DAT", false, false},                     // adatának
+        {"is:PLUR is:POSS_SG_3 is:NOM", false, false},             // adatai
+        {"is:PLUR is:ACC", false, false},                          // adatokat
+        {"ds:z_ACTION_vrb ds:\xC3\x81s_PROCESS/RESULT_noun ts:NOM", false, false},
+        {"is:NOM", false, false},
+        {"", false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(describesOneAffix(c.morphology), c.one) << c.morphology;
+        EXPECT_EQ(describesPlural(c.morphology), c.plural) << c.morphology;
+    }
+    EXPECT_TRUE(centralOneSuffix("dict_hu.dat"));
+    EXPECT_FALSE(centralOneSuffix("dict_po.dat"));
+    EXPECT_FALSE(centralOneSuffix("dict_eeu.dat"));
+}
+
 TEST_F(CentralLists, TheFileIsSortedAndHoldsEachSpellingOnce) {
     CentralWords words;
     words.addStems({U"Zub", U"zub", U"\u017Ealo", U"abc", U"\u010Daj"});

@@ -140,6 +140,31 @@ TEST(HunspellAffixes, SuffixRulesHandEachSuffixedFormWithItsEnding) {
     EXPECT_TRUE(formsOf(U"walk", "A").empty());
 }
 
+// The description a rule gives its form: the rule's own fields, or an AM alias read through the table (the
+// aliases numbered from 1); none where the rule gives none or names an alias the table lacks.
+TEST(HunspellAffixes, SuffixRulesHandEachFormItsRulesDescription) {
+    const ocrlangdata::SuffixRules rules(
+        "SET UTF-8\n"
+        "AF 1\n"
+        "AF K # 1\n"
+        "AM 2\n"
+        "AM is:PLUR is:NOM\n"
+        "AM is:POSS_SG_3 is:DAT\n"
+        "SFX K Y 5\n"
+        "SFX K 0 ok [^aeiou] 1\n"
+        "SFX K 0 \xC3\xA1nak [^aeiou] 2\n"
+        "SFX K 0 ban . is:INE\n"
+        "SFX K 0 ra .\n"
+        "SFX K 0 nak . 9\n");
+    std::set<std::string> out;
+    rules.visitDescribedSuffixedForms(U"adat", "1",
+                                      [&](const std::u32string& form, const std::string& morphology) {
+                                          out.insert(ocrlangdata::utf32ToUtf8(form) + ":" + morphology);
+                                      });
+    EXPECT_EQ(out, (std::set<std::string>{"adatok:is:PLUR is:NOM", "adat\xC3\xA1nak:is:POSS_SG_3 is:DAT",
+                                          "adatban:is:INE", "adatra:", "adatnak:"}));
+}
+
 // The entries a dictionary forbids (misspellings it lists to reject them) and their forms, whatever form
 // its flags take; not a spelling that another entry allows in another case.
 TEST(HunspellAffixes, FindsTheWordsTheAffixFileForbids) {
