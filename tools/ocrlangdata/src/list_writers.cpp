@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <string_view>
 
 namespace ocrlangdata {
 
@@ -96,6 +97,21 @@ std::u32string withLigaturesSpelledOut(const std::u32string& word) {
         else
             out += u;
     }
+    return out;
+}
+
+std::u32string withoutDutchStressMarks(const std::u32string& word) {
+    static constexpr std::u32string_view kStressed =
+        U"\u00E1\u00E9\u00ED\u00F3\u00FA\u00C1\u00C9\u00CD\u00D3\u00DA";
+    static constexpr std::u32string_view kPlain = U"aeiouAEIOU";
+    bool pair = false;
+    for (std::size_t i = 0; i + 1 < word.size(); ++i)
+        pair = pair ||
+               (kStressed.find(word[i]) != kStressed.npos && kStressed.find(word[i + 1]) != kStressed.npos);
+    if (!pair) return {};
+    std::u32string out = word;
+    for (char32_t& u : out)
+        if (const std::size_t at = kStressed.find(u); at != kStressed.npos) u = kPlain[at];
     return out;
 }
 

@@ -22,6 +22,12 @@ struct ByteWord {
 // and the line recognizer's classes have (hunspell-nl spells every ij word with the ligature).
 std::u32string withLigaturesSpelledOut(const std::u32string& word);
 
+// The word without the acute accents Dutch writes on a stressed long vowel (dóórgaan, éénmalige: two
+// accented vowels side by side), as prose writes it when nothing is stressed (doorgaan, eenmalige); empty
+// when the word has no such pair. hunspell-nl lists some words in their stressed spelling only, so the plain
+// one was unlisted and rewritten into it (doorgaan read dóórgaan).
+std::u32string withoutDutchStressMarks(const std::u32string& word);
+
 // The 8-bit list: header words 0..31 (word area at 128), lengths 2..30, each length sorted with ASCII
 // letters folded. Words sharing a folded spelling are merged (flags OR-ed).
 std::string plainWordList(std::vector<ByteWord> words);

@@ -163,6 +163,7 @@ const ByteList kByteLists[] = {
 constexpr int kTurkishListId = 16;
 constexpr int kSwedishListId = 11;
 constexpr int kDanishListId = 14;
+constexpr int kDutchListId = 8;
 
 // Indonesian and Malay lists are read by the English build, in its flagged layout.
 bool flagged(int id) {
@@ -576,6 +577,19 @@ struct Builder {
         write("dicteng.dat", dictengWordList(words));
     }
 
+    // The listed Dutch words with stress marks (withoutDutchStressMarks) in their plain spelling too, in the
+    // room their lengths have left; after the spread, which they would reshuffle.
+    static void addUnstressedDutch(int id, ByteWords& words) {
+        const std::vector<ByteWord> listed = words.words();
+        for (const ByteWord& w : listed) {
+            std::u32string word;
+            for (unsigned char b : w.bytes)
+                word += b < 0x80 ? char32_t{b} : char32_t{langres::EngineCodeToUnicode(b, id, 0)};
+            if (const std::u32string plain = withoutDutchStressMarks(word); !plain.empty())
+                words.addForm(plain);
+        }
+    }
+
     // The stems of a list's dictionary (the fixture's list for the tests), then its forms when it takes them;
     // with `spread` an even spread of the forms of each length that overflows (ByteWords::addForms).
     template <typename Words>
@@ -705,6 +719,7 @@ struct Builder {
             // the place of a misread noggrant. (The Central European lists keep their entries: not measured
             // without them.)
             if (western && opt.fixture.empty()) words.leaveOut(forbiddenOf(l.dictionary));
+            if (l.id == kDutchListId && opt.fixture.empty()) addUnstressedDutch(l.id, words);
             if (greek) {
                 const std::vector<std::u32string> english = englishWords();
                 if (english.empty())

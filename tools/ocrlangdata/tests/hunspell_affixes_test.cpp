@@ -1,5 +1,5 @@
 // The expansion of dictionaries with two-letter, numbered and aliased affix flags, which hunspell's
-// unmunch misreads, and the Dutch ligature written as two letters.
+// unmunch misreads, the Dutch ligature written as two letters and the Dutch stress marks taken off.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -216,6 +216,23 @@ TEST(ListWords, TheDutchLigatureIsWrittenAsTwoLetters) {
     EXPECT_EQ(ocrlangdata::withLigaturesSpelledOut(U"b\u0133"), U"bij");
     EXPECT_EQ(ocrlangdata::withLigaturesSpelledOut(U"\u0132sland"), U"IJsland");
     EXPECT_EQ(ocrlangdata::withLigaturesSpelledOut(U"tijd"), U"tijd");
+}
+
+TEST(ListWords, DutchStressMarksComeOffAStressedLongVowel) {
+    struct Case {
+        std::u32string word, plain;
+    };
+    const Case cases[] = {
+        {U"d\u00F3\u00F3rgaan", U"doorgaan"},    // dóórgaan
+        {U"\u00E9\u00E9nmalige", U"eenmalige"},  // éénmalige
+        {U"\u00C9\u00E9nheden", U"Eenheden"},    // a capital too
+        {U"w\u00E9\u00E9r", U"weer"},
+        {U"caf\u00E9", U""},        // one accented vowel: no stress pair
+        {U"financi\u00EBle", U""},  // a diaeresis is no stress mark
+        {U"doorgaan", U""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ocrlangdata::withoutDutchStressMarks(c.word), c.plain) << ocrlangdata::utf32ToUtf8(c.word);
 }
 
 }  // namespace

@@ -134,6 +134,15 @@ TEST(DanishList, HoldsTheRankedFormsItsRulesCannotReadButNoGenitives) {
         EXPECT_TRUE(words.count(w)) << w;
 }
 
+TEST(DutchList, HoldsTheStressedWordsWithoutTheirStressMarks) {
+    // hunspell-nl spells these with stress marks only (dóórgaan, éénmalige), and doorgaan was read
+    // dóórgaan; both spellings are listed (code page 1252: dóórgaan).
+    const std::set<std::string> words = generatedListWords("dict_dut.dat");
+    ASSERT_GT(words.size(), 100000u) << "no generated dict_dut.dat";
+    for (const char* w : {"doorgaan", "eenmalige", "eenheden", "d\xF3\xF3rgaan"})
+        EXPECT_TRUE(words.count(w)) << w;
+}
+
 TEST(PortugueseList, HoldsSuffixedFormsButNoPrefixedOnes) {
     // The stems alone left hcheiros, conhrmação and devera unrepaired (code page 1252: confirmação, deverá,
     // tabulações; tetraaéreizar and biaéreizar are hunspell-pt's prefixes on a verb, no words).
