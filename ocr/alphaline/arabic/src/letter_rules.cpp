@@ -59,6 +59,9 @@ constexpr int kSingleDotToleranceTenths = 2;
 // A final feh without marks or loop that rises to the ascenders and descends is a lam joined to the final
 // alef maksura after it when a lam is among its first this many candidates.
 constexpr int kLamAlefMaksuraCandidates = 3;
+// A marked initial or medial feh or qaf without a loop takes a candidate of another shape only within this
+// percentage of its distance (a sans face's medial teh read qaf: 100 to 102 % on the dev pages).
+constexpr int kToothOverLoopMostPercent = 105;
 // A tah or zah lower than this many tenths of the line's tall letter height is too low for a tah's stem.
 constexpr int kTahLeastHeightTenths = 7;
 // The candidates after the first that a short tah looks through for a dal or thal, and a tah without a loop
@@ -917,10 +920,15 @@ void ResolveUnloopedFeh(ComponentRecord* line) {
     };
     for (ComponentRecord* r = line->firstChild; r; r = r->next) {
         const ArabicFields& a = Ar(r);
-        if (!IsBody(r) || a.markCount != 0 || a.loopHint || a.columnLoopHit || !inRange(r, 0xFED1, 0xFED8))
-            continue;
-        for (int i = 1; i < std::min<int>(r->candidateCount, 10); ++i) {
+        if (!IsBody(r) || !inRange(r, 0xFED1, 0xFED8)) continue;
+        // Under marks, an initial or medial body none of whose rows crosses two strokes has no loop either
+        // (a sans face's medial teh read qaf): its first candidate of another shape among the next three.
+        const bool markedToothOnly = a.markCount != 0 && !a.rowLoopHit && bothForms(r, kInitial, kMedial);
+        if (!markedToothOnly && (a.markCount != 0 || a.loopHint || a.columnLoopHit)) continue;
+        const int limit = markedToothOnly ? kDotMatchCandidates : 10;
+        for (int i = 1; i < std::min<int>(r->candidateCount, limit); ++i) {
             if (looped(r->candidates[i])) continue;
+            if (markedToothOnly && 100 * r->distances[i] > kToothOverLoopMostPercent * r->distances[0]) break;
             PromoteSlot(r, i);
             Ar(r).recheck = 0;
             break;

@@ -215,6 +215,46 @@ TEST_F(LetterRulesTest, FehWithoutDotOrLoopTakesItsFirstUnloopedCandidate) {
     }
 }
 
+// Under marks, an initial or medial feh or qaf none of whose rows crosses two strokes has no loop either (a
+// sans face's medial teh read qaf): it takes its first candidate of another shape among the next three when
+// that one is within 105 % of its distance. One with such rows, one whose other candidate stands at 110 % and
+// a final one keep their reading.
+TEST_F(LetterRulesTest, AMarkedToothWithoutALoopIsNoQaf) {
+    struct Case {
+        std::initializer_list<std::uint16_t> read;
+        std::initializer_list<std::uint16_t> distances;
+        std::uint8_t form;
+        bool rowLoop;
+        std::uint16_t expected;
+    };
+    const Case cases[] = {
+        {{0xFED8, 0xFE98}, {1000, 1020}, kMedial, false, 0xFE98},
+        {{0xFED7, 0xFED3, 0xFEE7}, {1000, 1010, 1040}, kInitial, false, 0xFEE7},
+        {{0xFED8, 0xFE98}, {1000, 1020}, kMedial, true, 0xFED8},
+        {{0xFED8, 0xFE98}, {1000, 1100}, kMedial, false, 0xFED8},
+        {{0xFED6, 0xFE96}, {1000, 1020}, kFinal, false, 0xFED6},
+    };
+    emptyLine(400, 40);
+    std::vector<ComponentRecord*> placed;
+    int left = 0;
+    for (const Case& c : cases) {
+        ComponentRecord* r = read(left, 20, left + 15, 0, c.read, c.form);
+        int i = 0;
+        for (std::uint16_t d : c.distances)
+            r->distances[i++] = d;
+        Ar(r).rowLoopHit = c.rowLoop ? 1 : 0;
+        markOn(r, left + 3, 26, left + 6, 23, 0);
+        markOn(r, left + 9, 26, left + 12, 23, 0);
+        placed.push_back(r);
+        left += 40;
+    }
+    ResolveUnloopedFeh(line_);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(best(placed[i]), cases[i].expected);
+    }
+}
+
 // A final body read feh that rises to the ascenders and descends, without marks or loop, is a lam joined to
 // the final alef maksura after it (a Kufi face's على read عل): it reads medial lam, with a final alef maksura
 // put to its left. A body that only rises (a sans face's final dal, read feh first), one with a dot, one with

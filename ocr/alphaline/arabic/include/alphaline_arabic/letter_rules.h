@@ -24,7 +24,9 @@ void ResolveLamAlefHamza(ComponentRecord* line);
 // على read عل: no feh rises, and a final lam alone is read lam first); false when the pool runs out.
 bool SplitLamWithFinalAlefMaksura(ComponentPool* pool, ComponentRecord* line);
 // A feh or qaf read on a body with neither marks nor a loop (a sans face's dal matches their dotless
-// prototypes) takes its first candidate that is not feh, qaf, tah or zah.
+// prototypes) takes its first candidate that is not feh, qaf, tah or zah. Under marks, an initial or medial
+// one none of whose rows crosses two strokes does so among its next three candidates, when that one is within
+// 105 % of its distance (a sans face's medial teh read qaf).
 void ResolveUnloopedFeh(ComponentRecord* line);
 // A tah or zah read on a body lower than seven tenths of the line's tall letters (whose stem a tah's rises
 // to) takes the first dal or thal among its next three candidates: a Naskh dal read as tah.
