@@ -98,8 +98,7 @@ bool DrawsFiLigature(const ComponentRecord* g, const ZoneLines& lines, std::uint
     // The stems in the band where both stand alone: each row's first and last runs of ink.
     std::vector<float> starts, ends;
     int bandRows = 0;
-    for (int y = g->yMin + xh * kStemBandFromPercent / 100; y <= g->yMin + xh * kStemBandToPercent / 100;
-         ++y) {
+    for (int y = foot + xh * kStemBandFromPercent / 100; y <= foot + xh * kStemBandToPercent / 100; ++y) {
         const int row = y - g->yMin;
         if (row < 0 || row >= h) continue;
         ++bandRows;

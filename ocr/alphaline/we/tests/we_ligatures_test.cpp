@@ -29,8 +29,9 @@ const std::vector<std::string> kH = {
 
 class FiReadAsH : public CodeLine {
   protected:
-    // Glyph `i` of the line takes the drawing as its bitmap and box (its left edge kept).
-    void draw(int i, std::vector<std::string> rows) {
+    // Glyph `i` of the line takes the drawing as its bitmap and box (its left edge kept), its bottom row at
+    // `bottom`.
+    void draw(int i, std::vector<std::string> rows, int bottom = 0) {
         ComponentRecord* g = group_->firstChild;
         for (int k = 0; k < i; ++k)
             g = g->next;
@@ -41,8 +42,8 @@ class FiReadAsH : public CodeLine {
             for (int x = 0; x < w; ++x)
                 g->bitmap[static_cast<std::size_t>(row) * w + x] = rows[h - 1 - row][x] == '#' ? 0 : 0xFF;
         g->xMax = static_cast<std::int16_t>(g->xMin + w - 1);
-        g->yMin = 0;
-        g->yMax = static_cast<std::int16_t>(h - 1);
+        g->yMin = static_cast<std::int16_t>(bottom);
+        g->yMax = static_cast<std::int16_t>(bottom + h - 1);
     }
     ZoneLines lines_{20, 12, 0, -6};
 };
@@ -66,6 +67,16 @@ TEST_F(FiReadAsH, TheDotOrHookOverTheRightStemSpellsFi) {
         SpellFiLigatures(group_, &pool_, lines_, 0);
         EXPECT_EQ(text(), c.expected) << c.why;
     }
+}
+
+TEST_F(FiReadAsH, AnItalicFsDescenderLeavesTheStemsOverTheBaseline) {
+    std::vector<std::string> descending = kF_I;  // the f's stem goes on 6 rows below the baseline
+    for (int k = 0; k < 6; ++k)
+        descending.push_back("..##........");
+    line("defnition", 2, {0, 6, 12, 26, 32, 38, 44, 50, 56});
+    draw(2, descending, -6);
+    SpellFiLigatures(group_, &pool_, lines_, 0);
+    EXPECT_EQ(text(), "definition");
 }
 
 TEST_F(FiReadAsH, SpecksAboveAnHLeaveIt) {
