@@ -91,6 +91,10 @@ bool describesPlural(std::string_view morphology) {
     return morphology == "is:PLUR is:NOM";
 }
 
+bool takesOneSuffixForms(const std::u32string& entry) {
+    return entry.size() >= kShortestOneSuffixStem;
+}
+
 std::optional<std::string> toCentralBytes(const std::u32string& word) {
     std::u32string letters;
     for (char32_t u : word) {

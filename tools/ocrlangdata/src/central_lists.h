@@ -14,6 +14,11 @@
 
 namespace ocrlangdata {
 
+// The shortest entry (letters) whose forms of one suffix such a list takes: a shorter stem's forms lie a
+// letter from other short words and drew their misreads (ti's tis took US, fi's fire took file, read
+// tiS and fire).
+inline constexpr std::size_t kShortestOneSuffixStem = 4;
+
 struct CentralList {
     int id;                  // the OCR language id
     const char* file;        // in the data directory
@@ -52,6 +57,9 @@ bool describesOneAffix(std::string_view morphology);
 // list: the Hungarian rules accept any listed stem with -ek, so a plural in -ok, -ak or -ök left unlisted
 // was rewritten one letter away (fájlok, modulok, kulcsok read fájlek, modulek, kulcsek).
 bool describesPlural(std::string_view morphology);
+
+// Whether such a list takes the forms of one suffix of `entry`: of kShortestOneSuffixStem letters or more.
+bool takesOneSuffixForms(const std::u32string& entry);
 
 inline constexpr const char* kCentralGeneralList = "dict_eeu.dat";
 inline constexpr int kCentralShortest = 2;

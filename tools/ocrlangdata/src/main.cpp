@@ -95,17 +95,18 @@ void formsOfStems(const std::string& dic, const std::string& aff,
 
 // As formsOfStems, each entry's forms of one suffix only (SuffixRules), and of those the forms whose rule
 // names one affix (describesOneAffix), each with whether it is a plural (describesPlural): no suffix of a
-// suffix, no prefix.
+// suffix, no prefix, and nothing of a short entry (takesOneSuffixForms).
 void oneSuffixFormsOfStems(
     const std::string& dic, const std::string& aff,
     const std::function<void(const std::u32string& stem, const std::u32string& form, bool plural)>& visit) {
     const SuffixRules rules(readHunspellText(aff, aff));
     for (const Stem& e : readHunspellStems(dic, aff))
-        rules.visitDescribedSuffixedForms(e.word, e.flags,
-                                          [&](const std::u32string& form, const std::string& morphology) {
-                                              if (describesOneAffix(morphology))
-                                                  visit(e.word, form, describesPlural(morphology));
-                                          });
+        if (takesOneSuffixForms(e.word))
+            rules.visitDescribedSuffixedForms(e.word, e.flags,
+                                              [&](const std::u32string& form, const std::string& morphology) {
+                                                  if (describesOneAffix(morphology))
+                                                      visit(e.word, form, describesPlural(morphology));
+                                              });
 }
 
 // An 8-bit list: language id, file, hunspell dictionary, whether the inflected forms follow the stems.

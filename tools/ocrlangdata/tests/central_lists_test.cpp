@@ -174,6 +174,9 @@ TEST_F(CentralLists, AFormOfOneSuffixNamesOneAffix) {
         EXPECT_EQ(describesOneAffix(c.morphology), c.one) << c.morphology;
         EXPECT_EQ(describesPlural(c.morphology), c.plural) << c.morphology;
     }
+    EXPECT_TRUE(takesOneSuffixForms(U"adat"));
+    EXPECT_TRUE(takesOneSuffixForms(U"f\u00E1jl"));
+    EXPECT_FALSE(takesOneSuffixForms(U"sor"));  // three letters, as fi and ti
     EXPECT_TRUE(centralOneSuffix("dict_hu.dat"));
     EXPECT_FALSE(centralOneSuffix("dict_po.dat"));
     EXPECT_FALSE(centralOneSuffix("dict_eeu.dat"));
