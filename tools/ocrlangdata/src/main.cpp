@@ -165,6 +165,10 @@ constexpr int kTurkishListId = 16;
 constexpr int kSwedishListId = 11;
 constexpr int kDanishListId = 14;
 constexpr int kDutchListId = 8;
+constexpr int kGermanListId = 7;
+// The shortest and longest root word (letters).
+constexpr int kShortestRoot = 4;
+constexpr int kLongestRoot = 25;
 
 // Indonesian and Malay lists are read by the English build, in its flagged layout.
 bool flagged(int id) {
@@ -491,6 +495,8 @@ std::vector<ByteWord> rootWords(int id, const std::vector<std::u32string>& roots
 struct Builder {
     Options opt;
     bool ok = true;
+    // The German list's capitalised words (its nouns), which may end a compound (rootList).
+    std::vector<std::u32string> germanNouns = {};
 
     std::string src(const std::string& name) const { return opt.fixture + "/" + name + ".txt"; }
     std::string dic(const char* d) const { return opt.hunspell + "/" + d + ".dic"; }
@@ -576,6 +582,20 @@ struct Builder {
         write("dict_eng.dat", flaggedWordList(words));
         // The alphanumeric build's list: the same words and flags in its own layout.
         write("dicteng.dat", dictengWordList(words));
+    }
+
+    // The listed words that begin with a capital A-Z (the list lowers the others), of root-word length.
+    static std::vector<std::u32string> capitalisedWords(int id, const ByteWords& words) {
+        std::vector<std::u32string> out;
+        for (const ByteWord& w : words.words()) {
+            const int n = static_cast<int>(w.bytes.size());
+            if (n < kShortestRoot || n > kLongestRoot || w.bytes[0] < 'A' || w.bytes[0] > 'Z') continue;
+            std::u32string word;
+            for (unsigned char b : w.bytes)
+                word += b < 0x80 ? char32_t{b} : char32_t{langres::EngineCodeToUnicode(b, id, 0)};
+            out.push_back(std::move(word));
+        }
+        return out;
     }
 
     // The listed Dutch words with stress marks (withoutDutchStressMarks) in their plain spelling too, in the
@@ -721,6 +741,7 @@ struct Builder {
             // without them.)
             if (western && opt.fixture.empty()) words.leaveOut(forbiddenOf(l.dictionary));
             if (l.id == kDutchListId && opt.fixture.empty()) addUnstressedDutch(l.id, words);
+            if (l.id == kGermanListId && opt.fixture.empty()) germanNouns = capitalisedWords(l.id, words);
             if (greek) {
                 const std::vector<std::u32string> english = englishWords();
                 if (english.empty())
@@ -865,6 +886,12 @@ struct Builder {
             for (auto& s : readHunspellStems(dic(l.dictionary), aff(l.dictionary)))
                 if (s.flags.find(l.compoundEnd) != std::string::npos && !left.count(s.word))
                     roots.push_back(s.word);
+            // hunspell-de makes many nouns by affix rules (Liste, Verwendung, Einstellung from listen,
+            // verwenden, einstellen), and few of them carry the compound-end flag: the German list's nouns
+            // end compounds too (Revisionsliste was read "Revis ions liste", Serverliste Serverläste).
+            if (l.id == kGermanListId)
+                for (const std::u32string& noun : germanNouns)
+                    if (!left.count(noun)) roots.push_back(noun);
         }
         write(l.file, plainWordList(rootWords(l.id, roots)));
     }

@@ -1,6 +1,6 @@
 // The generated German list holds the common inflected forms that the German ending rules cannot reduce
 // to a listed stem: without them the suggestion pass rewrote such words into rare listed ones (kann read
-// karin, keine read kelTte).
+// karin, keine read kelTte). The generated German root list holds the nouns that end compounds.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -25,6 +25,15 @@ TEST(GermanList, HoldsTheFormsTheEndingRulesCannotUndo) {
                                  "einer", "kein", "element",  "programm",  "minimal"};
     for (const char* f : forms)
         EXPECT_TRUE(words.count(f)) << f;
+}
+
+TEST(GermanRootList, HoldsTheNounsTheAffixRulesMake) {
+    // hunspell-de makes these by affix rules and flags none as a compound's end: without them the compound
+    // reader could not read Revisionsliste, and the run-together pass cut it into "Revis ions liste".
+    const std::set<std::string> roots = ocrlangdata::testing::generatedListWords("rootword_ger.dat");
+    ASSERT_GT(roots.size(), 20000u) << "no generated rootword_ger.dat";
+    for (const char* r : {"liste", "verwendung", "einstellung", "haus"})
+        EXPECT_TRUE(roots.count(r)) << r;
 }
 
 }  // namespace
