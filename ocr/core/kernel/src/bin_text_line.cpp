@@ -536,9 +536,78 @@ void EdgesInk(const std::uint8_t* magnitudes, std::uint8_t* labels, std::size_t 
         labels[i] = magnitudes[i] > threshold || labels[i] == 1 || (swapped && labels[i] == 255) ? 1 : 254;
 }
 
-// How many of bytes[0..size) reach each of the four levels, into counts[0..4).
-void CountAtLeast(const std::uint8_t* bytes, std::size_t size, const int* levels, long* counts) {
+#if defined(BIN_TEXT_LINE_AVX2)
+// The sums of the byte counts of each step, each count for at most 255 steps: the four 64-bit sums of
+// differences from 0, added.
+__attribute__((target("avx2"))) inline long ByteCountSum(__m256i counts) {
+    const __m256i sums = _mm256_sad_epu8(counts, _mm256_setzero_si256());
+    const __m128i pair = _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+    return _mm_cvtsi128_si32(pair) + _mm_cvtsi128_si32(_mm_srli_si128(pair, 8));
+}
+
+// CountAtLeast thirty-two bytes at a time with the wider vector units, as the sixteen at a time below:
+// answers the bytes counted, a multiple of 32.
+__attribute__((target("avx2"))) std::size_t CountAtLeastAvx2(const std::uint8_t* bytes, std::size_t size,
+                                                             const int* levels, long* counts) {
+    __m256i level[4];
+    for (int k = 0; k < 4; ++k)
+        level[k] = _mm256_set1_epi8(static_cast<char>(levels[k]));
     std::size_t i = 0;
+    while (i + 32 <= size) {
+        const std::size_t end = i + std::min<std::size_t>((size - i) / 32, 255) * 32;
+        __m256i step[4] = {_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(),
+                           _mm256_setzero_si256()};
+        for (; i < end; i += 32) {
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i));
+            for (int k = 0; k < 4; ++k)
+                step[k] = _mm256_sub_epi8(step[k], _mm256_cmpeq_epi8(_mm256_max_epu8(v, level[k]), v));
+        }
+        for (int k = 0; k < 4; ++k)
+            counts[k] += ByteCountSum(step[k]);
+    }
+    return i;
+}
+
+// Whether a magnitude lies at or below `most`'s bytes, thirty-two at `p`: where it equals its minimum with
+// it.
+__attribute__((target("avx2"))) inline __m256i PlainAvx2(const std::uint8_t* p, __m256i most) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    return _mm256_cmpeq_epi8(_mm256_min_epu8(v, most), v);
+}
+
+// The edge ends CountEdgeEndsAt counts in a row (`row`, the row below it `next`) from column *x thirty-two
+// at a time while the last column read, *x + 32, lies before `end`, as the sixteen at a time there; *x
+// receives the column it stopped at.
+__attribute__((target("avx2"))) int EdgeEndsAvx2(const std::uint8_t* row, const std::uint8_t* next,
+                                                 std::uint8_t below, int* x, int end) {
+    const __m256i most = _mm256_set1_epi8(static_cast<char>(below));
+    int at = *x, n = 0;
+    while (at + 32 < end) {
+        const int stop = at + std::min((end - 1 - at) / 32, 255) * 32;
+        __m256i counts = _mm256_setzero_si256();
+        for (; at < stop; at += 32) {
+            const __m256i around = _mm256_and_si256(
+                _mm256_and_si256(PlainAvx2(row + at + 1, most), PlainAvx2(next + at - 1, most)),
+                _mm256_and_si256(PlainAvx2(next + at, most), PlainAvx2(next + at + 1, most)));
+            counts = _mm256_sub_epi8(counts, _mm256_andnot_si256(PlainAvx2(row + at, most), around));
+        }
+        n += static_cast<int>(ByteCountSum(counts));
+    }
+    *x = at;
+    return n;
+}
+#endif
+
+}  // namespace
+
+// How many of bytes[0..size) reach each of the four levels, added to counts[0..4).
+void CBinTextLine::CountAtLeast(const std::uint8_t* bytes, std::size_t size, const int* levels,
+                                long* counts) {
+    std::size_t i = 0;
+#if defined(BIN_TEXT_LINE_AVX2)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) i = CountAtLeastAvx2(bytes, size, levels, counts);
+#endif
 #if defined(__SSE2__)
     // Sixteen at a time, each count in bytes for at most 255 steps before it is added up: a byte reaches a
     // level where it equals its maximum with the level, a mask of -1 taken off the count.
@@ -564,8 +633,6 @@ void CountAtLeast(const std::uint8_t* bytes, std::size_t size, const int* levels
         for (int k = 0; k < 4; ++k)
             counts[k] += bytes[i] >= levels[k];
 }
-
-}  // namespace
 
 void CBinTextLine::SobelMagnitude(const std::uint8_t* s, std::uint8_t* out) const {
     const std::size_t stride = static_cast<std::size_t>(stride_);
@@ -666,12 +733,18 @@ int CBinTextLine::CountEdgeEndsAt(const std::uint8_t* magnitudes, int level) con
     const std::size_t stride = static_cast<std::size_t>(stride_);
     if (level <= 0) return 0;  // every pixel an edge: none has a plain pixel beside it
     const auto below = static_cast<std::uint8_t>(std::min(level, 256) - 1);
+#if defined(BIN_TEXT_LINE_AVX2)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+#endif
     int n = 0;
     for (int y = 0; y + 1 < height_; ++y) {
         const std::uint8_t* row = magnitudes + stride * y;
         const std::uint8_t* next = row + stride;
         int rowCount = 0;
         int x = 1;
+#if defined(BIN_TEXT_LINE_AVX2)
+        if (avx2) rowCount = EdgeEndsAvx2(row, next, below, &x, stride_);
+#endif
 #if defined(__SSE2__)
         // Sixteen at a time while the last column read, x + 16, stays within the row, the ends counted in
         // bytes for at most 255 steps before they are added up: a magnitude lies at or below `below` where

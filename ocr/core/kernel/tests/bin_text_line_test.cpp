@@ -219,12 +219,13 @@ TEST(CBinTextLine, SharpenRegionIsTheRuleAtEveryPixel) {
 }
 
 TEST(CBinTextLine, RowStepsAreTheirRuleAtEveryPixel) {
-    // Rows taken many pixels at a time, their ends and rows longer than a byte's count of steps: the Sobel
+    // Rows taken many pixels at a time (16 and 32), their ends and rows longer than a byte's count of steps
+    // of either: the Sobel
     // magnitude of each inner pixel (the squared gradient capped at 255 squared, its root truncated; the
     // border 0), the edge ends at a level as CountEdgeEnds finds them in the edge map of that level, and the
     // threshold's labels and verdict. Flat stretches and full contrast among the levels.
     std::mt19937 random(83);
-    for (int width : {2, 3, 17, 18, 33, 40, 100, 4111}) {
+    for (int width : {2, 3, 17, 18, 33, 40, 49, 66, 100, 4111, 8200}) {
         const int height = width > 1000 ? 3 : 5;
         CHDBitmap bitmap;
         ASSERT_TRUE(bitmap.Create(width, height, 8));
@@ -284,6 +285,52 @@ TEST(CBinTextLine, RowStepsAreTheirRuleAtEveryPixel) {
                     }
             }
         }
+    }
+}
+
+TEST(CBinTextLine, LevelsReachedAreCountedAtEverySize) {
+    // Sizes around the 16- and 32-byte steps and past a byte's count of steps of either, every level
+    // among the bytes (0 and 255 often): each count as one byte at a time, added to what it held.
+    std::mt19937 random(83);
+    const int levels[4] = {82, 145, 217, 255};
+    for (std::size_t size : {0, 1, 15, 16, 31, 32, 33, 47, 64, 95, 4080, 4097, 8160, 8191, 8200, 20000}) {
+        std::vector<std::uint8_t> bytes(size);
+        for (std::uint8_t& v : bytes)
+            v = static_cast<std::uint8_t>(random() % 4 == 0 ? 255 * (random() % 2) : random() % 256);
+        // And all 255, which reaches every level at every byte: each count of a step is as large as it gets.
+        for (bool full : {false, true}) {
+            if (full) std::fill(bytes.begin(), bytes.end(), 255);
+            long counts[4] = {5, 6, 7, 8}, expected[4] = {5, 6, 7, 8};
+            for (std::uint8_t v : bytes)
+                for (int k = 0; k < 4; ++k)
+                    expected[k] += v >= levels[k];
+            CBinTextLine::CountAtLeast(bytes.data(), size, levels, counts);
+            for (int k = 0; k < 4; ++k)
+                EXPECT_EQ(counts[k], expected[k])
+                    << size << " bytes, level " << levels[k] << (full ? ", full" : "");
+        }
+    }
+}
+
+TEST(CBinTextLine, EdgeEndsAtEveryOtherColumnOfLongRowsAreAllCounted) {
+    // An edge at every other inner column of rows longer than a byte's count of 32-column steps, plain rows
+    // between and the border plain (as the magnitudes leave it): every edge ends, each step's count as large
+    // as it gets.
+    for (int width : {8200, 8201}) {
+        const int height = 5;
+        CHDBitmap bitmap;
+        ASSERT_TRUE(bitmap.Create(width, height, 8));
+        const int stride = ((width * 8 + 31) / 8) & ~3;
+        std::vector<std::uint8_t> magnitudes(static_cast<std::size_t>(stride) * height, 0),
+            edges(magnitudes.size());
+        for (int y : {1, 3})
+            for (int x = 1 + y / 2; x + 1 < stride; x += 2)
+                magnitudes[static_cast<std::size_t>(stride) * y + x] = 200;
+        CBinTextLine binariser(&bitmap);
+        binariser.EdgeMask(magnitudes.data(), edges.data(), 99);
+        const int expected = binariser.CountEdgeEnds(edges.data());
+        EXPECT_GE(expected, stride - 4) << width;
+        EXPECT_EQ(binariser.CountEdgeEndsAt(magnitudes.data(), 100), expected) << width;
     }
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -67,6 +68,8 @@ class CBinTextLine : public CBinBase {
     int CountEdgeEnds(const std::uint8_t* edges) const;
     // CountEdgeEnds of the edge map whose edges are the magnitudes at or above `level`.
     int CountEdgeEndsAt(const std::uint8_t* magnitudes, int level) const;
+    // How many of bytes[0..size) reach each of the four levels (each below 256), added to counts[0..4).
+    static void CountAtLeast(const std::uint8_t* bytes, std::size_t size, const int* levels, long* counts);
     int DarkMean() const;
     int BinarizeRegion(std::uint8_t* copy, std::uint8_t* labels);
     void FinishRegions(BinarizeRegionRecord* regions, std::uint8_t* labels);
