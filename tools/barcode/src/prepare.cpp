@@ -9,6 +9,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define BARCODE_STRETCH_AVX2 1
+#endif
 
 #include "degrade.h"
 #include "symbol_regions.h"
@@ -206,6 +210,74 @@ BARCODE_WIDE_VECTORS void BlurRow(const float* __restrict padded, const float* _
 
 }  // namespace
 
+namespace {
+
+#if defined(BARCODE_STRETCH_AVX2)
+// StretchRow's pixels eight at a time with the wider vector units from column 0 while eight remain: the same
+// single-precision operations in the same order as one at a time. Answers the column it stopped at.
+__attribute__((target("avx2"))) int StretchEights(const float* highTop, const float* highBottom,
+                                                  const float* lowTop, const float* lowBottom, float wy,
+                                                  const std::uint8_t* in, std::uint8_t* out, int width) {
+    const __m256 wyv = _mm256_set1_ps(wy), one = _mm256_set1_ps(1.0f), full = _mm256_set1_ps(255.0f),
+                 half = _mm256_set1_ps(0.5f), none = _mm256_setzero_ps();
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        const __m256 ht = _mm256_loadu_ps(highTop + x), lt = _mm256_loadu_ps(lowTop + x);
+        const __m256 h =
+            _mm256_add_ps(ht, _mm256_mul_ps(_mm256_sub_ps(_mm256_loadu_ps(highBottom + x), ht), wyv));
+        const __m256 l =
+            _mm256_add_ps(lt, _mm256_mul_ps(_mm256_sub_ps(_mm256_loadu_ps(lowBottom + x), lt), wyv));
+        const __m256 levels = _mm256_cvtepi32_ps(
+            _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + x))));
+        const __m256 v = _mm256_add_ps(_mm256_div_ps(_mm256_mul_ps(full, _mm256_sub_ps(levels, l)),
+                                                     _mm256_max_ps(one, _mm256_sub_ps(h, l))),
+                                       half);
+        const __m256i t = _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(v, none), full));
+        const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(t), _mm256_extracti128_si256(t, 1));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(words, words));
+    }
+    return x;
+}
+#endif
+
+}  // namespace
+
+void StretchRow(const float* __restrict highTop, const float* __restrict highBottom,
+                const float* __restrict lowTop, const float* __restrict lowBottom, float wy,
+                const std::uint8_t* __restrict in, std::uint8_t* __restrict out, int width) {
+    int x = 0;
+#if defined(BARCODE_STRETCH_AVX2)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) x = StretchEights(highTop, highBottom, lowTop, lowBottom, wy, in, out, width);
+#endif
+#if defined(__SSE2__)
+    // Four at a time, each with the same operations in the same order as one at a time below.
+    const __m128 wyv = _mm_set1_ps(wy), one = _mm_set1_ps(1.0f), full = _mm_set1_ps(255.0f),
+                 half = _mm_set1_ps(0.5f), none = _mm_setzero_ps();
+    const __m128i zero = _mm_setzero_si128();
+    for (; x + 4 <= width; x += 4) {
+        const __m128 ht = _mm_loadu_ps(highTop + x), lt = _mm_loadu_ps(lowTop + x);
+        const __m128 h = _mm_add_ps(ht, _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(highBottom + x), ht), wyv));
+        const __m128 l = _mm_add_ps(lt, _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(lowBottom + x), lt), wyv));
+        std::int32_t four;
+        std::memcpy(&four, in + x, 4);
+        const __m128i levels = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(four), zero), zero);
+        const __m128 v = _mm_add_ps(_mm_div_ps(_mm_mul_ps(full, _mm_sub_ps(_mm_cvtepi32_ps(levels), l)),
+                                               _mm_max_ps(one, _mm_sub_ps(h, l))),
+                                    half);
+        const __m128i t = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(v, none), full));
+        four = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(t, zero), zero));
+        std::memcpy(out + x, &four, 4);
+    }
+#endif
+    for (; x < width; ++x) {
+        const float h = highTop[x] + (highBottom[x] - highTop[x]) * wy;
+        const float l = lowTop[x] + (lowBottom[x] - lowTop[x]) * wy;
+        const float v = 255.0f * (in[x] - l) / std::max(1.0f, h - l) + 0.5f;
+        out[x] = static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f));
+    }
+}
+
 GrayPicture EvenLighting(const GrayPicture& gray) {
     // The brightest of the blocks around, so that a wide bar's block takes the paper beside it.
     const BlockLevels levels = LevelsAround<false>(gray);
@@ -286,33 +358,7 @@ GrayPicture StretchedLocally(const GrayPicture& gray) {
         const float* lowBottom = lowAcross.data() + static_cast<size_t>(y1) * width;
         const std::uint8_t* in = gray.gray.data() + static_cast<size_t>(y) * width;
         std::uint8_t* o = out.gray.data() + static_cast<size_t>(y) * width;
-        int x = 0;
-#if defined(__SSE2__)
-        // Four at a time, each with the same operations in the same order as one at a time below.
-        const __m128 wyv = _mm_set1_ps(wy), one = _mm_set1_ps(1.0f), full = _mm_set1_ps(255.0f),
-                     half = _mm_set1_ps(0.5f), none = _mm_setzero_ps();
-        const __m128i zero = _mm_setzero_si128();
-        for (; x + 4 <= width; x += 4) {
-            const __m128 ht = _mm_loadu_ps(highTop + x), lt = _mm_loadu_ps(lowTop + x);
-            const __m128 h = _mm_add_ps(ht, _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(highBottom + x), ht), wyv));
-            const __m128 l = _mm_add_ps(lt, _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(lowBottom + x), lt), wyv));
-            std::int32_t four;
-            std::memcpy(&four, in + x, 4);
-            const __m128i levels = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(four), zero), zero);
-            const __m128 v = _mm_add_ps(_mm_div_ps(_mm_mul_ps(full, _mm_sub_ps(_mm_cvtepi32_ps(levels), l)),
-                                                   _mm_max_ps(one, _mm_sub_ps(h, l))),
-                                        half);
-            const __m128i t = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(v, none), full));
-            four = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(t, zero), zero));
-            std::memcpy(o + x, &four, 4);
-        }
-#endif
-        for (; x < width; ++x) {
-            const float h = highTop[x] + (highBottom[x] - highTop[x]) * wy;
-            const float l = lowTop[x] + (lowBottom[x] - lowTop[x]) * wy;
-            const float v = 255.0f * (in[x] - l) / std::max(1.0f, h - l) + 0.5f;
-            o[x] = static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f));
-        }
+        StretchRow(highTop, highBottom, lowTop, lowBottom, wy, in, o, width);
     }
     return out;
 }

@@ -31,6 +31,14 @@ GrayPicture Sharpened(const GrayPicture& gray, double sigma, double amount);
 // The gray picture with each pixel placed between the darkest and the brightest levels near it, 0 to 255.
 GrayPicture StretchedLocally(const GrayPicture& gray);
 
+// One row of StretchedLocally: each pixel's level `in` placed between the levels `low` and `high`, each
+// interpolated by `wy` from a row of block levels above (`lowTop`, `highTop`) to one below, as 255 times
+// (in - low) / max(1, high - low) in single precision, rounded and held to 0..255. Eight pixels a step with
+// the wider vector units where the processor has them, four with SSE2: the same operations in the same
+// order on each pixel.
+void StretchRow(const float* highTop, const float* highBottom, const float* lowTop, const float* lowBottom,
+                float wy, const std::uint8_t* in, std::uint8_t* out, int width);
+
 // The picture with its gray levels darkened (the paper's white stays white, the mid-grays move toward ink).
 GrayPicture Darkened(const GrayPicture& gray);
 

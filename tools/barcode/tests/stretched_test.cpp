@@ -4,6 +4,8 @@
 // levels near it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -102,6 +104,37 @@ TEST(StretchedLocally, LevelsSpanInkToPaperWhereInkLiesNear) {
     // Grain 4 levels below the paper, the least range being 16, comes out a quarter of the way toward ink.
     EXPECT_EQ(s.gray[100], 255);
     EXPECT_EQ(s.gray[99], 191);
+}
+
+TEST(StretchedLocally, EachPixelOfARowIsItsFractionOfTheLevelsBetween) {
+    // Rows of every width from 0 to 70 (the vector steps and what is left after them): each pixel as one at a
+    // time in single precision, including levels below the low one (0), above the high one (255) and levels
+    // closer than 1 (divided by 1).
+    std::mt19937 random(83);
+    std::uniform_real_distribution<float> level(0.0f, 255.0f);
+    for (int width = 0; width <= 70; ++width) {
+        std::vector<float> highTop(static_cast<size_t>(width)), highBottom(highTop.size()),
+            lowTop(highTop.size()), lowBottom(highTop.size());
+        std::vector<std::uint8_t> in(highTop.size()), out(highTop.size());
+        for (int x = 0; x < width; ++x) {
+            lowTop[static_cast<size_t>(x)] = level(random);
+            lowBottom[static_cast<size_t>(x)] = level(random);
+            const bool close = x % 5 == 0;
+            highTop[static_cast<size_t>(x)] = lowTop[static_cast<size_t>(x)] + (close ? 0.5f : level(random));
+            highBottom[static_cast<size_t>(x)] =
+                lowBottom[static_cast<size_t>(x)] + (close ? 0.25f : level(random));
+            in[static_cast<size_t>(x)] = static_cast<std::uint8_t>(random() % 256);
+        }
+        const float wy = level(random) / 255.0f;
+        StretchRow(highTop.data(), highBottom.data(), lowTop.data(), lowBottom.data(), wy, in.data(),
+                   out.data(), width);
+        for (size_t x = 0; x < in.size(); ++x) {
+            const float h = highTop[x] + (highBottom[x] - highTop[x]) * wy;
+            const float l = lowTop[x] + (lowBottom[x] - lowTop[x]) * wy;
+            const float v = 255.0f * (in[x] - l) / std::max(1.0f, h - l) + 0.5f;
+            ASSERT_EQ(out[x], static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f))) << width << " at " << x;
+        }
+    }
 }
 
 }  // namespace
