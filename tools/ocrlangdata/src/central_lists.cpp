@@ -87,8 +87,8 @@ bool describesOneAffix(std::string_view morphology) {
     return affixes == 1;
 }
 
-bool describesPlural(std::string_view morphology) {
-    return morphology == "is:PLUR is:NOM";
+bool describesFormFirst(std::string_view morphology) {
+    return morphology == "is:PLUR is:NOM" || morphology == "is:PAST_INDIC_INDEF_SG_3";
 }
 
 bool takesOneSuffixForms(const std::u32string& entry) {

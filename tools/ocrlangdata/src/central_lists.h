@@ -53,10 +53,12 @@ bool centralOneSuffix(const std::string& file);
 // of the plain ones (adatok, típusa, alkalmazás stayed unlisted).
 bool describesOneAffix(std::string_view morphology);
 
-// Whether the description is the plural's (hunspell-hu's "is:PLUR is:NOM"). Those forms come first in such a
-// list: the Hungarian rules accept any listed stem with -ek, so a plural in -ok, -ak or -ök left unlisted
-// was rewritten one letter away (fájlok, modulok, kulcsok read fájlek, modulek, kulcsek).
-bool describesPlural(std::string_view morphology);
+// Whether the description is the plural's (hunspell-hu's "is:PLUR is:NOM") or the past's third person
+// ("is:PAST_INDIC_INDEF_SG_3"). Those forms come first in such a list: the Hungarian rules accept any listed
+// stem with -ek, so a plural in -ok, -ak or -ök left unlisted was rewritten one letter away (fájlok, modulok,
+// kulcsok read fájlek, modulek, kulcsek), and any listed word with -t, so was a past in -ott or -ett
+// (okozott read okozatt, okozat's -t form).
+bool describesFormFirst(std::string_view morphology);
 
 // Whether such a list takes the forms of one suffix of `entry`: of kShortestOneSuffixStem letters or more.
 bool takesOneSuffixForms(const std::u32string& entry);

@@ -94,18 +94,18 @@ void formsOfStems(const std::string& dic, const std::string& aff,
 }
 
 // As formsOfStems, each entry's forms of one suffix only (SuffixRules), and of those the forms whose rule
-// names one affix (describesOneAffix), each with whether it is a plural (describesPlural): no suffix of a
+// names one affix (describesOneAffix), each with whether it comes first (describesFormFirst): no suffix of a
 // suffix, no prefix, and nothing of a short entry (takesOneSuffixForms).
 void oneSuffixFormsOfStems(
     const std::string& dic, const std::string& aff,
-    const std::function<void(const std::u32string& stem, const std::u32string& form, bool plural)>& visit) {
+    const std::function<void(const std::u32string& stem, const std::u32string& form, bool first)>& visit) {
     const SuffixRules rules(readHunspellText(aff, aff));
     for (const Stem& e : readHunspellStems(dic, aff))
         if (takesOneSuffixForms(e.word))
             rules.visitDescribedSuffixedForms(e.word, e.flags,
                                               [&](const std::u32string& form, const std::string& morphology) {
                                                   if (describesOneAffix(morphology))
-                                                      visit(e.word, form, describesPlural(morphology));
+                                                      visit(e.word, form, describesFormFirst(morphology));
                                               });
 }
 
@@ -687,7 +687,7 @@ struct Builder {
                     if (centralOneSuffix(file))
                         oneSuffixFormsOfStems(dic(dictionary), aff(dictionary),
                                               [&](const std::u32string& stem, const std::u32string& f,
-                                                  bool plural) { words.offerForm(stem, f, plural); });
+                                                  bool first) { words.offerForm(stem, f, first); });
                     else
                         formsOfStems(dic(dictionary), aff(dictionary),
                                      [&](const std::u32string& stem, const std::u32string& f) {

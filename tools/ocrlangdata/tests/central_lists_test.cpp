@@ -158,10 +158,12 @@ TEST_F(CentralLists, OfferedFormsWithALigatureRankAsOthersWhenAsked) {
 TEST_F(CentralLists, AFormOfOneSuffixNamesOneAffix) {
     struct Case {
         const char* morphology;
-        bool one, plural;
+        bool one, first;
     } cases[] = {
-        {"is:PLUR is:NOM", true, true},                            // adatok
-        {"is:ACC", true, false},                                   // adatot
+        {"is:PLUR is:NOM", true, true},  // adatok
+        {"is:ACC", true, false},
+        {"is:PAST_INDIC_INDEF_SG_3", true, true},                  // okozott
+        {"is:PAST_INDIC_INDEF_PL_3", true, false},                 // adatot
         {"ds:\xC3\x81s_PROCESS/RESULT_noun ts:NOM", true, false},  // alkalmazás
         {"is:POSS_SG_3 is:DAT", false, false},                     // adatának
         {"is:PLUR is:POSS_SG_3 is:NOM", false, false},             // adatai
@@ -172,7 +174,7 @@ TEST_F(CentralLists, AFormOfOneSuffixNamesOneAffix) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(describesOneAffix(c.morphology), c.one) << c.morphology;
-        EXPECT_EQ(describesPlural(c.morphology), c.plural) << c.morphology;
+        EXPECT_EQ(describesFormFirst(c.morphology), c.first) << c.morphology;
     }
     EXPECT_TRUE(takesOneSuffixForms(U"adat"));
     EXPECT_TRUE(takesOneSuffixForms(U"f\u00E1jl"));
