@@ -20,6 +20,14 @@ namespace {
 // English build: no word gap is narrower than the line's letter height (units of the ink) divided by
 // this. Letters written apart leave pen lifts of a quarter to a third of their height inside a word.
 constexpr int kLetterHeightPerWordGap = 3;
+// The same divisor for a line of letters written apart: no character three times as wide as it is high
+// (no long run of joined letters), characters at least the letter height divided by
+// kLetterHeightPerApartWidth wide on average, and the line's small gaps at least the letter height
+// divided by kLetterHeightPerApartLift. Such letters leave pen lifts of up to half their height inside
+// a word.
+constexpr int kLetterHeightPerWordGapApart = 2;
+constexpr int kLetterHeightPerApartWidth = 4;
+constexpr int kLetterHeightPerApartLift = 16;
 
 // The page line finder's result: at least 8,192 words, and room for every stroke on a line of its own.
 int line_result_words(const PageParam* page) {
@@ -291,7 +299,7 @@ LineStats line_stats(const bListNode* line, int H) {
 
 // The word-gap threshold of a line from its gaps.
 int threshold(const std::vector<int16_t>& gap, int16_t gapSum, int m, int overlaps, int wideCount,
-              int letterH) {
+              int letterH, int meanW) {
     const int mean = m > overlaps ? gapSum / (m - overlaps) : 0;
     int T = (5 * mean + 1) / 3;
     int sc = 0, lc = 0, ss = 0, ls = 0;
@@ -329,10 +337,14 @@ int threshold(const std::vector<int16_t>& gap, int16_t gapSum, int m, int overla
     // A line of overlapping characters has no mean gap; an overlap (gap 0) is never a word gap.
     T = std::max(T, 1);
     // A line that holds one word has only the word's own gaps to go by: pen lifts of a few units in
-    // joined writing, of up to a third of the letter height between letters written apart, and the
-    // largest of them would pass as a word gap. The floor is measured by the letters, not by the mean of
-    // all characters, which an i's dot or a full stop standing alone pulls down.
-    if (kEnglishBuild) T = std::max(T, letterH / kLetterHeightPerWordGap);
+    // joined writing, of up to a third of the letter height between letters written apart, up to half
+    // of it where every letter stands apart with clear lifts, and the largest of them would pass as a
+    // word gap. The floor is measured by the letters, not by the mean of all characters, which an i's
+    // dot or a full stop standing alone pulls down.
+    const bool apart = wideCount == 0 && kLetterHeightPerApartWidth * meanW >= letterH &&
+                       kLetterHeightPerApartLift * sa >= letterH;
+    if (kEnglishBuild)
+        T = std::max(T, letterH / (apart ? kLetterHeightPerWordGapApart : kLetterHeightPerWordGap));
     return T;
 }
 
@@ -519,7 +531,7 @@ int16_t group_line(HWRData* handle, PageParam* page, point_type* points, bListNo
         }
     }
 
-    const int T = threshold(gap, gapSum, m, overlaps, wideCount, st.letterH);
+    const int T = threshold(gap, gapSum, m, overlaps, wideCount, st.letterH, avgW);
 #if HWR_IS_ENGLISH
     return english_word_pass(handle, page, points, line, chars, gap, mark, T, m, overlaps, pass);
 #else

@@ -166,6 +166,38 @@ TEST_F(InkTreeTest, PenLiftsBetweenLettersWrittenApartAreNoWordGaps) {
     }
 }
 
+TEST_F(InkTreeTest, LettersWrittenApartKeepPenLiftsOfUpToHalfTheirHeightInAWord) {
+    // Letters 100 high written apart with a pen lift of 40 among lifts of 12: more than a third of their
+    // height, still one word while no letters on the line are joined. Beside a run of joined letters,
+    // three times as wide as it is high, or among lifts of 4, the same lift splits the line.
+    std::vector<Stroke> joined = pieces({12, 40, 12});
+    joined.push_back(pen_stroke({{416, 100},
+                                 {456, 200},
+                                 {496, 100},
+                                 {536, 200},
+                                 {576, 100},
+                                 {616, 200},
+                                 {656, 100},
+                                 {696, 200},
+                                 {736, 100}}));
+    struct Case {
+        const char* what;
+        std::vector<Stroke> ink;
+        Words words;
+    };
+    const Case cases[] = {
+        {"letters written apart", pieces({12, 40, 12}), {{0, 1, 2, 3}}},
+        {"and a joined run", joined, {{0, 1}, {2, 3, 4}}},
+        {"among narrow lifts", pieces({4, 40, 4}), {{0, 1}, {2, 3}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(words(build(c.ink)), c.words);
+        e::FreeMemPage(&page_);
+        set_ = false;
+    }
+}
+
 TEST_F(InkTreeTest, KindTwoMakesTheFirstLineOneWord) {
     EXPECT_EQ(words(build({bar(100, 100), bar(130, 100), bar(400, 100)}, 2)), (Words{{0, 1, 2}}));
 }
