@@ -61,6 +61,7 @@ const SecondBuildSpec& BuildSpec() {
         s.fillOwnMasks = &fillOwnMasks;
         s.listFileName = &listFileName;
         s.steps.wordSuggestions = false;
+        s.steps.scriptPass = &ReadTurkishWordsAgain;
         // Word passes: the build's correction tables and its letter case.
         s.relaxedCorrection = kRelaxedCorrectionCodes;
         s.caseBySize = kCaseBySizeCodes;

@@ -1,5 +1,10 @@
-// The Turkish word check, letter case and the check of the dots of i and of the colon on the glyph.
+// The Turkish word check, its script passes (words read again against the list), letter case and the check
+// of the dots of i and of the colon on the glyph.
 #include "alphaline_turkish/turkish_words.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "alphaline/classifier.h"
 #include "alphaline/glyph_splitting.h"
@@ -17,6 +22,24 @@ constexpr std::uint8_t kSmall = 3, kCapital = 5, kSymbol = 16;
 // without two parts its second candidate when that is a letter, when that distance is below this many
 // tenths of the best one.
 constexpr int kUndottedStrokeTenths = 13;
+
+// One glyph read where a dotless i touches the letter beside it (two letters for one): the stroke of an l, r,
+// f or n joined to the ı reads h, n or m ("kapah", "dosyalan", "arasmda", "kullamcı").
+constexpr MisreadEntry kTouchingDotlessI[] = {
+    {"l\xFD", "h"}, {"r\xFD", "n"}, {"n\xFD", "m"}, {"\xFDn", "m"}, {"f\xFD", "h"}};
+constexpr std::uint16_t kOneForTwo = 21;
+// Words of fewer letters than this are left as read (a short word lies one rewrite from many others).
+constexpr int kShortestSpeltOut = 3;
+// Symbols that end a word without joining it to a neighbour, and those that open one.
+constexpr char kWordEnds[] = ",.:;?!)\"'";
+constexpr char kWordOpens[] = "(\"'";
+// A colon or semicolon between two letters of a word may be a misread r, ı or n (the footed r of a
+// monospace face, the ı of an italic one): it takes the one of these letters that makes the word listed. A
+// word holds at most this many such glyphs for the pass to try.
+constexpr char kLettersForInnerStops[] = "r\xFDn";
+constexpr int kMostInnerStops = 2;
+// The longest word the list holds (letters).
+constexpr std::size_t kLongestListed = 25;
 
 std::int32_t lookup(const LineRecognitionContext*, const char* word) {
     return LookupLexiconWord(BuildWordList(), word);
@@ -89,7 +112,148 @@ void caseByNeighbours(const LineRecognitionContext* context, ComponentRecord* gr
     }
 }
 
+char codeOf(const Profile& p, const ComponentRecord* g) {
+    if (g->space) return ' ';
+    if (g->candidateCount == 0 || g->candidates[0] >= p.classCount) return 0;
+    return static_cast<char>(p.classToCode[g->candidates[0]] & 0xFF);
+}
+
+bool isLetterGlyph(const LineRecognitionContext* context, const ComponentRecord* g) {
+    const std::uint8_t t = ClassTypeOf(context, g);
+    return t == kSmall || t == kCapital;
+}
+
+// A run of letters stands as a word of its own: a space, the line's end or an opening mark before it, and
+// after it a space, the line's end or a closing mark that a space or the line's end follows (not a piece of
+// a word that a misread symbol cut, as "yanl.ış").
+bool standsAlone(const Profile& p, const ComponentRecord* first, const ComponentRecord* last) {
+    const ComponentRecord* before = first->previous;
+    if (before && !before->space) {
+        const char c = codeOf(p, before);
+        if (!c || !std::strchr(kWordOpens, c)) return false;
+        if (before->previous && !before->previous->space) return false;
+    }
+    const ComponentRecord* after = last->next;
+    if (after && !after->space) {
+        const char c = codeOf(p, after);
+        if (!c || !std::strchr(kWordEnds, c)) return false;
+        if (after->next && !after->next->space) return false;
+    }
+    return true;
+}
+
+// The one rewrite of the table that makes the word listed; false when none does, or more than one listed
+// spelling comes out (the list gives no ground to choose).
+bool onlyListedRewrite(const LineRecognitionContext* context, const std::string& word, WordSuggestion* out) {
+    std::string found;
+    int foundAt = -1;
+    for (std::size_t i = 0; i < word.size(); ++i)
+        for (const MisreadEntry& e : kTouchingDotlessI) {
+            if (word[i] != e.pattern[0]) continue;
+            const std::string spelt = word.substr(0, i) + e.replacement + word.substr(i + 1);
+            if (spelt == found || isListed(context, spelt.c_str()) != 1) continue;
+            if (foundAt >= 0) return false;
+            found = spelt;
+            foundAt = static_cast<int>(i);
+        }
+    if (foundAt < 0 || found.size() >= sizeof out->text) return false;
+    *out = WordSuggestion{};
+    std::memcpy(out->text, found.c_str(), found.size() + 1);
+    out->edits[0] = {static_cast<std::uint16_t>(foundAt), kOneForTwo};
+    out->editCount = 1;
+    return true;
+}
+
+bool isInnerStop(const Profile& p, const ComponentRecord* g) {
+    const char c = codeOf(p, g);
+    return c == ':' || c == ';';
+}
+
 }  // namespace
+
+void ReadLettersForInnerStops(const SecondPassArgs& a) {
+    const LineRecognitionContext* context = a.context;
+    if (!context->state) return;
+    const Profile& p = *context->profile;
+    ComponentRecord* g = a.group->firstChild;
+    while (g) {
+        if (!isLetterGlyph(context, g)) {
+            g = g->next;
+            continue;
+        }
+        // A run of letters and of stops that stand between two letters.
+        std::vector<ComponentRecord*> glyphs, stops;
+        std::string word;
+        for (; g; g = g->next) {
+            if (isLetterGlyph(context, g)) {
+                glyphs.push_back(g);
+                word += codeOf(p, g);
+            } else if (isInnerStop(p, g) && g->next && isLetterGlyph(context, g->next)) {
+                stops.push_back(g);
+                glyphs.push_back(g);
+                word += codeOf(p, g);
+            } else {
+                break;
+            }
+        }
+        if (stops.empty() || static_cast<int>(stops.size()) > kMostInnerStops ||
+            word.size() > kLongestListed || !standsAlone(p, glyphs.front(), glyphs.back()))
+            continue;
+        const int letters = static_cast<int>(sizeof kLettersForInnerStops) - 1;
+        int combinations = 1;
+        for (std::size_t i = 0; i < stops.size(); ++i)
+            combinations *= letters;
+        std::string found;
+        int foundCount = 0;
+        for (int n = 0; n < combinations && foundCount < 2; ++n) {
+            std::string spelt = word;
+            for (std::size_t i = 0, rest = static_cast<std::size_t>(n); i < glyphs.size(); ++i)
+                if (isInnerStop(p, glyphs[i])) {
+                    spelt[i] = kLettersForInnerStops[rest % letters];
+                    rest /= letters;
+                }
+            if (isListed(context, spelt.c_str()) == 1 && spelt != found) {
+                found = spelt;
+                ++foundCount;
+            }
+        }
+        if (foundCount != 1) continue;
+        for (std::size_t i = 0; i < glyphs.size(); ++i)
+            if (isInnerStop(p, glyphs[i]))
+                TakeClassFirst(glyphs[i], ClassOfCode(p, static_cast<std::uint8_t>(found[i])), true);
+    }
+}
+
+void SpellOutTouchingDotlessI(const SecondPassArgs& a) {
+    const LineRecognitionContext* context = a.context;
+    if (!context->state) return;
+    const Profile& p = *context->profile;
+    ComponentRecord* g = a.group->firstChild;
+    while (g) {
+        if (!isLetterGlyph(context, g)) {
+            g = g->next;
+            continue;
+        }
+        ComponentRecord* first = g;
+        ComponentRecord* last = g;
+        std::string word;
+        for (; g && isLetterGlyph(context, g); g = g->next) {
+            word += codeOf(p, g);
+            last = g;
+        }
+        const int length = static_cast<int>(word.size());
+        WordSuggestion spelt;
+        if (length >= kShortestSpeltOut && length < static_cast<int>(sizeof spelt.text) - 1 &&
+            standsAlone(p, first, last) && isListed(context, word.c_str()) != 1 &&
+            onlyListedRewrite(context, word, &spelt))
+            ApplySuggestionEdits(context, a.pool, first, length, spelt);
+    }
+}
+
+void ReadTurkishWordsAgain(const SecondPassArgs& a) {
+    ReadLettersForInnerStops(a);
+    SpellOutTouchingDotlessI(a);
+}
 
 std::uint8_t FoldCase1254(std::uint8_t b) {
     if (b >= 'A' && b <= 'Z') return static_cast<std::uint8_t>(b + 0x20);

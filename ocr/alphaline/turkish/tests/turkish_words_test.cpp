@@ -1,6 +1,7 @@
 // The Turkish word check, letter case and the dot of i checked on drawn glyphs.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -157,6 +158,74 @@ TEST_F(TurkishWords, ListedWordsTakeTheirMajorityCase) {
         add(c, {});
     turkish::NormalizeTurkishLetterCase(args());
     EXPECT_EQ(text(), "K\xDDL\xDDK");
+}
+
+TEST_F(TurkishWords, AGlyphReadWhereADotlessITouchesIsSpeltOutWhenListed) {
+    // The line as read (code page 1254), the listed words (UTF-8) and the line after the pass.
+    struct Case {
+        const char* read;
+        std::vector<std::string> listed;
+        const char* expect;
+    };
+    const Case cases[] = {
+        {"kapah", {"kapal\xC4\xB1"}, "kapal\xFD"},           // h for l and ı
+        {"dosyalan", {"dosyalar\xC4\xB1"}, "dosyalar\xFD"},  // n for r and ı
+        {"arasmda", {"aras\xC4\xB1nda"}, "aras\xFDnda"},     // m for ı and n
+        {"kullamc\xFD",
+         {"kullan\xC4\xB1"
+          "c\xC4\xB1"},
+         "kullan\xFD"
+         "c\xFD"},                                                       // m for n and ı
+        {"tarahndan", {"taraf\xC4\xB1ndan"}, "taraf\xFDndan"},           // h for f and ı
+        {"(kapah) bu", {"kapal\xC4\xB1"}, "(kapal\xFD) bu"},             // marks around it
+        {"kapah", {"kapak"}, "kapah"},                                   // no listed spelling
+        {"dosyalan", {"dosyalan", "dosyalar\xC4\xB1"}, "dosyalan"},      // listed as read
+        {"kullanm", {"kullan\xC4\xB1n", "kullar\xC4\xB1m"}, "kullanm"},  // two spellings
+        {"yanl.\xFD\xFE", {"yar\xC4\xB1l"}, "yanl.\xFD\xFE"},            // a piece of a word
+        {"ad", {"ad\xC4\xB1"}, "ad"},                                    // too short
+    };
+    for (const Case& c : cases) {
+        resetLine();
+        turkishBuild(c.listed);
+        for (const char* r = c.read; *r; ++r)
+            add(*r, {});
+        const int before = count();
+        turkish::SpellOutTouchingDotlessI(args());
+        EXPECT_EQ(text(), c.expect) << c.read;
+        EXPECT_EQ(count(), before + (std::string(c.read) == c.expect ? 0 : 1)) << c.read;
+        turkish::ReleaseLineRecognizer();
+    }
+}
+
+TEST_F(TurkishWords, AStopBetweenLettersTakesTheLetterThatMakesTheWordListed) {
+    struct Case {
+        const char* read;
+        std::vector<std::string> listed;
+        const char* expect;
+    };
+    const Case cases[] = {
+        {"ge:eklidir", {"gereklidir"}, "gereklidir"},                       // r
+        {"\xE7;kt\xFD", {"\xC3\xA7\xC4\xB1kt\xC4\xB1"}, "\xE7\xFDkt\xFD"},  // ı
+        {"S;f:r",
+         {"s\xC4\xB1"
+          "f\xC4\xB1r"},
+         "S\xFD"
+         "f\xFDr"},  // two of them
+        {"ta:ihi bu", {"tarihi"}, "tarihi bu"},
+        {"ge:eklidir", {"gezeklidir"}, "ge:eklidir"},        // z is not tried
+        {"ka:a", {"kara", "kana"}, "ka:a"},                  // two spellings
+        {"uyar\xFD: bu", {"uyar\xC4\xB1"}, "uyar\xFD: bu"},  // a word's own colon
+        {"a:b:c:d", {"arbrcrd"}, "a:b:c:d"},                 // three of them
+    };
+    for (const Case& c : cases) {
+        resetLine();
+        turkishBuild(c.listed);
+        for (const char* r = c.read; *r; ++r)
+            add(*r, {});
+        turkish::ReadLettersForInnerStops(args());
+        EXPECT_EQ(text(), c.expect) << c.read;
+        turkish::ReleaseLineRecognizer();
+    }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// The Turkish build's word check (code page 1254), its late word pass and its check of the dot of i: the
-// lookup, the fold its word texts take, the letter case of listed words and of glyphs whose two cases look
-// alike, and an i or a colon whose glyph shows no dot apart from the rest.
+// The Turkish build's word check (code page 1254), its script passes, its late word pass and its check
+// of the dot of i: the lookup, the fold its word texts take, the letter case of listed words and of glyphs
+// whose two cases look alike, and an i or a colon whose glyph shows no dot apart from the rest.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +20,16 @@ std::int16_t LookupLexiconWord(const langres::MappedSlot& list, const char* word
 
 // The fold, the check and the lookup on the build's list, for its profile.
 extern const WordHooks kWordHooks;
+
+// The script pass before the word-list correction: in an unlisted word that stands alone, a glyph read h, n
+// or m where a dotless i touches its neighbour (l ı, f ı, r ı, n ı, ı n) is spelt out again as those two
+// letters when exactly one such spelling is listed.
+void SpellOutTouchingDotlessI(const SecondPassArgs& args);
+// The script pass before it: a colon or semicolon between two letters of a word that stands alone takes
+// r, ı or n when exactly one such spelling of the word is listed (at most two such glyphs a word).
+void ReadLettersForInnerStops(const SecondPassArgs& args);
+// The build's script pass: the two above.
+void ReadTurkishWordsAgain(const SecondPassArgs& args);
 
 // The build's word-correction classes as code lists (relaxed threshold, case told by size, joinable marks).
 extern const char kRelaxedCorrectionCodes[];
