@@ -1,6 +1,7 @@
 // The Turkish word check, letter case and the dot of i checked on drawn glyphs.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -224,6 +225,42 @@ TEST_F(TurkishWords, AStopBetweenLettersTakesTheLetterThatMakesTheWordListed) {
             add(*r, {});
         turkish::ReadLettersForInnerStops(args());
         EXPECT_EQ(text(), c.expect) << c.read;
+        turkish::ReleaseLineRecognizer();
+    }
+}
+
+TEST_F(TurkishWords, CaseAlikeLettersTakeTheCaseOfTheirHeight) {
+    // Letters 10 rows high stand at the x-height, 14 rows at the capitals' height; v V o O c C are read by
+    // shape alone, so the reading's case is the classifier's guess.
+    struct Case {
+        char read;
+        int height;
+        const char* rest;  // letters of the line after it, each 10 rows high but b, l, k, M and L at 14
+        char expect;
+    };
+    const Case cases[] = {
+        {'V', 10, "eri bil", 'v'},  // "ve" at a word's start: no neighbour decides it
+        {'V', 14, "eri bil", 'V'},  // a true capital
+        {'v', 14, " bir", 'V'},     // a lone tall v
+        {'v', 14, "eri bil", 'v'},  // beside a small e
+        {'X', 10, "ML bir", 'X'},   // beside capitals
+        {'O', 10, "kur", 'o'},      // O and C as v
+        {'C', 10, "am bak", 'c'},
+        {'V', 10, "eri me", 'V'},  // no capital or ascender on the line: left alone
+        {'V', 10, "eri \xF6", 'V'},
+    };
+    for (const Case& c : cases) {
+        resetLine();
+        turkishBuild({});
+        const char partner = static_cast<char>(c.read ^ 0x20);
+        ComponentRecord* g = add(c.read, {{c.read, 900}, {partner, 950}}, 2, 8, 0, c.height - 1);
+        for (const char* r = c.rest; *r; ++r) {
+            const bool tall = std::strchr("blkML", *r) != nullptr;
+            add(*r, {}, 2, 8, 0, tall ? 13 : 9);
+        }
+        turkish::NormalizeTurkishLetterCase(args());
+        EXPECT_EQ(static_cast<char>(context_.profile->classToCode[g->candidates[0]]), c.expect)
+            << c.read << " " << c.height << " " << c.rest;
         turkish::ReleaseLineRecognizer();
     }
 }

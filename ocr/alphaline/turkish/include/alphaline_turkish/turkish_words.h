@@ -37,7 +37,8 @@ extern const char kCaseBySizeCodes[];
 extern const char kJoinableMarkCodes[];
 
 // The majority case of listed words of four letters or more, then Ç Ö Ü Ş İ and their small letters by
-// their neighbours.
+// their neighbours, then c o s v w x z and their capitals by their height against the line's x-height and
+// capital height.
 void NormalizeTurkishLetterCase(const SecondPassArgs& args);
 
 // On classes: a glyph read as i on an upright line without an empty row between dot and stem takes l when l
