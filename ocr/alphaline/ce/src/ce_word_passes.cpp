@@ -241,6 +241,7 @@ void NormalizeLetterCase(const SecondPassArgs& a) {
     if (!a.context->state) return;
     UnifyListedWordCase(a.context, a.group, a.italic, &CasePartner);
     lowerCapitalsByContext(a.context, a.group);
+    SetCaseByHeight(a.context, a.group, &CasePartner);
 }
 
 int PolishLeadingSplit(const LineRecognitionContext*, const char* word, int gapAfterFirst,

@@ -127,6 +127,29 @@ TEST_F(CentralWordPasses, ListedWordsTakeTheCaseOfMostLetters) {
     }
 }
 
+TEST_F(CentralWordPasses, ALetterWhoseCasesDifferBySizeTakesTheCaseOfItsHeight) {
+    // Hungarian "vagy" read with a capital V at the x-height (10 rows) beside a capital's height (14 rows).
+    struct Case {
+        char read;
+        int height;
+        char after;
+    };
+    // A tall v stays small beside the small a, whose shape shows its case.
+    const Case cases[] = {{'V', 10, 'v'}, {'V', 14, 'V'}, {'v', 14, 'v'}, {'v', 10, 'v'}};
+    for (const Case& c : cases) {
+        resetLine();
+        central(3, {});
+        ComponentRecord* g =
+            add(c.read, {{c.read, 900}, {static_cast<char>(c.read ^ 0x20), 950}}, 2, 8, 0, c.height - 1);
+        for (const char* r = "agy Az"; *r; ++r)
+            add(*r, {}, 2, 8, *r == 'g' || *r == 'y' ? -4 : 0, *r == 'A' ? 13 : 9);
+        ce::NormalizeLetterCase(args());
+        EXPECT_EQ(static_cast<char>(context_.profile->classToCode[g->candidates[0]]), c.after)
+            << c.read << " " << c.height;
+        ce::ReleaseLineRecognizer();
+    }
+}
+
 TEST_F(CentralWordPasses, ACapitalBeyondAsciiBetweenSmallLettersIsLowered) {
     central(2, {});
     add('a', {});

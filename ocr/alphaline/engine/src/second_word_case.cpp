@@ -1,6 +1,10 @@
-// Letter case of whole words in the second-generation builds: the majority case of listed words, and the
-// case that a word's distinct letters tell where most letters look alike in both cases.
+// Letter case of whole words in the second-generation builds: the majority case of listed words, the case
+// that a word's distinct letters tell where most letters look alike in both cases, and the case of letters
+// whose two cases differ by size alone, told by their height.
+#include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <vector>
 
 #include "alphaline/second_words.h"
 #include "alphaline/word_passes.h"
@@ -10,6 +14,17 @@ namespace alphaline {
 namespace {
 
 constexpr std::uint8_t kSmallType = 3, kCapitalType = 5;
+// The letters whose two cases differ by size alone, and the letters that measure a line's x-height, its
+// capitals' height and its ascenders' height when read at most this distance from their best prototype.
+constexpr char kSizeOnlySmall[] = "cosvwxz";
+constexpr char kSizeOnlyCapital[] = "COSVWXZ";
+constexpr char kXHeightReference[] = "aemnru";
+constexpr char kCapitalReference[] = "ABDEFGHLMNRTUY";
+constexpr char kAscenderReference[] = "bdhkl";
+constexpr std::uint16_t kReferenceDistance = 1800;
+// The line tells the two cases apart when its capitals (its ascenders on a line without capitals) are at
+// least this many tenths of its x-height.
+constexpr int kTallOverXTenths = 12;
 
 std::uint8_t typeOf(const LineRecognitionContext* context, const ComponentRecord* g) {
     const std::uint16_t k = g->candidates[0];
@@ -43,7 +58,52 @@ void forEachWord(const LineRecognitionContext* context, ComponentRecord* group, 
     }
 }
 
+bool readAs(const LineRecognitionContext* context, const ComponentRecord* g, const char* letters) {
+    if (g->space || g->candidateCount == 0) return false;
+    const char c = static_cast<char>(codeOf(context, g));
+    return c != 0 && std::strchr(letters, c) != nullptr;
+}
+
+// The middle of a list of heights (0 for none).
+int middleOf(std::vector<int>* heights) {
+    if (heights->empty()) return 0;
+    auto mid = heights->begin() + static_cast<std::ptrdiff_t>(heights->size() / 2);
+    std::nth_element(heights->begin(), mid, heights->end());
+    return *mid;
+}
+
+// Whether a neighbour within the word is a letter of the given type whose case its shape shows.
+bool besideShapedCase(const LineRecognitionContext* context, const ComponentRecord* g, std::uint8_t type) {
+    for (const ComponentRecord* n : {g->previous, g->next}) {
+        if (!n || n->space || n->candidateCount == 0 || typeOf(context, n) != type) continue;
+        const char c = static_cast<char>(std::tolower(codeOf(context, n)));
+        if (!std::strchr(kSizeOnlySmall, c)) return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+void SetCaseByHeight(const LineRecognitionContext* context, ComponentRecord* group, CasePartner partner) {
+    if (!context->state) return;
+    std::vector<int> small, capital, ascender;
+    for (const ComponentRecord* g = group->firstChild; g; g = g->next) {
+        if (g->space || g->candidateCount == 0 || g->distances[0] > kReferenceDistance) continue;
+        if (readAs(context, g, kXHeightReference)) small.push_back(g->height());
+        if (readAs(context, g, kCapitalReference)) capital.push_back(g->height());
+        if (readAs(context, g, kAscenderReference)) ascender.push_back(g->height());
+    }
+    const int x = middleOf(&small), t = capital.empty() ? middleOf(&ascender) : middleOf(&capital);
+    if (x <= 0 || t * 10 < x * kTallOverXTenths) return;
+    for (ComponentRecord* g = group->firstChild; g; g = g->next) {
+        const bool isCapital = readAs(context, g, kSizeOnlyCapital);
+        if (!isCapital && !readAs(context, g, kSizeOnlySmall)) continue;
+        const bool nearerTall = 2 * g->height() > x + t;
+        if (isCapital == nearerTall || besideShapedCase(context, g, isCapital ? kCapitalType : kSmallType))
+            continue;
+        takePartner(context, g, partner, true);
+    }
+}
 
 void UnifyListedWordCase(const LineRecognitionContext* context, ComponentRecord* group, std::uint8_t italic,
                          CasePartner partner, bool (*leavesWord)(const char* word)) {

@@ -2,8 +2,6 @@
 // of the dots of i and of the colon on the glyph.
 #include "alphaline_turkish/turkish_words.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,17 +18,6 @@ namespace {
 constexpr std::uint16_t kOwnCapital = 94, kOwnSmall = 100;  // Ç Ğ Ö Ü İ Ş, then ç ğ ö ü ı ş
 constexpr std::uint16_t kDottedCapitalI = 98, kSmallI = 8;
 constexpr std::uint8_t kSmall = 3, kCapital = 5, kSymbol = 16;
-// The letters whose two cases differ by size alone, and the letters that measure a line's x-height, its
-// capitals' height and its ascenders' height when read at most this distance from their best prototype.
-constexpr char kSizeOnlySmall[] = "cosvwxz";
-constexpr char kXHeightReference[] = "aemnru\xFD";
-constexpr char kCapitalReference[] = "ABDEFGHLMNRTUY";
-constexpr char kAscenderReference[] = "bdhkl";
-constexpr std::uint16_t kReferenceDistance = 1800;
-// The line tells the two cases apart when its capitals (its ascenders on a line without capitals) are at
-// least this many tenths of its x-height; a glyph read as one of those letters then takes the case whose
-// height is nearer its own.
-constexpr int kTallOverXTenths = 12;
 // A glyph read as i on an upright line whose dot is not apart from its stem takes l, and one read as a colon
 // without two parts its second candidate when that is a letter, when that distance is below this many
 // tenths of the best one.
@@ -122,60 +109,6 @@ void caseByNeighbours(const LineRecognitionContext* context, ComponentRecord* gr
                 move = true;
         }
         if (move) PromoteCandidate(g->candidates, g->distances, at);
-    }
-}
-
-// The middle of a list of heights (0 for none).
-int middleOf(std::vector<int>* heights) {
-    if (heights->empty()) return 0;
-    auto mid = heights->begin() + static_cast<std::ptrdiff_t>(heights->size() / 2);
-    std::nth_element(heights->begin(), mid, heights->end());
-    return *mid;
-}
-
-bool readAs(const Profile& p, const ComponentRecord* g, const char* letters) {
-    if (g->space || g->candidateCount == 0 || g->candidates[0] >= p.classCount) return false;
-    const char c = static_cast<char>(p.classToCode[g->candidates[0]] & 0xFF);
-    return c != 0 && std::strchr(letters, c) != nullptr;
-}
-
-// Whether a neighbour within the word is a letter of the given type whose case its shape shows.
-bool besideShapedCase(const LineRecognitionContext* context, const ComponentRecord* g, std::uint8_t type) {
-    const Profile& p = *context->profile;
-    for (const ComponentRecord* n : {g->previous, g->next}) {
-        if (!n || n->space || ClassTypeOf(context, n) != type) continue;
-        const char c =
-            static_cast<char>(std::tolower(static_cast<unsigned char>(p.classToCode[n->candidates[0]])));
-        if (!std::strchr(kSizeOnlySmall, c)) return true;
-    }
-    return false;
-}
-
-// The glyph pass: c o s v w x z and their capitals, which the classifier tells by shape alone, take the
-// case their height gives on a line whose x-height and capital height are measured apart (the small v of
-// "ve" read as V at the start of a word, where no neighbour's case decides it); one beside a letter of its
-// own case whose shape shows that case (the S of SMTP, the X of XML; the v of "ve") keeps its case.
-void caseBySize(const LineRecognitionContext* context, ComponentRecord* group) {
-    const Profile& p = *context->profile;
-    std::vector<int> small, capital, ascender;
-    for (const ComponentRecord* g = group->firstChild; g; g = g->next) {
-        if (g->space || g->candidateCount == 0 || g->distances[0] > kReferenceDistance) continue;
-        if (readAs(p, g, kXHeightReference)) small.push_back(g->height());
-        if (readAs(p, g, kCapitalReference)) capital.push_back(g->height());
-        if (readAs(p, g, kAscenderReference)) ascender.push_back(g->height());
-    }
-    const int x = middleOf(&small), t = capital.empty() ? middleOf(&ascender) : middleOf(&capital);
-    if (x <= 0 || t * 10 < x * kTallOverXTenths) return;
-    char capitals[sizeof kSizeOnlySmall];
-    for (std::size_t i = 0; i < sizeof kSizeOnlySmall; ++i)
-        capitals[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(kSizeOnlySmall[i])));
-    for (ComponentRecord* g = group->firstChild; g; g = g->next) {
-        const bool isCapital = readAs(p, g, capitals), isSmall = readAs(p, g, kSizeOnlySmall);
-        if (!isCapital && !isSmall) continue;
-        const bool nearerTall = 2 * g->height() > x + t;
-        if (isCapital == nearerTall || besideShapedCase(context, g, isCapital ? kCapital : kSmall)) continue;
-        const int partner = wordPartner(context, g->candidates[0]);
-        if (partner >= 0) TakeClassFirst(g, static_cast<std::uint16_t>(partner), true);
     }
 }
 
@@ -390,7 +323,7 @@ void NormalizeTurkishLetterCase(const SecondPassArgs& a) {
     if (!a.context->state) return;
     UnifyListedWordCase(a.context, a.group, a.italic, &wordPartner);
     caseByNeighbours(a.context, a.group);
-    caseBySize(a.context, a.group);
+    SetCaseByHeight(a.context, a.group, &wordPartner);
 }
 
 }  // namespace alphaline::turkish

@@ -86,6 +86,12 @@ using CasePartner = int (*)(const LineRecognitionContext* context, std::uint16_t
 void UnifyListedWordCase(const LineRecognitionContext* context, ComponentRecord* group, std::uint8_t italic,
                          CasePartner partner, bool (*leavesWord)(const char* word) = nullptr);
 
+// Letters whose two cases differ by size alone (c o s v w x z and their capitals), which a classifier tells
+// by shape alone, take the case whose height is nearer their own on a line whose capitals (its ascenders on
+// a line without capitals) stand at least 1.2 x-heights high; one beside a letter of its own case whose
+// shape shows that case keeps its case (the S of SMTP, the v of "ve").
+void SetCaseByHeight(const LineRecognitionContext* context, ComponentRecord* group, CasePartner partner);
+
 // The case of words told by their distinct letters (the Greek and Cyrillic word pass): `distinctCapital`
 // and `distinctSmall` name letters whose two cases differ in shape, `shared` the letters that take part.
 struct WordCaseLetters {
