@@ -38,6 +38,7 @@ bool RecognizeLinePipeline(ArabicMatcher* matcher, ocr::OcrImage image, Componen
         ResolveLamAlefHamza(line);
         ok = SplitLamWithFinalAlefMaksura(pool, line);
         ResolveUnloopedFeh(line);
+        ResolveRisingSad(line, m);
         ResolveShortTah(line, m);
         ResolveDalAndAlefMaksuraByWidth(line);
         ResolveLowAlef(line);

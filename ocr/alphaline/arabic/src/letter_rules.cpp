@@ -62,7 +62,9 @@ constexpr int kLamAlefMaksuraCandidates = 3;
 // A marked initial or medial feh or qaf without a loop takes a candidate of another shape only within this
 // percentage of its distance (a sans face's medial teh read qaf: 100 to 102 % on the dev pages).
 constexpr int kToothOverLoopMostPercent = 105;
-// A tah or zah lower than this many tenths of the line's tall letter height is too low for a tah's stem.
+// A tah or zah lower than this many tenths of the line's tall letter height is too low for a tah's stem, and
+// a sad or dad whose letter rises this far above the baseline has one (the dev faces' dads rise 0.25 to 0.55
+// of it, their zahs 0.77 to 0.87).
 constexpr int kTahLeastHeightTenths = 7;
 // The candidates after the first that a short tah looks through for a dal or thal, and a tah without a loop
 // for a lam, kaf or alef.
@@ -89,6 +91,8 @@ constexpr int kStandingHamzaLeastRiseTenths = 5;
 // the line's dot box (dot width x dot height) in pixels: a scan's specks leave smaller holes in the ink.
 constexpr int kCounterBoxMostPixels = 128;
 constexpr int kCounterLeastDotBoxThirds = 1;
+// A body's stroke flags: it rises to the line's ascenders.
+constexpr std::uint8_t kRises = 2;
 
 // The dots of a letter's rasm by its base code: above, below.
 struct LetterDots {
@@ -707,6 +711,17 @@ void ResolveShortTah(ComponentRecord* line, const LineMeasures& m) {
                 break;
             }
         }
+    }
+}
+
+void ResolveRisingSad(ComponentRecord* line, const LineMeasures& m) {
+    for (ComponentRecord* r = line->firstChild; r; r = r->next) {
+        if (!IsBody(r) || !(Ar(r).strokeFlags & kRises) || !inRange(r, 0xFEB9, 0xFEC0)) continue;
+        const int rise = Ar(r).letterBox[1] - Ar(r).meanBaseline;
+        if (10 * rise < kTahLeastHeightTenths * m.tallLetterHeight) continue;
+        // The tah family's forms follow the sad family's in the same order, eight codes on.
+        const std::uint16_t tah = static_cast<std::uint16_t>(ArabicClassForm(FirstClass(r)) + 8);
+        if (!promote(r, tah, r->candidateCount)) setClass(r, tah);
     }
 }
 

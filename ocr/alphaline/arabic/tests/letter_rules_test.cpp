@@ -661,6 +661,42 @@ TEST_F(LetterRulesTest, ATahTooLowForItsStemReadsDal) {
     }
 }
 
+// Neither sad nor dad has a stem: one read on a body that rises to the ascenders, its letter at least seven
+// tenths of the line's tall letters above the baseline, is the tah or zah of its form (its candidate, or that
+// letter where it has none); one that rises less, one without the ascender flag and a rising lam keep theirs.
+TEST_F(LetterRulesTest, ARisingSadOrDadReadsTahOrZah) {
+    struct Case {
+        std::initializer_list<std::uint16_t> read;
+        std::uint8_t form, strokeFlags;
+        int rise;
+        std::uint16_t expected;
+    };
+    const Case cases[] = {
+        {{0xFEC0, 0xFEA4, 0xFEC8}, kMedial, 2, 20, 0xFEC8}, {{0xFEBF, 0xFEB3}, kInitial, 2, 17, 0xFEC7},
+        {{0xFEBA, 0xFEC2}, kFinal, 3, 18, 0xFEC2},          {{0xFEC0, 0xFEC8}, kMedial, 2, 13, 0xFEC0},
+        {{0xFEC0, 0xFEC8}, kMedial, 1, 20, 0xFEC0},         {{0xFEE0, 0xFEC8}, kMedial, 2, 20, 0xFEE0},
+    };
+    emptyLine(400, 40);
+    std::vector<ComponentRecord*> placed;
+    int left = 0;
+    for (const Case& c : cases) {
+        ComponentRecord* r = read(left, 5 + c.rise, left + 19, 0, c.read, c.form);
+        Ar(r).strokeFlags = c.strokeFlags;
+        Ar(r).meanBaseline = 5;
+        Ar(r).letterBox[0] = static_cast<std::uint16_t>(left);
+        Ar(r).letterBox[1] = static_cast<std::uint16_t>(5 + c.rise);
+        Ar(r).letterBox[2] = static_cast<std::uint16_t>(left + 19);
+        Ar(r).letterBox[3] = 0;
+        placed.push_back(r);
+        left += 30;
+    }
+    ResolveRisingSad(line_, measures());
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(best(placed[i]), cases[i].expected);
+    }
+}
+
 // A tah's loop crosses two strokes on its rows: a tah or zah read on a body without such rows takes its first
 // lam or alef among the next three candidates, a kaf where it has neither; one with such rows, and one whose
 // lam is fifth, keep their reading.

@@ -31,6 +31,11 @@ void ResolveUnloopedFeh(ComponentRecord* line);
 // A tah or zah read on a body lower than seven tenths of the line's tall letters (whose stem a tah's rises
 // to) takes the first dal or thal among its next three candidates: a Naskh dal read as tah.
 void ResolveShortTah(ComponentRecord* line, const LineMeasures& m);
+// A sad or dad read on a body that rises to the line's ascenders, its letter standing at least seven tenths
+// of the line's tall letters above the baseline, is a tah or zah of the same form (its candidate, or that
+// letter where it has none): neither sad nor dad has a stem, and a Kufi face's medial zah matches the dad
+// prototypes of the faces the tables were taught.
+void ResolveRisingSad(ComponentRecord* line, const LineMeasures& m);
 // A tah or zah read on a body none of whose rows crosses two strokes (a tah's loop does) takes the first lam,
 // kaf or alef among its next three candidates: a Naskh face's initial lam read as tah.
 void ResolveUnloopedTah(ComponentRecord* line);
