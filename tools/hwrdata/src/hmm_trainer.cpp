@@ -780,6 +780,11 @@ HmmTables trainHmmTables(const std::vector<SourceChar>& chars, const std::vector
     return out;
 }
 
+uint64_t hmmSeedOf(uint64_t base, uint64_t buildSeed) {
+    // An odd multiplier maps distinct build seeds to distinct offsets; seed 1 adds none.
+    return base ^ ((buildSeed - 1) * 0x9E3779B97F4A7C15u);
+}
+
 std::string histogramLine(const HmmReport& r) {
     static const char* const kBins[kHistogramBins] = {"100 (clamp)", "101-150",    "151-200", "201-250",
                                                       "251-300",     "301-350",    "351-400", "401-450",

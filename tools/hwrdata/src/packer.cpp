@@ -244,6 +244,7 @@ void addHmmModels(const std::vector<SourceChar>& chars, const NumberingPlan& pla
     // those past it their off-line totals with a fixed penalty, which a character with a model beat.)
     const uint32_t limit = static_cast<uint32_t>(formOfSeq.size());
     HmmOptions ho = o.hmmOptions;
+    ho.seed = hmmSeedOf(o.hmmOptions.seed, o.seed);
     ho.threads = threads;
     ho.distortion = o.distortion;
     ho.area = o.area;

@@ -14,6 +14,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <utility>
 
 #include "hwrdata/drawn_forms.h"
 #include "hwrdata/hanzi_source.h"
@@ -418,6 +419,45 @@ TEST(Packer, RealWritersFormsAreWrittenWithWiderShapeChanges) {
     EXPECT_NE(wider, pack(withReal, 1.0));
     EXPECT_EQ(pack(font, 1.5), pack(font, 1.0));
     EXPECT_EQ(PackOptions{}.realInkShapeScale, 1.5);
+}
+
+// The HMM direction codebook and the pre-classification trajectory codebooks as a file holds them.
+std::vector<uint8_t> hmmCodebooks(const std::vector<uint8_t>& file) {
+    constexpr size_t kDirectionBytes = 32 * 2 * 2, kTrajectoryBytes = 8 * 32 * 8 * 2;
+    using namespace hwr::layout;
+    std::vector<uint8_t> out;
+    for (auto [s, n] : {std::pair{slot::kDirectionCodebook, kDirectionBytes},
+                        std::pair{slot::kTrajCodebooks, kTrajectoryBytes}}) {
+        const size_t at = kTableArea + directoryEntry(file.data(), file.size(), s);
+        EXPECT_LE(at + n, file.size()) << s;
+        if (at + n > file.size()) return {};
+        out.insert(out.end(), file.begin() + static_cast<std::ptrdiff_t>(at),
+                   file.begin() + static_cast<std::ptrdiff_t>(at + n));
+    }
+    return out;
+}
+
+TEST(Packer, TheBuildSeedDrawsTheHmmTables) {
+    const std::vector<SourceChar> chars = asciiSources();
+    ASSERT_GE(chars.size(), 10u);
+    auto draw = [&](uint64_t seed) {
+        PackOptions options = quickOptions();
+        options.seed = seed;
+        std::string error;
+        auto bytes = packDataFile(chars, CharMetadata::fromRecords({}), options, nullptr, &error);
+        EXPECT_TRUE(bytes) << error;
+        return hmmCodebooks(bytes.value_or(std::vector<uint8_t>{}));
+    };
+    const std::vector<uint8_t> one = draw(1), two = draw(2);
+    ASSERT_FALSE(one.empty());
+    ASSERT_FALSE(two.empty());
+    EXPECT_TRUE(one != two) << "build seeds 1 and 2 drew the same codebooks";
+    EXPECT_TRUE(draw(2) == two) << "build seed 2 drew other codebooks the second time";
+    // Build seed 1, the builder's default, keeps the options' own HMM seed; others draw their own.
+    const uint64_t base = HmmOptions{}.seed;
+    EXPECT_EQ(hmmSeedOf(base, 1), base);
+    EXPECT_NE(hmmSeedOf(base, 2), base);
+    EXPECT_NE(hmmSeedOf(base, 2), hmmSeedOf(base, 3));
 }
 
 }  // namespace

@@ -23,6 +23,8 @@ inline constexpr int kHistogramBins = 10;          // hmmCost 100..500 in steps 
 struct HmmOptions {
     int writers = 8;  // synthetic writers a form for training
     int heldOut = 2;  // further writers a form (their own seed) for the cost histogram
+    // The draws of the training writers and of every k-means start. A data build takes it from its own
+    // seed through hmmSeedOf.
     uint64_t seed = 0x484D4D;
     int threads = 3;
     Distortion distortion;
@@ -53,6 +55,10 @@ struct HmmReport {
     // Held-out writings of every eighth form aligned against up to 31 other forms of its stroke count.
     int rivalTrials = 0, rivalWins = 0;
 };
+
+// The HMM seed of a data build of seed `buildSeed` from the options' `base`: `base` itself for build seed 1
+// (the builder's default, so the shipped file keeps its draw), and a draw of its own for every other seed.
+uint64_t hmmSeedOf(uint64_t base, uint64_t buildSeed);
 
 // Trains on `chars` (forms) and lays the tables out for the template numbering: `formOfSeq[s]` is the form
 // of template s of the character set; templates from `seqLimit` on share the tables like the others.
