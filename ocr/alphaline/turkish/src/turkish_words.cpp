@@ -319,11 +319,31 @@ bool RecheckDotBeforeMerging(const MergeRuleCall& call) {
     return false;
 }
 
+void DotWordInitialCapitalI(const SecondPassArgs& a) {
+    const LineRecognitionContext* context = a.context;
+    if (!context->state) return;
+    const Profile& p = *context->profile;
+    const std::uint16_t capitalI = ClassOfCode(p, 'I');
+    for (ComponentRecord* g = a.group->firstChild; g; g = g->next) {
+        if (g->space || g->candidateCount == 0 || g->candidates[0] != capitalI) continue;
+        ComponentRecord* last = g;
+        std::string rest;
+        for (ComponentRecord* n = g->next; n && ClassTypeOf(context, n) == kSmall; n = n->next) {
+            rest += codeOf(p, n);
+            last = n;
+        }
+        if (rest.empty() || rest.size() >= kLongestListed || !standsAlone(p, g, last)) continue;
+        if (isListed(context, ("i" + rest).c_str()) == 1 && isListed(context, ("\xFD" + rest).c_str()) != 1)
+            TakeClassFirst(g, kDottedCapitalI, true);
+    }
+}
+
 void NormalizeTurkishLetterCase(const SecondPassArgs& a) {
     if (!a.context->state) return;
     UnifyListedWordCase(a.context, a.group, a.italic, &wordPartner);
     caseByNeighbours(a.context, a.group);
     SetCaseByHeight(a.context, a.group, &wordPartner);
+    DotWordInitialCapitalI(a);
 }
 
 }  // namespace alphaline::turkish

@@ -161,6 +161,36 @@ TEST_F(TurkishWords, ListedWordsTakeTheirMajorityCase) {
     EXPECT_EQ(text(), "K\xDDL\xDDK");
 }
 
+TEST_F(TurkishWords, AWordInitialCapitalIWhoseDottedSpellingIsListedTakesTheDot) {
+    // The line as read (code page 1254), the listed words (UTF-8) and the line after the case pass.
+    struct Case {
+        const char* read;
+        std::vector<std::string> listed;
+        const char* expect;
+    };
+    const Case cases[] = {
+        {"I\xFElemler", {"i\xC5\x9Flemler"}, "\xDD\xFElemler"},  // İşlemler
+        {"(Ifade) bu",
+         {"ifade"},
+         "(\xDD"
+         "fade) bu"},                                                   // marks around it
+        {"I\xFE\xFDk", {"\xC4\xB1\xC5\x9F\xC4\xB1k"}, "I\xFE\xFDk"},    // Işık: dotless listed
+        {"Il\xFDk", {"il\xC4\xB1k", "\xC4\xB1l\xC4\xB1k"}, "Il\xFDk"},  // both listed
+        {"IFADE", {"ifade"}, "IFADE"},                                  // capitals after it
+        {"bIfade", {"ifade"}, "bIfade"},                                // inside a word
+        {"Ifade", {"ifadeler"}, "Ifade"},                               // unlisted
+    };
+    for (const Case& c : cases) {
+        resetLine();
+        turkishBuild(c.listed);
+        for (const char* r = c.read; *r; ++r)
+            add(*r, {});
+        turkish::NormalizeTurkishLetterCase(args());
+        EXPECT_EQ(text(), c.expect) << c.read;
+        turkish::ReleaseLineRecognizer();
+    }
+}
+
 TEST_F(TurkishWords, AGlyphReadWhereADotlessITouchesIsSpeltOutWhenListed) {
     // The line as read (code page 1254), the listed words (UTF-8) and the line after the pass.
     struct Case {

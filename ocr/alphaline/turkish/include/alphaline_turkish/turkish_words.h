@@ -36,9 +36,13 @@ extern const char kRelaxedCorrectionCodes[];
 extern const char kCaseBySizeCodes[];
 extern const char kJoinableMarkCodes[];
 
+// A capital I that opens a word of small letters standing alone takes İ when the word is listed with a dotted
+// i and not with a dotless one (the dot of İ stands above the ascenders, where a line's image may cut it
+// off).
+void DotWordInitialCapitalI(const SecondPassArgs& args);
 // The majority case of listed words of four letters or more, then Ç Ö Ü Ş İ and their small letters by
 // their neighbours, then c o s v w x z and their capitals by their height against the line's x-height and
-// capital height.
+// capital height, then DotWordInitialCapitalI.
 void NormalizeTurkishLetterCase(const SecondPassArgs& args);
 
 // On classes: a glyph read as i on an upright line without an empty row between dot and stem takes l when l
