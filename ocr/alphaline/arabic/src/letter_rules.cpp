@@ -759,6 +759,17 @@ void ResolveDalAndAlefMaksuraByWidth(ComponentRecord* line) {
     }
 }
 
+namespace {
+
+// Whether the class is an initial or medial lam and the body does not rise to the ascenders, as its stem
+// would.
+bool stemlessLam(const ComponentRecord* r, int classNumber) {
+    return (classNumber == cls(0xFEDF) || classNumber == cls(0xFEE0)) && bothForms(r, kInitial, kMedial) &&
+           !(Ar(r).strokeFlags & kRises);
+}
+
+}  // namespace
+
 void ResolveLowAlef(ComponentRecord* line) {
     for (ComponentRecord* r = line->firstChild; r; r = r->next) {
         const ArabicFields& a = Ar(r);
@@ -771,6 +782,17 @@ void ResolveLowAlef(ComponentRecord* line) {
             // A lam rises to the ascenders: one that neither rises nor descends is a dal.
             const std::uint16_t dal = pair(r, 0xFEA9, 0xFEAA);
             if (!promote(r, dal, kShortTahCandidates)) setClass(r, dal);
+        } else if (is(r, {0xFEDF, 0xFEE0}) && bothForms(r, kInitial, kMedial)) {
+            // An initial or medial lam rises too: one that does not is another letter without dots, as its
+            // marks are none (a Naskh face's hah).
+            for (int i = 1; i < std::min<int>(r->candidateCount, kShortTahCandidates); ++i) {
+                const std::uint16_t form = ArabicClassForm(r->candidates[i]);
+                const LetterDots* d = dotsOfClass(r->candidates[i]);
+                if ((form >= 0xFED9 && form <= 0xFEE0) || !d || d->above || d->below) continue;
+                PromoteSlot(r, i);
+                Ar(r).recheck = 0;
+                break;
+            }
         }
     }
 }
@@ -856,7 +878,7 @@ void ResolveDotCounts(ComponentRecord* line, const LineMeasures& m) {
             first && (first->code == 0x0636 || first->code == 0x0638) && Ar(r).markCount == 0;
         for (int i = 1; i < std::min<int>(r->candidateCount, kDotMatchCandidates); ++i) {
             const LetterDots* d = dotsOfClass(r->candidates[i]);
-            if (!d || d->above != above || d->below != below) continue;
+            if (!d || d->above != above || d->below != below || stemlessLam(r, r->candidates[i])) continue;
             if (dotless || 100 * r->distances[i] <= kDotMatchDistancePercent * r->distances[0]) {
                 PromoteSlot(r, i);
                 Ar(r).recheck = 0;

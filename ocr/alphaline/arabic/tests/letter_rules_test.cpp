@@ -798,7 +798,7 @@ TEST_F(LetterRulesTest, AnAlefThatDoesNotRiseReadsRehOfItsForm) {
 
 // A lam rises to the ascenders: an isolated or final lam without marks that neither rises nor descends reads
 // dal of its form, its candidate or none; one that rises, one that descends, one with a mark and a medial one
-// keep their reading.
+// that rises keep their reading.
 TEST_F(LetterRulesTest, ALamThatNeitherRisesNorDescendsReadsDal) {
     struct Case {
         std::initializer_list<std::uint16_t> read;
@@ -812,7 +812,7 @@ TEST_F(LetterRulesTest, ALamThatNeitherRisesNorDescendsReadsDal) {
         {{0xFEDD, 0xFEA9}, kIsolated, 2, false, 0xFEDD},
         {{0xFEDE, 0xFEAA}, kFinal, 1, false, 0xFEDE},
         {{0xFEDD, 0xFEA9}, kIsolated, 0, true, 0xFEDD},
-        {{0xFEE0, 0xFEAA}, kMedial, 0, false, 0xFEE0},
+        {{0xFEE0, 0xFEAA}, kMedial, 2, false, 0xFEE0},
     };
     emptyLine(300, 60);
     std::vector<ComponentRecord*> placed;
@@ -829,6 +829,54 @@ TEST_F(LetterRulesTest, ALamThatNeitherRisesNorDescendsReadsDal) {
         SCOPED_TRACE(i);
         EXPECT_EQ(best(placed[i]), cases[i].expected);
     }
+}
+
+// An initial or medial lam without marks that does not rise takes the first of its next three candidates
+// that is neither lam nor kaf and has no dots; one that rises, one under a mark and one without such a
+// candidate keep their reading.
+TEST_F(LetterRulesTest, AnInitialOrMedialLamThatDoesNotRiseIsAnotherLetter) {
+    struct Case {
+        std::initializer_list<std::uint16_t> read;
+        std::uint8_t form, strokeFlags;
+        bool mark;
+        std::uint16_t expected;
+    };
+    const Case cases[] = {
+        {{0xFEE0, 0xFEDC, 0xFEA8, 0xFEA4}, kMedial, 0, false, 0xFEA4},
+        {{0xFEDF, 0xFEA3}, kInitial, 1, false, 0xFEA3},
+        {{0xFEE0, 0xFEA4}, kMedial, 2, false, 0xFEE0},
+        {{0xFEE0, 0xFEA4}, kMedial, 0, true, 0xFEE0},
+        {{0xFEE0, 0xFEDC, 0xFEA8, 0xFEE8, 0xFEA4}, kMedial, 0, false, 0xFEE0},
+    };
+    emptyLine(300, 60);
+    std::vector<ComponentRecord*> placed;
+    int left = 0;
+    for (const Case& c : cases) {
+        ComponentRecord* r = read(left, 20, left + 15, 0, c.read, c.form);
+        Ar(r).strokeFlags = c.strokeFlags;
+        if (c.mark) markOn(r, left + 4, 30, left + 8, 26, 0);
+        placed.push_back(r);
+        left += 40;
+    }
+    ResolveLowAlef(line_);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(best(placed[i]), cases[i].expected);
+    }
+}
+
+// The dot count takes no initial or medial lam for a body without marks that does not rise: a khah read
+// without its dot takes the hah behind the lam; where it rises, the lam.
+TEST_F(LetterRulesTest, TheDotCountTakesNoLamWithoutItsStem) {
+    emptyLine(200, 60);
+    ComponentRecord* low = read(0, 20, 20, 0, {0xFEA8, 0xFEE0, 0xFEA4}, kMedial);
+    ComponentRecord* rising = read(40, 30, 60, 0, {0xFEA8, 0xFEE0, 0xFEA4}, kMedial);
+    Ar(rising).strokeFlags = 2;
+    for (ComponentRecord* r : {low, rising})
+        r->distances[2] = 1050;
+    ResolveDotCounts(line_, measures());
+    EXPECT_EQ(best(low), 0xFEA4);
+    EXPECT_EQ(best(rising), 0xFEE0);
 }
 
 TEST_F(LetterRulesTest, HookedAndWideBodiesAreSplitIntoTheirLetters) {

@@ -49,10 +49,12 @@ void ResolveDalAndAlefMaksuraByWidth(ComponentRecord* line);
 // reh of the same form (its reh candidate, or reh where it has none): a Kufi face's reh, a short stroke that
 // descends below the baseline, matches the alef prototypes of the faces the tables were taught. An isolated
 // or final lam so read that neither rises nor descends is a dal of its form (likewise): a sans face's
-// isolated dal matches the lam prototypes.
+// isolated dal matches the lam prototypes. An initial or medial lam so read that does not rise takes the
+// first of its next three candidates that is neither lam nor kaf and has no dots (a Naskh face's medial hah).
 void ResolveLowAlef(ComponentRecord* line);
 // A body whose marks are dots (one, or two run together) and whose first reading has other dots takes the
-// first of its next candidates with those dots when that one's distance is near the first's: the
+// first of its next candidates with those dots when that one's distance is near the first's (never an initial
+// or medial lam on a body that does not rise): the
 // classifier's 64 x 64 grid tells noon from teh and teh from theh poorly in a face it was not taught. A yeh
 // with hamza joined on counts as a letter of no dots (its hamza is no dot). An initial or medial yeh whose
 // one mark below is a single dot no wider than 1.2 dot widths reads beh however far its beh candidate, and
