@@ -76,6 +76,21 @@ bool centralOneSuffix(const std::string& file) {
                        [&](const CentralList& l) { return l.oneSuffix && file == l.file; });
 }
 
+bool centralCasesFirst(const std::string& file) {
+    return std::any_of(std::begin(kCentralLists), std::end(kCentralLists),
+                       [&](const CentralList& l) { return l.casesFirst && file == l.file; });
+}
+
+bool describesCaseFirst(std::string_view morphology) {
+    for (std::size_t at = 0; at < morphology.size();) {
+        const std::size_t end = std::min(morphology.find(' ', at), morphology.size());
+        const std::string_view field = morphology.substr(at, end - at);
+        if (field == "is:nominative" || field == "is:accusative" || field == "is:genitive") return true;
+        at = end + 1;
+    }
+    return false;
+}
+
 bool describesOneAffix(std::string_view morphology) {
     int affixes = 0;
     for (std::size_t at = 0; at < morphology.size();) {

@@ -26,6 +26,7 @@ struct CentralList {
     bool forms;              // the dictionary's forms follow the stems, ranked (CentralWords)
     bool oneSuffix;          // the forms are each entry's suffixed forms, one suffix and no prefix
     bool ligaturesFirst;     // the ranked forms that hold a ligature's letters come first
+    bool casesFirst;         // the forms whose rule names a first case come first (describesCaseFirst)
 };
 
 // Slovak takes its forms although the line recognizer reduces some verb endings: its rules undo no noun or
@@ -36,15 +37,29 @@ struct CentralList {
 // prefixes) its rules make hundreds of thousands of forms a stem. Its forms with a ligature's letters are
 // ranked as the others are: first, they took 495,000 of the 790,000 places its forms had (fiazható, then
 // listed, took the place of a misread hozható).
+// Slovak ranks first the forms whose rule names the nominative, accusative or genitive, and its forms with a
+// ligature's letters as the others: ranked by ending and family alone, 3.8 million of its forms found no
+// room, among them the accusatives of its common nouns (výmenu, verziu, klávesu read výmena, verzia,
+// klávesa).
 
 inline constexpr CentralList kCentralLists[] = {
-    {18, "dict_po.dat", "pl_PL", true, false, true},   {19, "dict_hu.dat", "hu_HU", true, true, false},
-    {20, "dict_slvn.dat", "sl_SI", true, false, true}, {21, "dict_ro.dat", "ro_RO", true, false, true},
-    {22, "dict_cz.dat", "cs_CZ", true, false, true},   {23, "dict_sk.dat", "sk_SK", true, false, true},
-    {24, "dict_cr.dat", "hr_HR", true, false, true},
+    {18, "dict_po.dat", "pl_PL", true, false, true, false},
+    {19, "dict_hu.dat", "hu_HU", true, true, false, false},
+    {20, "dict_slvn.dat", "sl_SI", true, false, true, false},
+    {21, "dict_ro.dat", "ro_RO", true, false, true, false},
+    {22, "dict_cz.dat", "cs_CZ", true, false, true, false},
+    {23, "dict_sk.dat", "sk_SK", true, false, false, true},
+    {24, "dict_cr.dat", "hr_HR", true, false, true, false},
 };
 // Whether `file` is a Central European list whose forms are of one suffix (CentralList::oneSuffix).
 bool centralOneSuffix(const std::string& file);
+// Whether `file` is a Central European list whose first cases come first (CentralList::casesFirst).
+bool centralCasesFirst(const std::string& file);
+
+// Whether a suffix rule's morphological description (hunspell-sk's "is:accusative", "is:genitive
+// is:plural") names the nominative, accusative or genitive, singular or plural. Those forms come first in
+// such a list.
+bool describesCaseFirst(std::string_view morphology);
 
 // Whether a suffix rule's morphological description (hunspell's fields, "is:PLUR is:NOM") names one affix:
 // one inflection or derivation; the nominative (is:NOM) and the word's closing mark (ts:) are not counted.

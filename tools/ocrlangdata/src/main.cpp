@@ -109,6 +109,19 @@ void oneSuffixFormsOfStems(
                                               });
 }
 
+// The forms of one suffix whose rule names a first case (describesCaseFirst): a list that ranks them first
+// (centralCasesFirst) offers these of its forms ahead.
+std::unordered_set<std::u32string> caseFormsFirst(const std::string& dic, const std::string& aff) {
+    std::unordered_set<std::u32string> first;
+    const SuffixRules rules(readHunspellText(aff, aff));
+    for (const Stem& e : readHunspellStems(dic, aff))
+        rules.visitDescribedSuffixedForms(e.word, e.flags,
+                                          [&](const std::u32string& form, const std::string& morphology) {
+                                              if (describesCaseFirst(morphology)) first.insert(form);
+                                          });
+    return first;
+}
+
 // An 8-bit list: language id, file, hunspell dictionary, whether the inflected forms follow the stems.
 struct ByteList {
     int id;
@@ -688,11 +701,15 @@ struct Builder {
                         oneSuffixFormsOfStems(dic(dictionary), aff(dictionary),
                                               [&](const std::u32string& stem, const std::u32string& f,
                                                   bool first) { words.offerForm(stem, f, first); });
-                    else
+                    else {
+                        const std::unordered_set<std::u32string> first =
+                            centralCasesFirst(file) ? caseFormsFirst(dic(dictionary), aff(dictionary))
+                                                    : std::unordered_set<std::u32string>();
                         formsOfStems(dic(dictionary), aff(dictionary),
                                      [&](const std::u32string& stem, const std::u32string& f) {
-                                         words.offerForm(stem, f);
+                                         words.offerForm(stem, f, first.count(f) > 0);
                                      });
+                    }
                     words.keepOfferedForms();
                     return;
                 }

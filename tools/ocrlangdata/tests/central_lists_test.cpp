@@ -184,6 +184,31 @@ TEST_F(CentralLists, AFormOfOneSuffixNamesOneAffix) {
     EXPECT_FALSE(centralOneSuffix("dict_eeu.dat"));
 }
 
+// Only Slovak ranks its first cases first; its dictionary names the case in each suffix rule.
+TEST_F(CentralLists, AFirstCaseIsTheNominativeAccusativeOrGenitive) {
+    struct Case {
+        const char* morphology;
+        bool first;
+    } cases[] = {
+        {"is:accusative", true},               // hodnotu, verziu
+        {"is:genitive", true},                 // hodnoty
+        {"is:nominative is:plural", true},     // hodnoty
+        {"is:genitive is:plural", true},       // hodnôt
+        {"is:dative", false},                  // hodnote
+        {"is:instrumental is:plural", false},  // hodnotami
+        {"is:past is:feminine", false},
+        {"is:nominativex", false},
+        {"tp:negation", false},
+        {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(describesCaseFirst(c.morphology), c.first) << c.morphology;
+    EXPECT_TRUE(centralCasesFirst("dict_sk.dat"));
+    EXPECT_FALSE(centralCasesFirst("dict_cz.dat"));
+    EXPECT_FALSE(centralCasesFirst("dict_hu.dat"));
+    EXPECT_FALSE(centralCasesFirst("dict_eeu.dat"));
+}
+
 TEST_F(CentralLists, TheFileIsSortedAndHoldsEachSpellingOnce) {
     CentralWords words;
     words.addStems({U"Zub", U"zub", U"\u017Ealo", U"abc", U"\u010Daj"});
