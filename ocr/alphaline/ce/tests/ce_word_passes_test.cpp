@@ -150,6 +150,39 @@ TEST_F(CentralWordPasses, ALetterWhoseCasesDifferBySizeTakesTheCaseOfItsHeight) 
     }
 }
 
+TEST_F(CentralWordPasses, ACircumflexIWhoseStemStandsAtTheXHeightIsSmall) {
+    // Romanian "\xEEn" read with a capital: n stands 10 rows high, A 14 rows; the glyph's bitmap holds a stem
+    // and, above an empty row, a circumflex (rows count from the bottom).
+    struct Case {
+        const char* what;
+        int stem;    // rows of the stem
+        int accent;  // rows of the circumflex above one empty row (0: none)
+        bool painted;
+        char after;
+    };
+    const Case cases[] = {
+        {"a stem at the x-height", 10, 3, true, '\xEE'},
+        {"a stem at the capitals' height", 14, 3, true, '\xCE'},
+        {"a circumflex that touches the stem", 13, 0, true, '\xCE'},
+        {"no bitmap", 10, 3, false, '\xCE'},
+    };
+    for (const Case& c : cases) {
+        resetLine();
+        central(5, {});
+        const int height = c.stem + (c.accent ? c.accent + 1 : 0);
+        ComponentRecord* g = add('\xCE', {{'\xCE', 900}}, 2, 6, 0, height - 1);
+        if (c.painted && c.accent)
+            paint(g, {{{2, 0, 3, c.stem - 1}}, {{1, c.stem + 1, 4, height - 1}}});
+        else if (c.painted)
+            paint(g, {{{2, 0, 3, c.stem - 1}}});
+        for (const char* r = "n Am"; *r; ++r)
+            add(*r, {}, 2, 8, 0, *r == 'A' ? 13 : 9);
+        ce::NormalizeLetterCase(args());
+        EXPECT_EQ(static_cast<char>(context_.profile->classToCode[g->candidates[0]]), c.after) << c.what;
+        ce::ReleaseLineRecognizer();
+    }
+}
+
 TEST_F(CentralWordPasses, ACapitalBeyondAsciiBetweenSmallLettersIsLowered) {
     central(2, {});
     add('a', {});

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "alphaline/glyph_splitting.h"
 #include "alphaline/second_words.h"
 #include "alphaline/word_passes.h"
 
@@ -84,8 +85,9 @@ bool besideShapedCase(const LineRecognitionContext* context, const ComponentReco
 
 }  // namespace
 
-void SetCaseByHeight(const LineRecognitionContext* context, ComponentRecord* group, CasePartner partner) {
-    if (!context->state) return;
+bool MeasureCaseHeights(const LineRecognitionContext* context, const ComponentRecord* group, int* xHeight,
+                        int* tallHeight) {
+    if (!context->state) return false;
     std::vector<int> small, capital, ascender;
     for (const ComponentRecord* g = group->firstChild; g; g = g->next) {
         if (g->space || g->candidateCount == 0 || g->distances[0] > kReferenceDistance) continue;
@@ -93,8 +95,27 @@ void SetCaseByHeight(const LineRecognitionContext* context, ComponentRecord* gro
         if (readAs(context, g, kCapitalReference)) capital.push_back(g->height());
         if (readAs(context, g, kAscenderReference)) ascender.push_back(g->height());
     }
-    const int x = middleOf(&small), t = capital.empty() ? middleOf(&ascender) : middleOf(&capital);
-    if (x <= 0 || t * 10 < x * kTallOverXTenths) return;
+    *xHeight = middleOf(&small);
+    *tallHeight = capital.empty() ? middleOf(&ascender) : middleOf(&capital);
+    return *xHeight > 0 && *tallHeight * 10 >= *xHeight * kTallOverXTenths;
+}
+
+int TallestInkRun(const ComponentRecord* g) {
+    const int w = g->width(), h = g->height();
+    if (!g->bitmap || w < 1 || h < 1) return 0;
+    std::vector<std::uint16_t> rows(static_cast<std::size_t>(h));
+    RowInkCounts(g->bitmap, w, h, rows.data());
+    int tallest = 0, run = 0;
+    for (const std::uint16_t inked : rows) {
+        run = inked ? run + 1 : 0;
+        tallest = std::max(tallest, run);
+    }
+    return tallest;
+}
+
+void SetCaseByHeight(const LineRecognitionContext* context, ComponentRecord* group, CasePartner partner) {
+    int x = 0, t = 0;
+    if (!MeasureCaseHeights(context, group, &x, &t)) return;
     for (ComponentRecord* g = group->firstChild; g; g = g->next) {
         const bool isCapital = readAs(context, g, kSizeOnlyCapital);
         if (!isCapital && !readAs(context, g, kSizeOnlySmall)) continue;

@@ -17,6 +17,10 @@ const SecondWordSpec& WordSpec();
 // or -1.
 int CasePartner(const LineRecognitionContext* context, std::uint16_t classNumber);
 void NormalizeLetterCase(const SecondPassArgs& args);
+// A glyph read as a capital whose small letter has its shape below or above the same mark (Î and î) takes
+// that small letter when its body, the rows of ink apart from the mark, is nearer the line's x-height than
+// its capitals' height (the circumflex of î stands where a capital's top would).
+void LowerMarkedCapitalsByBody(const LineRecognitionContext* context, ComponentRecord* group);
 // Code page 1250's double quotation marks.
 inline constexpr std::uint8_t kLowDoubleQuote = 0x84, kLeftDoubleQuote = 0x93, kRightDoubleQuote = 0x94;
 // The closing double quotation mark of a sub-language (2 Polish to 8 Croatian).

@@ -91,6 +91,14 @@ void UnifyListedWordCase(const LineRecognitionContext* context, ComponentRecord*
 // a line without capitals) stand at least 1.2 x-heights high; one beside a letter of its own case whose
 // shape shows that case keeps its case (the S of SMTP, the v of "ve").
 void SetCaseByHeight(const LineRecognitionContext* context, ComponentRecord* group, CasePartner partner);
+// The measures SetCaseByHeight takes: the line's x-height and its capitals' height (its ascenders' without
+// capitals), each the middle height of reference letters read close to their prototypes; false where there is
+// no x-height or the tall height is under 1.2 x-heights.
+bool MeasureCaseHeights(const LineRecognitionContext* context, const ComponentRecord* group, int* xHeight,
+                        int* tallHeight);
+// The most rows of a glyph's bitmap that hold ink one after another: its body without a mark that stands
+// apart above or below it (0 without a bitmap).
+int TallestInkRun(const ComponentRecord* glyph);
 
 // The case of words told by their distinct letters (the Greek and Cyrillic word pass): `distinctCapital`
 // and `distinctSmall` name letters whose two cases differ in shape, `shared` the letters that take part.
