@@ -27,6 +27,8 @@ void BlendRows(const float* top, const float* bottom, float fy, std::uint8_t* ro
     const __m128 by = _mm_set1_ps(fy), half = _mm_set1_ps(0.5f);
     for (; x + 16 <= n; x += 16) {
         __m128i q[4];
+        // Unrolled, so that the four quarters stay in registers.
+#pragma GCC unroll 4
         for (int k = 0; k < 4; ++k) {
             const __m128 t = _mm_loadu_ps(top + x + 4 * k), b = _mm_loadu_ps(bottom + x + 4 * k);
             q[k] = _mm_cvttps_epi32(_mm_add_ps(_mm_add_ps(t, _mm_mul_ps(_mm_sub_ps(b, t), by)), half));

@@ -109,6 +109,11 @@ ReaderImage Binarised(const GrayPicture& gray, InputDepth depth) {
     return KernelOneBitReaderImage(gray);
 }
 
+// A picture of the size of `gray` for the caller to write every pixel of (nothing copied from `gray`).
+GrayPicture SizedLike(const GrayPicture& gray) {
+    return GrayPicture{gray.width, gray.height, std::vector<std::uint8_t>(gray.gray.size())};
+}
+
 // The brightest (and with `withDarkest` the darkest) level of the blocks of kPaperBlock pixels a side within
 // kPaperReach blocks of each block, bw x bh blocks row by row.
 struct BlockLevels {
@@ -278,6 +283,47 @@ void StretchRow(const float* __restrict highTop, const float* __restrict highBot
     }
 }
 
+namespace {
+
+#if defined(BARCODE_STRETCH_AVX2)
+// SharpenedRow's pixels eight at a time with the wider vector units from column 0 while eight remain: the
+// same single-precision operations in the same order as one at a time. Answers the column it stopped at.
+__attribute__((target("avx2"))) int SharpenedEights(const std::uint8_t* in, const float* blur, float amount,
+                                                    std::uint8_t* out, int width) {
+    const __m256 a = _mm256_set1_ps(amount), half = _mm256_set1_ps(0.5f), none = _mm256_setzero_ps(),
+                 full = _mm256_set1_ps(255.0f);
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        const __m256 levels = _mm256_cvtepi32_ps(
+            _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + x))));
+        const __m256 v =
+            _mm256_add_ps(levels, _mm256_mul_ps(a, _mm256_sub_ps(levels, _mm256_loadu_ps(blur + x))));
+        const __m256i t =
+            _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(_mm256_add_ps(v, half), none), full));
+        const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(t), _mm256_extracti128_si256(t, 1));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(words, words));
+    }
+    return x;
+}
+#endif
+
+// One row of the sharpened picture from its levels `in` and their blur: each level plus `amount` times its
+// difference from its blur, rounded and held to 0..255.
+void SharpenedRow(const std::uint8_t* __restrict in, const float* __restrict blur, float amount,
+                  std::uint8_t* __restrict out, int width) {
+    int x = 0;
+#if defined(BARCODE_STRETCH_AVX2)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) x = SharpenedEights(in, blur, amount, out, width);
+#endif
+    for (; x < width; ++x) {
+        const float v = in[x] + amount * (in[x] - blur[x]);
+        out[x] = static_cast<std::uint8_t>(std::clamp(v + 0.5f, 0.0f, 255.0f));
+    }
+}
+
+}  // namespace
+
 GrayPicture EvenLighting(const GrayPicture& gray) {
     // The brightest of the blocks around, so that a wide bar's block takes the paper beside it.
     const BlockLevels levels = LevelsAround<false>(gray);
@@ -302,7 +348,7 @@ GrayPicture EvenLighting(const GrayPicture& gray) {
         for (size_t x = 0; x < x0.size(); ++x)
             line[x] = blocks[x0[x]] + (blocks[x1[x]] - blocks[x0[x]]) * wx[x];
     }
-    GrayPicture out = gray;
+    GrayPicture out = SizedLike(gray);
     for (int y = 0; y < gray.height; ++y) {
         const double fy = std::clamp((y + 0.5) / kPaperBlock - 0.5, 0.0, bh - 1.0);
         const int y0 = static_cast<int>(fy), y1 = std::min(y0 + 1, bh - 1);
@@ -347,7 +393,7 @@ GrayPicture StretchedLocally(const GrayPicture& gray) {
             la[x] = l[x0[x]] + (l[x1[x]] - l[x0[x]]) * wx[x];
         }
     }
-    GrayPicture out = gray;
+    GrayPicture out = SizedLike(gray);
     for (int y = 0; y < gray.height; ++y) {
         const float fy = std::clamp((y + 0.5f) / kPaperBlock - 0.5f, 0.0f, bh - 1.0f);
         const int y0 = static_cast<int>(fy), y1 = std::min(y0 + 1, bh - 1);
@@ -367,9 +413,9 @@ GrayPicture Darkened(const GrayPicture& gray) {
     std::uint8_t level[256];
     for (int v = 0; v < 256; ++v)
         level[v] = static_cast<std::uint8_t>(std::lround(255.0 * std::pow(v / 255.0, kDarkeningGamma)));
-    GrayPicture out = gray;
-    for (std::uint8_t& v : out.gray)
-        v = level[v];
+    GrayPicture out = SizedLike(gray);
+    std::transform(gray.gray.begin(), gray.gray.end(), out.gray.begin(),
+                   [&](std::uint8_t v) { return level[v]; });
     return out;
 }
 
@@ -383,7 +429,7 @@ GrayPicture Sharpened(const GrayPicture& gray, double sigma, double amount) {
     for (float& k : kernel)
         k /= total;
     const int w = gray.width, h = gray.height;
-    GrayPicture out = gray;
+    GrayPicture out = SizedLike(gray);
     if (w < 1 || h < 1) return out;
     // Along each row only: bars change across, and a row's neighbours above and below hold the same bars.
     std::vector<float> padded(static_cast<size_t>(w + 2 * radius));
@@ -395,13 +441,8 @@ GrayPicture Sharpened(const GrayPicture& gray, double sigma, double amount) {
         std::fill_n(padded.begin(), radius, static_cast<float>(in[0]));
         std::copy_n(in, w, padded.begin() + radius);
         std::fill_n(padded.begin() + radius + w, radius, static_cast<float>(in[w - 1]));
-        const float* blur = blurred.data();
         BlurRow(padded.data(), kernel.data(), kernel.size(), blurred.data(), w);
-        const float a = static_cast<float>(amount);
-        for (int x = 0; x < w; ++x) {
-            const float v = in[x] + a * (in[x] - blur[x]);
-            o[x] = static_cast<std::uint8_t>(std::clamp(v + 0.5f, 0.0f, 255.0f));
-        }
+        SharpenedRow(in, blurred.data(), static_cast<float>(amount), o, w);
     }
     return out;
 }
@@ -532,19 +573,22 @@ std::optional<std::string> ReadPicture(const ReadingPicture& reading, InputDepth
     auto sharpened =
         [&](const std::string& what,
             const std::function<GrayPicture(const GrayPicture&)>& prepare) -> std::optional<std::string> {
-        auto text = attempt(
-            what + ", sharpened narrowly",
-            Binarised(prepare(sharpenedOnce(narrowSharpened, kNarrowSharpenSigma, kNarrowSharpenAmount)),
-                      depth));
+        // Without a preparation the sharpened picture itself is binarised, not a copy of it.
+        auto binarised = [&](const GrayPicture& sharp) {
+            return prepare ? Binarised(prepare(sharp), depth) : Binarised(sharp, depth);
+        };
+        auto text =
+            attempt(what + ", sharpened narrowly",
+                    binarised(sharpenedOnce(narrowSharpened, kNarrowSharpenSigma, kNarrowSharpenAmount)));
         if (!text) return text;
-        const auto wide = attempt(
-            what + ", sharpened widely",
-            Binarised(prepare(sharpenedOnce(wideSharpened, kWideSharpenSigma, kWideSharpenAmount)), depth));
+        const auto wide =
+            attempt(what + ", sharpened widely",
+                    binarised(sharpenedOnce(wideSharpened, kWideSharpenSigma, kWideSharpenAmount)));
         if (wide == text) return text;
         if (explain) explain->push_back("left unread: the two sharpenings read differently");
         return std::nullopt;
     };
-    if (auto text = sharpened("picture", [](const GrayPicture& g) { return g; })) return text;
+    if (auto text = sharpened("picture", nullptr)) return text;
     if (gray.width < kTwiceBelowWidth)
         if (auto text = sharpened("picture at twice its size, its lighting evened out",
                                   [](const GrayPicture& g) { return EvenLighting(Scaled(g, 2.0)); }))

@@ -1,5 +1,6 @@
 // The sharpening along rows that `barcode read` tries on blurred pictures: each pixel as the rule makes it,
-// one pixel at a time, at every row width (the sums are made sixteen pixels at a time, then one at a time).
+// one pixel at a time, at every row width (the sums are made sixteen pixels at a time, then one at a time;
+// the sharpened levels eight at a time where the processor has the wider vector units, then one at a time).
 #include <gtest/gtest.h>
 
 #include <algorithm>
