@@ -797,6 +797,13 @@ void ResolveLowAlef(ComponentRecord* line) {
     }
 }
 
+// Whether none of the body's marks stands above it.
+bool noMarkAbove(const ComponentRecord* r) {
+    for (const ComponentRecord* mark = Ar(r).nextMark; mark; mark = Ar(mark).nextMark)
+        if (Ar(mark).markSide == 0) return false;
+    return true;
+}
+
 // Whether the body's one mark, counted as one dot above, is larger than a dot on both sides and in ink.
 bool hamzaSizedDot(const ComponentRecord* r, const LineMeasures& m, int above, int below) {
     const ComponentRecord* mark = Ar(r).nextMark;
@@ -844,6 +851,13 @@ void ResolveDotCounts(ComponentRecord* line, const LineMeasures& m) {
         if (is(r, {0xFEE7, 0xFEE8, 0xFE97, 0xFE98, 0xFE9B, 0xFE9C}) && hamzaShapedMark(r, m)) {
             const std::uint16_t code = pair(r, 0xFE8B, 0xFE8C);
             if (!promote(r, code, r->candidateCount)) setClass(r, code);
+            continue;
+        }
+        // An isolated or final yeh with hamza bears its hamza above: one whose marks all stand below it is a
+        // yeh (a Naskh face's final yeh under two dots run together).
+        if (is(r, {0xFE89, 0xFE8A}) && Ar(r).markCount != 0 && noMarkAbove(r)) {
+            const std::uint16_t yeh = pair(r, 0xFEF1, 0xFEF2);
+            if (!promote(r, yeh, kDotMatchCandidates)) setClass(r, yeh);
             continue;
         }
         if ((!first && !hamzaYeh) || !countMarkDots(r, dots, &above, &below)) continue;

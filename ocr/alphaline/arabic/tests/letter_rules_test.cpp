@@ -298,7 +298,8 @@ TEST_F(LetterRulesTest, ARisingAndDescendingFinalFehIsLamWithAlefMaksura) {
 // however far its candidate, or without one; a mark of three dots' ink (a theh's, read noon), one wider than
 // tall by more than a row and one lighter than 1.1 dot boxes do not. An initial or medial teh under one dot
 // no wider than 1.2 dots reads noon however far its noon candidate, or without one; under a wider dot, or
-// final, it keeps its reading.
+// final, it keeps its reading. An isolated or final hamza yeh whose marks all stand below it reads yeh, its
+// candidate or none; under a mark above it keeps its reading.
 TEST_F(LetterRulesTest, DotsOfTheMarksChooseAmongNearCandidates) {
     enum Marks {
         kTwoAbove,
@@ -359,8 +360,11 @@ TEST_F(LetterRulesTest, DotsOfTheMarksChooseAmongNearCandidates) {
         {{0xFE97, 0xFEB3}, kInitial, kOneAbove, 0xFEE7},
         {{0xFE98, 0xFEB8, 0xFEE8}, kMedial, kWideDotAbove, 0xFE98},
         {{0xFE96, 0xFEB2, 0xFEE6}, kFinal, kOneAbove, 0xFE96},
+        {{0xFE8A, 0xFEF2}, kFinal, kTwoCloseBelow, 0xFEF2},
+        {{0xFE89, 0xFEB1}, kIsolated, kOneBelow, 0xFEF1},
+        {{0xFE8A, 0xFEF2}, kFinal, kOneAbove, 0xFE8A},
     };
-    emptyLine(1600, 40);
+    emptyLine(1800, 40);
     std::vector<ComponentRecord*> placed;
     int left = 0;
     for (const Case& c : cases) {

@@ -56,12 +56,13 @@ void ResolveLowAlef(ComponentRecord* line);
 // first of its next candidates with those dots when that one's distance is near the first's (never an initial
 // or medial lam on a body that does not rise): the
 // classifier's 64 x 64 grid tells noon from teh and teh from theh poorly in a face it was not taught. A yeh
-// with hamza joined on counts as a letter of no dots (its hamza is no dot). An initial or medial yeh whose
-// one mark below is a single dot no wider than 1.2 dot widths reads beh however far its beh candidate, and
-// an initial or medial teh under such a dot above reads noon. An
-// initial or medial noon, teh or theh under one mark above shaped as a hamza (no wider than a row more than
-// its height, at least 1.3 dot heights tall, with 1.1 to 2 dot boxes of ink) is a yeh with hamza however far
-// its candidate, or without one: a Kufi face's hamza passes for two dots run together.
+// with hamza joined on counts as a letter of no dots (its hamza is no dot); an isolated or final one whose
+// marks all stand below it is a yeh (its candidate, or yeh where it has none), as its hamza stands above. An
+// initial or medial yeh whose one mark below is a single dot no wider than 1.2 dot widths reads beh however
+// far its beh candidate, and an initial or medial teh under such a dot above reads noon. An initial or medial
+// noon, teh or theh under one mark above shaped as a hamza (no wider than a row more than its height, at
+// least 1.3 dot heights tall, with 1.1 to 2 dot boxes of ink) is a yeh with hamza however far its candidate,
+// or without one: a Kufi face's hamza passes for two dots run together.
 void ResolveDotCounts(ComponentRecord* line, const LineMeasures& m);
 // A final or isolated body read teh or beh, under marks that are two dots above and none below, that does not
 // descend, whose rows cross two strokes (a knot's) and whose letter (without its marks) is at most 1.1 times
