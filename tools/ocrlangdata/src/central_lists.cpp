@@ -106,8 +106,8 @@ bool describesFormFirst(std::string_view morphology) {
     return morphology == "is:PLUR is:NOM" || morphology == "is:PAST_INDIC_INDEF_SG_3";
 }
 
-bool takesOneSuffixForms(const std::u32string& entry) {
-    return entry.size() >= kShortestOneSuffixStem;
+bool takesOneSuffixForms(const std::u32string& entry, bool first) {
+    return entry.size() >= (first ? kShortestFirstFormStem : kShortestOneSuffixStem);
 }
 
 std::optional<std::string> toCentralBytes(const std::u32string& word) {

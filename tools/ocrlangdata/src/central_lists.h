@@ -18,6 +18,9 @@ namespace ocrlangdata {
 // letter from other short words and drew their misreads (ti's tis took US, fi's fire took file, read
 // tiS and fire).
 inline constexpr std::size_t kShortestOneSuffixStem = 4;
+// The shortest entry (letters) whose forms that come first (describesFormFirst) such a list takes: left out,
+// the plurals of three-letter entries were read as a listed look-alike (sorok, sor's plural, read sarok).
+inline constexpr std::size_t kShortestFirstFormStem = 3;
 
 struct CentralList {
     int id;                  // the OCR language id
@@ -75,8 +78,9 @@ bool describesOneAffix(std::string_view morphology);
 // (okozott read okozatt, okozat's -t form).
 bool describesFormFirst(std::string_view morphology);
 
-// Whether such a list takes the forms of one suffix of `entry`: of kShortestOneSuffixStem letters or more.
-bool takesOneSuffixForms(const std::u32string& entry);
+// Whether such a list takes the forms of one suffix of `entry`: of kShortestOneSuffixStem letters or more,
+// or with `first` (the forms that come first) kShortestFirstFormStem.
+bool takesOneSuffixForms(const std::u32string& entry, bool first = false);
 
 inline constexpr const char* kCentralGeneralList = "dict_eeu.dat";
 inline constexpr int kCentralShortest = 2;

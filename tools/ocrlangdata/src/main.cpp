@@ -95,18 +95,20 @@ void formsOfStems(const std::string& dic, const std::string& aff,
 
 // As formsOfStems, each entry's forms of one suffix only (SuffixRules), and of those the forms whose rule
 // names one affix (describesOneAffix), each with whether it comes first (describesFormFirst): no suffix of a
-// suffix, no prefix, and nothing of a short entry (takesOneSuffixForms).
+// suffix, no prefix, and of a short entry only the forms that come first, of a shorter one nothing
+// (takesOneSuffixForms).
 void oneSuffixFormsOfStems(
     const std::string& dic, const std::string& aff,
     const std::function<void(const std::u32string& stem, const std::u32string& form, bool first)>& visit) {
     const SuffixRules rules(readHunspellText(aff, aff));
     for (const Stem& e : readHunspellStems(dic, aff))
-        if (takesOneSuffixForms(e.word))
-            rules.visitDescribedSuffixedForms(e.word, e.flags,
-                                              [&](const std::u32string& form, const std::string& morphology) {
-                                                  if (describesOneAffix(morphology))
-                                                      visit(e.word, form, describesFormFirst(morphology));
-                                              });
+        if (takesOneSuffixForms(e.word, true))
+            rules.visitDescribedSuffixedForms(
+                e.word, e.flags, [&](const std::u32string& form, const std::string& morphology) {
+                    const bool first = describesFormFirst(morphology);
+                    if (describesOneAffix(morphology) && takesOneSuffixForms(e.word, first))
+                        visit(e.word, form, first);
+                });
 }
 
 // The forms of one suffix whose rule names a first case (describesCaseFirst): a list that ranks them first

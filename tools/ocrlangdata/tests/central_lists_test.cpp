@@ -178,7 +178,9 @@ TEST_F(CentralLists, AFormOfOneSuffixNamesOneAffix) {
     }
     EXPECT_TRUE(takesOneSuffixForms(U"adat"));
     EXPECT_TRUE(takesOneSuffixForms(U"f\u00E1jl"));
-    EXPECT_FALSE(takesOneSuffixForms(U"sor"));  // three letters, as fi and ti
+    EXPECT_FALSE(takesOneSuffixForms(U"sor"));       // three letters: no case form
+    EXPECT_TRUE(takesOneSuffixForms(U"sor", true));  // but its plural sorok
+    EXPECT_FALSE(takesOneSuffixForms(U"ti", true));  // two letters, as fi: nothing
     EXPECT_TRUE(centralOneSuffix("dict_hu.dat"));
     EXPECT_FALSE(centralOneSuffix("dict_po.dat"));
     EXPECT_FALSE(centralOneSuffix("dict_eeu.dat"));
