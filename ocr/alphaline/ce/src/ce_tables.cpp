@@ -88,6 +88,7 @@ const SecondBuildSpec& BuildSpec() {
         s.wordTextLimit = kWordTextLimit;
         s.correctableLength = kCorrectableLength;
         s.zoneDistanceBound = kZoneDistanceBound;
+        s.steps.scriptPass = &SpellOutLigatures;
         s.steps.casePass = &NormalizeLetterCase;
         s.steps.codePass = &SplitWordsAfterMapping;
         // The merging pass.

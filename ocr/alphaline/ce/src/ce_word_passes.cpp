@@ -5,6 +5,7 @@
 
 #include "alphaline/classifier.h"
 #include "alphaline/components.h"
+#include "alphaline/ligatures_read_as_h.h"
 #include "alphaline/post_correction.h"
 #include "alphaline_ce/ce_word_check.h"
 
@@ -252,6 +253,10 @@ void LowerMarkedCapitalsByBody(const LineRecognitionContext* context, ComponentR
         if (body > 0 && body < g->height() && 2 * body < x + t && partner >= 0)
             TakeClassFirst(g, static_cast<std::uint16_t>(partner), true);
     }
+}
+
+void SpellOutLigatures(const SecondPassArgs& a) {
+    SpellOutLigaturesReadAsH(a.context, a.group, a.pool, a.italic);
 }
 
 void NormalizeLetterCase(const SecondPassArgs& a) {

@@ -183,6 +183,34 @@ TEST_F(CentralWordPasses, ACircumflexIWhoseStemStandsAtTheXHeightIsSmall) {
     }
 }
 
+TEST_F(CentralWordPasses, ALigatureReadAsHIsSpeltOut) {
+    // Glyphs drawn at 24 pt and read as h, beside a drawn n and d that give the line's x-height and
+    // ascenders; the faces join f to the i or l after it.
+    struct Case {
+        const char* drawn;
+        const char* family;
+        int italic;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"fi", "EB Garamond", 0, "fi"}, {"fl", "EB Garamond", 0, "fl"},   {"fi", "TeX Gyre Termes", 0, "fi"},
+        {"h", "EB Garamond", 0, "h"},   {"h", "TeX Gyre Termes", 0, "h"}, {"h", "Open Sans", 0, "h"},
+        {"fi", "EB Garamond", 1, "h"},  // a slanted line is left as read
+    };
+    for (const Case& c : cases) {
+        resetLine();
+        central(5, {});
+        ASSERT_NE(addDrawn("n", c.family, 24, {{'n', 500}}), nullptr);
+        add(' ', {});
+        ASSERT_NE(addDrawn(c.drawn, c.family, 24, {{'h', 900}}), nullptr);
+        add(' ', {});
+        ASSERT_NE(addDrawn("d", c.family, 24, {{'d', 500}}), nullptr);
+        ce::SpellOutLigatures(args(static_cast<std::uint8_t>(c.italic)));
+        EXPECT_EQ(text(), std::string("n ") + c.after + " d") << c.drawn << " in " << c.family;
+        ce::ReleaseLineRecognizer();
+    }
+}
+
 TEST_F(CentralWordPasses, ACapitalBeyondAsciiBetweenSmallLettersIsLowered) {
     central(2, {});
     add('a', {});

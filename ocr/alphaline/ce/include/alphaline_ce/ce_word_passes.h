@@ -17,6 +17,8 @@ const SecondWordSpec& WordSpec();
 // or -1.
 int CasePartner(const LineRecognitionContext* context, std::uint16_t classNumber);
 void NormalizeLetterCase(const SecondPassArgs& args);
+// The build's script pass: the ligatures fi and fl read as h spelt out again (SpellOutLigaturesReadAsH).
+void SpellOutLigatures(const SecondPassArgs& args);
 // A glyph read as a capital whose small letter has its shape below or above the same mark (Î and î) takes
 // that small letter when its body, the rows of ink apart from the mark, is nearer the line's x-height than
 // its capitals' height (the circumflex of î stands where a capital's top would).
