@@ -4,6 +4,9 @@
 #include <png.h>
 #include <zlib.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
 #endif
@@ -562,6 +565,44 @@ bool DirectRgb(const std::string& bytes, png_uint_32 width, png_uint_32 height, 
     return true;
 }
 
+// The distinct colours of pixels given as indices into `colour`, counted to 3 as CountColours counts them.
+// Sixteen pixels at once are passed over where each holds the index that first gave one of the colours found
+// (only a pixel of another index can add a colour); any other sixteen are taken one at a time.
+int IndexColours(const std::vector<std::uint8_t>& pixels, const std::array<std::uint32_t, 256>& colour) {
+    int colours = 0;
+    std::uint32_t first = 0, second = 0;
+    std::uint8_t firstIndex = 0, secondIndex = 0;
+    const size_t n = pixels.size();
+    size_t i = 0;
+    while (i < n && colours <= 2) {
+#if defined(__SSE2__)
+        if (colours >= 1 && i + 16 <= n) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels.data() + i));
+            const __m128i seen =
+                _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(firstIndex))),
+                             _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(secondIndex))));
+            if (_mm_movemask_epi8(seen) == 0xFFFF) {
+                i += 16;
+                continue;
+            }
+        }
+#endif
+        for (const size_t end = std::min(n, i + 16); i < end && colours <= 2; ++i) {
+            const std::uint32_t c = colour[pixels[i]];
+            if ((colours >= 1 && c == first) || (colours >= 2 && c == second)) continue;
+            if (colours == 0) {
+                first = c;
+                firstIndex = secondIndex = pixels[i];
+            } else {
+                second = c;
+                secondIndex = pixels[i];
+            }
+            ++colours;
+        }
+    }
+    return colours;
+}
+
 // A PNG of palette indices or gray levels of at most 8 bits (a gray one without transparency) read as its
 // indices or levels (gray ones of fewer bits spread to 8 as libpng spreads them), each then made the gray
 // level that ToGray gives the colour DecodePng expands it to: PaletteColours' for an index, the level
@@ -631,15 +672,7 @@ GrayPng DecodeGrayPngRows(const std::string& bytes, ReadingPicture* out) {
     }
     png_destroy_read_struct(&png, &info, nullptr);
     // The distinct colours of the pixels, counted to 3 as CountColours counts them, then the levels.
-    int colours = 0;
-    std::uint32_t first = 0, second = 0;
-    for (size_t i = 0; i < g.gray.size() && colours <= 2; ++i) {
-        const std::uint32_t c = colour[g.gray[i]];
-        if ((colours >= 1 && c == first) || (colours >= 2 && c == second)) continue;
-        (colours == 0 ? first : second) = c;
-        ++colours;
-    }
-    out->colours = colours;
+    out->colours = IndexColours(g.gray, colour);
     // Gray samples keep their levels (a gray colour's level is its own): the pass is left out for them.
     bool same = true;
     for (int v = 0; v < 256; ++v)

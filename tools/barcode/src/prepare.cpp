@@ -414,8 +414,12 @@ GrayPicture Darkened(const GrayPicture& gray) {
     for (int v = 0; v < 256; ++v)
         level[v] = static_cast<std::uint8_t>(std::lround(255.0 * std::pow(v / 255.0, kDarkeningGamma)));
     GrayPicture out = SizedLike(gray);
-    std::transform(gray.gray.begin(), gray.gray.end(), out.gray.begin(),
-                   [&](std::uint8_t v) { return level[v]; });
+    const std::uint8_t* __restrict in = gray.gray.data();
+    std::uint8_t* __restrict o = out.gray.data();
+    // Unrolled: a pixel is a load, a look-up and a store, less than the loop's own steps.
+#pragma GCC unroll 8
+    for (size_t i = 0; i < gray.gray.size(); ++i)
+        o[i] = level[in[i]];
     return out;
 }
 

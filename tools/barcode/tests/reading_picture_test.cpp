@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "barcodetool/picture.h"
@@ -196,6 +197,49 @@ TEST(ReadingPicture, APaletteLongerThanItsDepthAllowsAsTheRgbReadingTakesIt) {
     ASSERT_TRUE(reading);
     EXPECT_EQ(reading->gray.gray, ToGray(*picture).gray);
     EXPECT_EQ(reading->colours, CountColours(*picture));
+}
+
+TEST(ReadingPicture, ColoursCountedPastLongStretchesOfTheColoursSeen) {
+    // Sixteen pixels at a time of the indices seen are passed over: a new colour anywhere after them still
+    // counts, and a new index of a colour seen does not. Palette entries 0 and 1 are one colour.
+    const std::vector<png_color> palette = {{255, 0, 0}, {255, 0, 0}, {0, 0, 255}, {255, 255, 255}};
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> placed;  // (pixel, index) laid on pixels of index 0
+        int colours;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"one colour", {}, 1},
+        {"a second index of the same colour late", {{150, 1}}, 1},
+        {"a second colour first", {{0, 2}}, 2},
+        {"a second colour at the end of a stretch of sixteen", {{15, 2}}, 2},
+        {"a second colour just after one", {{16, 2}}, 2},
+        {"a second colour at the last pixel", {{209, 2}}, 2},
+        {"a third colour late", {{17, 2}, {200, 3}}, 3},
+        {"a third colour after a new index of the first", {{3, 2}, {40, 1}, {41, 1}, {190, 3}}, 3},
+        {"a new index of the first colour, then the second", {{20, 1}, {100, 2}}, 2},
+    };
+    // clang-format on
+    testsupport::TempDir dir("barcode-reading");
+    for (const Case& k : cases) {
+        PngCase c = kCases[0];
+        c.palette = palette;
+        c.width = 70;
+        c.height = 3;
+        c.samples.assign(210, 0);
+        for (const auto& [at, index] : k.placed)
+            c.samples[static_cast<size_t>(at)] = index;
+        const std::string path = (dir.path() / "case.png").string();
+        ASSERT_TRUE(WritePng(path, c)) << k.name;
+        std::string error;
+        const auto reading = LoadReadingPicture(path, &error);
+        ASSERT_TRUE(reading) << k.name << ": " << error;
+        const auto picture = LoadPicture(path, &error);
+        ASSERT_TRUE(picture) << k.name << ": " << error;
+        EXPECT_EQ(reading->colours, k.colours) << k.name;
+        EXPECT_EQ(CountColours(*picture), k.colours) << k.name;
+    }
 }
 
 TEST(ReadingPicture, TwoColoursMakeTheOneBitImageOfTheirDarkerOne) {
