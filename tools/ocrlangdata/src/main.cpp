@@ -197,16 +197,20 @@ int longestWordOf(int id) {
 
 // The Western European root lists. Debian has no Finnish hunspell dictionary: the Finnish list and its roots
 // are the one-word headwords of FreeDict's Finnish-English dictionary (every headword may end a compound).
+// The Danish, Norwegian and Dutch roots are their lists' words: hunspell-da marks few stems as compound
+// ends (its numbered flag 34 is mostly given by affix rules), hunspell-nb marks any part alike, and
+// hunspell-nl joins only numerals by its rules; unread, their compounds were cut by the run-together pass
+// (filstatusinformation read "fil status information", systempakkearkiverne "system pakke arkiverne").
 struct RootList {
     int id;
     const char* file;
     const char* dictionary;
-    char compoundEnd;  // the .aff flag of stems that may end a compound
+    char compoundEnd;  // the .aff flag of stems that may end a compound; 0: every word of the list
 };
 const RootList kRootLists[] = {
-    {7, "rootword_ger.dat", "de_DE", 'z'},
-    {11, "rootword_swe.dat", "sv_SE", 'Y'},
-    {15, "rootword_fi.dat", nullptr, 0},
+    {7, "rootword_ger.dat", "de_DE", 'z'}, {11, "rootword_swe.dat", "sv_SE", 'Y'},
+    {15, "rootword_fi.dat", nullptr, 0},   {14, "rootword_dk.dat", "da_DK", 0},
+    {13, "rootword_no.dat", "nb_NO", 0},   {8, "rootword_dut.dat", "nl_NL", 0},
 };
 const ByteList kFinnishList = {15, "dict_fi.dat", nullptr, false};
 
@@ -510,8 +514,9 @@ std::vector<ByteWord> rootWords(int id, const std::vector<std::u32string>& roots
 struct Builder {
     Options opt;
     bool ok = true;
-    // The German list's capitalised words (its nouns), which may end a compound (rootList).
-    std::vector<std::u32string> germanNouns = {};
+    // The listed words that may end a compound (rootList): the German list's capitalised words (its
+    // nouns), every word of the lists whose root list has no compound-end flag; by list id.
+    std::map<int, std::vector<std::u32string>> listRoots = {};
 
     std::string src(const std::string& name) const { return opt.fixture + "/" + name + ".txt"; }
     std::string dic(const char* d) const { return opt.hunspell + "/" + d + ".dic"; }
@@ -599,12 +604,14 @@ struct Builder {
         write("dicteng.dat", dictengWordList(words));
     }
 
-    // The listed words that begin with a capital A-Z (the list lowers the others), of root-word length.
-    static std::vector<std::u32string> capitalisedWords(int id, const ByteWords& words) {
+    // The listed words of root-word length; with `capitalised` only those that begin with a capital A-Z
+    // (the list lowers the others).
+    static std::vector<std::u32string> rootLengthWords(int id, const ByteWords& words, bool capitalised) {
         std::vector<std::u32string> out;
         for (const ByteWord& w : words.words()) {
             const int n = static_cast<int>(w.bytes.size());
-            if (n < kShortestRoot || n > kLongestRoot || w.bytes[0] < 'A' || w.bytes[0] > 'Z') continue;
+            if (n < kShortestRoot || n > kLongestRoot) continue;
+            if (capitalised && (w.bytes[0] < 'A' || w.bytes[0] > 'Z')) continue;
             std::u32string word;
             for (unsigned char b : w.bytes)
                 word += b < 0x80 ? char32_t{b} : char32_t{langres::EngineCodeToUnicode(b, id, 0)};
@@ -760,7 +767,11 @@ struct Builder {
             // without them.)
             if (western && opt.fixture.empty()) words.leaveOut(forbiddenOf(l.dictionary));
             if (l.id == kDutchListId && opt.fixture.empty()) addUnstressedDutch(l.id, words);
-            if (l.id == kGermanListId && opt.fixture.empty()) germanNouns = capitalisedWords(l.id, words);
+            if (l.id == kGermanListId && opt.fixture.empty())
+                listRoots[l.id] = rootLengthWords(l.id, words, true);
+            for (const RootList& r : kRootLists)
+                if (r.id == l.id && r.dictionary && !r.compoundEnd && opt.fixture.empty())
+                    listRoots[l.id] = rootLengthWords(l.id, words, false);
             if (greek) {
                 const std::vector<std::u32string> english = englishWords();
                 if (english.empty())
@@ -902,15 +913,15 @@ struct Builder {
         } else {
             const std::vector<std::u32string> forbidden = forbiddenOf(l.dictionary);
             const std::unordered_set<std::u32string> left(forbidden.begin(), forbidden.end());
-            for (auto& s : readHunspellStems(dic(l.dictionary), aff(l.dictionary)))
-                if (s.flags.find(l.compoundEnd) != std::string::npos && !left.count(s.word))
-                    roots.push_back(s.word);
+            if (l.compoundEnd)
+                for (auto& s : readHunspellStems(dic(l.dictionary), aff(l.dictionary)))
+                    if (s.flags.find(l.compoundEnd) != std::string::npos && !left.count(s.word))
+                        roots.push_back(s.word);
             // hunspell-de makes many nouns by affix rules (Liste, Verwendung, Einstellung from listen,
             // verwenden, einstellen), and few of them carry the compound-end flag: the German list's nouns
             // end compounds too (Revisionsliste was read "Revis ions liste", Serverliste Serverläste).
-            if (l.id == kGermanListId)
-                for (const std::u32string& noun : germanNouns)
-                    if (!left.count(noun)) roots.push_back(noun);
+            for (const std::u32string& word : listRoots[l.id])
+                if (!left.count(word)) roots.push_back(word);
         }
         write(l.file, plainWordList(rootWords(l.id, roots)));
     }

@@ -1,11 +1,13 @@
 // The generated Norwegian, Swedish, Danish, Portuguese, Spanish, Italian, French and Finnish lists: the
 // stems of a length that overflows keep the spread of the fixed hash, whatever the build machine's
 // std::hash, the lists hold the forms their ending rules cannot undo that a listed look-alike replaced, and
-// none of the spellings their dictionaries forbid.
+// none of the spellings their dictionaries forbid; the Danish, Norwegian and Dutch root lists hold their
+// lists' words.
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "list_words.h"
 
@@ -141,6 +143,36 @@ TEST(DutchList, HoldsTheStressedWordsWithoutTheirStressMarks) {
     ASSERT_GT(words.size(), 100000u) << "no generated dict_dut.dat";
     for (const char* w : {"doorgaan", "eenmalige", "eenheden", "d\xF3\xF3rgaan"})
         EXPECT_TRUE(words.count(w)) << w;
+}
+
+TEST(NordicAndDutchRootLists, HoldEveryListedWordOfRootLength) {
+    // The Danish, Norwegian and Dutch root lists are their word lists' words of 4 to 25 letters, lower case:
+    // the compound reader then keeps filstatusinformation and tidsavbrudd whole (code page 1252: bjælke).
+    struct Case {
+        const char* list;
+        const char* roots;
+        std::vector<const char*> named;
+    } cases[] = {
+        {"dict_dk.dat", "rootword_dk.dat", {"information", "status", "bj\xE6lke", "pakke"}},
+        {"dict_no.dat", "rootword_no.dat", {"avbrudd", "data", "feil"}},
+        {"dict_dut.dat", "rootword_dut.dat", {"instelling", "kast"}},
+    };
+    for (const Case& c : cases) {
+        const std::set<std::string> words = generatedListWords(c.list);
+        const std::set<std::string> roots = generatedListWords(c.roots);
+        ASSERT_GT(roots.size(), 100000u) << "no generated " << c.roots;
+        std::set<std::string> expected;
+        for (std::string w : words) {
+            if (w.size() < 4 || w.size() > 25) continue;
+            for (char& ch : w)
+                if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch + 32);
+            expected.insert(w);
+        }
+        EXPECT_EQ(roots.size(), expected.size()) << c.roots;
+        EXPECT_TRUE(roots == expected) << c.roots;
+        for (const char* r : c.named)
+            EXPECT_TRUE(roots.count(r)) << c.roots << " " << r;
+    }
 }
 
 TEST(PortugueseList, HoldsSuffixedFormsButNoPrefixedOnes) {

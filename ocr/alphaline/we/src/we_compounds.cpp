@@ -1,5 +1,9 @@
-// Compound words of German, Swedish and Finnish: a tail from the root-word list and a head from the word
-// list, the head taken as it stands or with the language's linking letters undone.
+// Compound words: a tail from the root-word list and a head from the word list, the head taken as it stands
+// or with the language's linking letters undone. German, Swedish and Finnish compounds are words the check
+// accepts. Danish, Norwegian and Dutch ones only keep a word whole in the run-together pass: their root
+// lists are their whole word lists, so a misread often reads as two listed words as well (programmet read
+// pregrammet, preg + rammet), and accepted by the check it would go uncorrected. Their heads may be
+// compounds of two words themselves (systempakkearkiverne), and as short as 3 letters (filstatus).
 #include <cstring>
 
 #include <initializer_list>
@@ -13,13 +17,20 @@ using namespace rules;
 
 namespace {
 
-// The build's sub-languages of the three languages that join words into compounds.
+// The build's sub-languages of the languages that join words into compounds.
 constexpr int kGerman = ocr::WesternEuropeanSubLanguage(ocr::kOcrGerman);
 constexpr int kSwedish = ocr::WesternEuropeanSubLanguage(ocr::kOcrSwedish);
 constexpr int kFinnish = ocr::WesternEuropeanSubLanguage(ocr::kOcrFinnish);
+constexpr int kDanish = ocr::WesternEuropeanSubLanguage(ocr::kOcrDanish);
+constexpr int kNorwegian = ocr::WesternEuropeanSubLanguage(ocr::kOcrNorwegian);
+constexpr int kDutch = ocr::WesternEuropeanSubLanguage(ocr::kOcrDutch);
 
-constexpr int kShortestCompound = 8;
-constexpr int kShortestPart = 4;
+constexpr int kShortestCompound = 8;  // letters
+constexpr int kShortestPart = 4;      // letters of a tail (the root lists' shortest) and of other heads
+// Letters of a Danish, Norwegian or Dutch head: on the dev pages, heads of 3 kept more compounds whole than
+// heads of 4, and parts of 5 fewer.
+constexpr int kShortestNordicHead = 3;
+constexpr int kLongestNordicTail = 14;  // letters
 
 // The language's linking candidates of a head (`lower` its lower-case copy, `written` as in the word, `h`
 // characters); true when one is listed.
@@ -64,23 +75,49 @@ bool finnishLinking(const WesternWordLists& lists, const char*, const char* lowe
     return lower[h - 1] == 's' && listedStem(lists, lower, h - 1, "");
 }
 
-// The frame of the three splitters: tails from 4 characters up to `longestTail`, heads of 4 at least.
-std::int16_t splitCompound(const WesternWordLists& lists, const char* word, int longestWord, int longestTail,
-                           LinkingRule linking) {
+// Danish and Norwegian join with -s- and -e- (tilbagepilsknap, barnevogn).
+bool nordicLinking(const WesternWordLists& lists, const char*, const char* lower, int h) {
+    return (lower[h - 1] == 's' || lower[h - 1] == 'e') && listedStem(lists, lower, h - 1, "");
+}
+
+// Dutch joins with -en-, -s- and -e- (boekenkast, veiligheidsinstelling).
+bool dutchLinking(const WesternWordLists& lists, const char* written, const char* lower, int h) {
+    if (lower[h - 2] == 'e' && lower[h - 1] == 'n' && listedStem(lists, lower, h - 2, "")) return true;
+    return nordicLinking(lists, written, lower, h);
+}
+
+// A language's splitter: its longest word, its shortest head and longest tail, its linking rule, and how
+// many words its head may join.
+struct Splitter {
+    int longestWord;
+    int shortestHead;
+    int longestTail;
+    LinkingRule linking;
+    int headWords;  // 1: a listed word (less its linking letters); 2: or a compound of two
+};
+
+// Tails from 4 characters up to the longest tail, heads of the shortest head at least.
+std::int16_t splitCompound(const WesternWordLists& lists, const char* word, const Splitter& splitter) {
     const std::size_t n = std::strlen(word);
-    if (n < static_cast<std::size_t>(kShortestCompound) || n > static_cast<std::size_t>(longestWord))
+    if (n < static_cast<std::size_t>(kShortestCompound) || n > static_cast<std::size_t>(splitter.longestWord))
         return -1;
     const int L = static_cast<int>(n);
     char lower[kBufferBytes];
     for (int i = 0; i <= L; ++i)
         lower[i] = static_cast<char>(FoldCase1252(static_cast<std::uint8_t>(word[i])));
-    for (int t = kShortestPart; t <= longestTail && L - t >= kShortestPart; ++t) {
+    for (int t = kShortestPart; t <= splitter.longestTail && L - t >= splitter.shortestHead; ++t) {
         const int h = L - t;
         if (LookupRootWord(lists, lower + h) != 0) continue;
         char head[kBufferBytes];
         std::memcpy(head, lower, static_cast<std::size_t>(h));
         head[h] = 0;
-        if (listed(lists, head) || linking(lists, word, lower, h)) return 0;
+        if (listed(lists, head) || splitter.linking(lists, word, lower, h)) return 0;
+        if (splitter.headWords > 1) {
+            Splitter inner = splitter;
+            inner.headWords = splitter.headWords - 1;
+            std::memcpy(head, word, static_cast<std::size_t>(h));
+            if (splitCompound(lists, head, inner) == 0) return 0;
+        }
     }
     return -1;
 }
@@ -88,15 +125,21 @@ std::int16_t splitCompound(const WesternWordLists& lists, const char* word, int 
 }  // namespace
 
 std::int16_t SplitGermanCompound(const WesternWordLists& lists, std::uint16_t language, const char* word) {
-    return language == kGerman ? splitCompound(lists, word, kLongestRuleWord, 13, &germanLinking) : -1;
+    return language == kGerman
+               ? splitCompound(lists, word, {kLongestRuleWord, kShortestPart, 13, &germanLinking, 1})
+               : -1;
 }
 
 std::int16_t SplitSwedishCompound(const WesternWordLists& lists, std::uint16_t language, const char* word) {
-    return language == kSwedish ? splitCompound(lists, word, kLongestRuleWord, 14, &swedishLinking) : -1;
+    return language == kSwedish
+               ? splitCompound(lists, word, {kLongestRuleWord, kShortestPart, 14, &swedishLinking, 1})
+               : -1;
 }
 
 std::int16_t SplitFinnishCompound(const WesternWordLists& lists, std::uint16_t language, const char* word) {
-    return language == kFinnish ? splitCompound(lists, word, kLongestRuleWord - 1, 14, &finnishLinking) : -1;
+    return language == kFinnish
+               ? splitCompound(lists, word, {kLongestRuleWord - 1, kShortestPart, 14, &finnishLinking, 1})
+               : -1;
 }
 
 std::int16_t SplitCompoundWord(const WesternWordLists& lists, std::uint16_t s, const char* word) {
@@ -110,6 +153,13 @@ std::int16_t SplitCompoundWord(const WesternWordLists& lists, std::uint16_t s, c
         default:
             return -1;
     }
+}
+
+std::int16_t SplitRunTogetherCompound(const WesternWordLists& lists, std::uint16_t s, const char* word) {
+    if (s != kDanish && s != kNorwegian && s != kDutch) return -1;
+    const LinkingRule linking = s == kDutch ? &dutchLinking : &nordicLinking;
+    return splitCompound(lists, word,
+                         {kLongestRuleWord, kShortestNordicHead, kLongestNordicTail, linking, 2});
 }
 
 }  // namespace alphaline::we

@@ -82,8 +82,12 @@ class Splitter {
     }
 
   private:
+    // A word the check accepts, or a Danish, Norwegian or Dutch compound (filstatusinformation was cut
+    // into "fil status information").
     bool accepted(const std::string& t) const {
-        return CheckWesternWord(BuildWordLists(), s_, t.c_str()) == 1;
+        const WesternWordLists& lists = BuildWordLists();
+        return CheckWesternWord(lists, s_, t.c_str()) == 1 ||
+               SplitRunTogetherCompound(lists, s_, t.c_str()) == 0;
     }
     bool acceptedPart(const std::string& t) const {
         if (s_ == 5 && (t == "i" || t == "e" || t == "a" || t == "o" || t == "A" || t == "\xE8")) return true;

@@ -49,8 +49,14 @@ const char* RootListFileName(std::uint16_t s) {
     switch (s) {
         case 3:
             return "rootword_ger.dat";
+        case 4:
+            return "rootword_dut.dat";
         case 7:
             return "rootword_swe.dat";
+        case 9:
+            return "rootword_no.dat";
+        case 10:
+            return "rootword_dk.dat";
         case 11:
             return "rootword_fi.dat";
         default:

@@ -1,5 +1,5 @@
-// Compound splitting of German, Swedish and Finnish: the split points tried, the linking letters undone,
-// and the limits on word and part lengths.
+// Compound splitting of German, Swedish, Finnish, Danish, Norwegian and Dutch: the split points tried, the
+// linking letters undone, the heads that are compounds themselves, and the limits on word and part lengths.
 #include "we_list_fixture.h"
 
 namespace alphaline::we {
@@ -93,6 +93,46 @@ TEST_F(WesternLists, SwedishAndFinnishLinkingCandidates) {
     }
     use(11, {"talo"}, {"hund"});
     EXPECT_EQ(CheckWesternWord(lists_, 11, "taloshund"), 1);
+}
+
+// Danish, Norwegian and Dutch: a head as listed, less its linking letters, or itself a compound of two
+// words, heads of 3 letters at least. The word check accepts none of these; German heads stay one word.
+TEST_F(WesternLists, RunTogetherCompounds) {
+    struct Case {
+        std::uint16_t s;
+        std::vector<std::string> words, roots;
+        const char* word;
+        int compound;
+    } cases[] = {
+        {10, {"status"}, {"information"}, "statusinformation", 1},
+        {10, {"tilbagepil"}, {"knap"}, "tilbagepilsknap", 1},
+        {10, {"barn"}, {"vogn"}, "barnevogn", 1},
+        {10, {"barn"}, {"vogn"}, "barnavogn", 0},
+        {10, {"system", "pakke"}, {"pakke", "arkiverne"}, "systempakkearkiverne", 1},
+        {10, {"system", "pakke"}, {"arkiverne"}, "systempakkearkiverne", 0},  // pakke ends no compound
+        {10, {"aaaa"}, {"aaaa"}, "aaaaaaaaaaaa", 1},
+        {10, {"aaaa"}, {"aaaa"}, "aaaaaaaaaaaaaaaa", 0},  // four words
+        {10, {"fil"}, {"status"}, "filstatus", 1},        // a head of 3 letters
+        {10, {"fi"}, {"lstatus"}, "filstatus", 0},        // a head of 2
+        {10, {"fil", "status"}, {"status", "information"}, "filstatusinformation", 1},
+        {9, {"tid"}, {"avbrudd"}, "tidsavbrudd", 1},
+        {9, {"gstreamer"}, {"feil"}, "gstreamerfeil", 1},
+        {4, {"boek"}, {"kast"}, "boekenkast", 1},
+        {4, {"vereisten"}, {"problemen"}, "vereistenproblemen", 1},
+        {4, {"veiligheid"}, {"instelling"}, "veiligheidsinstelling", 1},
+        {4, {"boek"}, {"kast"}, "boekerkast", 0},
+        {3, {"kind", "haus"}, {"haus", "dach"}, "Kinderhaus", 0},  // German compounds are the check's
+    };
+    for (const Case& c : cases) {
+        use(c.s, cp1252(c.words), cp1252(c.roots));
+        const std::string word = cp1252(c.word);
+        EXPECT_EQ(SplitRunTogetherCompound(lists_, c.s, word.c_str()) == 0, c.compound == 1) << c.word;
+        EXPECT_EQ(CheckWesternWord(lists_, c.s, word.c_str()), c.s == 3 ? 1 : 0) << c.word;
+    }
+    // German heads are one word: Kindhaus is a compound, Kindhausdach is not.
+    use(3, {"kind", "haus"}, {"haus", "dach"});
+    EXPECT_EQ(CheckWesternWord(lists_, 3, "Kindhaus"), 1);
+    EXPECT_EQ(CheckWesternWord(lists_, 3, "Kindhausdach"), 0);
 }
 
 }  // namespace

@@ -23,10 +23,11 @@ class CodeLine : public WesternLists {
         WesternLists::TearDown();
     }
     // The build's lists for sub-language `s` over UTF-8 `words`.
-    void lists(std::uint16_t s, const std::vector<std::string>& words) {
+    void lists(std::uint16_t s, const std::vector<std::string>& words,
+               const std::vector<std::string>& roots = {"zzzz"}) {
         ASSERT_TRUE(writeList(dir_, WordListFileName(s), words));
         if (RootListFileName(s)) {
-            ASSERT_TRUE(writeList(dir_, RootListFileName(s), {"zzzz"}));
+            ASSERT_TRUE(writeList(dir_, RootListFileName(s), roots));
         }
         UnmapWesternLexicon(&BuildWordLists());
         BuildWordLists() = WesternWordLists{};

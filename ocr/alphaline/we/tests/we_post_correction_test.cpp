@@ -166,5 +166,52 @@ TEST_F(WordPasses, RunTogetherWordsSplitIntoListedOnes) {
     }
 }
 
+// A Danish, Norwegian or Dutch compound stays whole; unread as one, it is cut where its gaps are wider.
+TEST_F(WordPasses, RunTogetherCompoundsStayWhole) {
+    struct Case {
+        std::uint16_t s;
+        std::vector<std::string> listed, roots;
+        const char* read;
+        std::vector<int> wider;  // the gaps of 2 columns (after these characters); the others 1
+        const char* expected;
+    } cases[] = {
+        {10,
+         {"system", "pakke", "arkiverne"},
+         {"pakke", "arkiverne"},
+         "systempakkearkiverne",
+         {5, 10},
+         "systempakkearkiverne"},
+        {10,
+         {"system", "pakke", "arkiverne"},
+         {"zzzz"},
+         "systempakkearkiverne",
+         {5, 10},
+         "system pakke arkiverne"},
+        {9, {"konfigurasjon", "data"}, {"data"}, "konfigurasjonsdata", {6, 13}, "konfigurasjonsdata"},
+        {4,
+         {"systeem", "pakket", "archief"},
+         {"pakket", "archief"},
+         "systeempakketarchief",
+         {6, 12},
+         "systeempakketarchief"},
+        {4,
+         {"systeem", "pakket", "archief"},
+         {"zzzz"},
+         "systeempakketarchief",
+         {6, 12},
+         "systeem pakket archief"},
+    };
+    for (const Case& c : cases) {
+        freshLine();
+        lists(c.s, c.listed, c.roots);
+        std::vector<int> gaps(std::strlen(c.read) - 1, 1);
+        for (int at : c.wider)
+            gaps[static_cast<std::size_t>(at)] = 2;
+        lineWithGaps(c.read, gaps);
+        SplitRunTogetherWords(group_, &pool_, 0, c.s, 10);
+        EXPECT_EQ(text(), c.expected) << c.s << " " << c.read;
+    }
+}
+
 }  // namespace
 }  // namespace alphaline::we

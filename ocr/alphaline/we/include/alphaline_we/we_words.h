@@ -81,6 +81,11 @@ std::int16_t SplitCompoundWord(const WesternWordLists& lists, std::uint16_t subL
 std::int16_t SplitGermanCompound(const WesternWordLists& lists, std::uint16_t language, const char* word);
 std::int16_t SplitSwedishCompound(const WesternWordLists& lists, std::uint16_t language, const char* word);
 std::int16_t SplitFinnishCompound(const WesternWordLists& lists, std::uint16_t language, const char* word);
+// 0 when `word` splits into a listed head (as written, with its linking letters undone, or itself two such
+// parts) and a root-word tail, for Danish, Norwegian and Dutch (sub-languages 10, 9 and 4); -1 otherwise.
+// The run-together pass keeps such a word whole; the word check does not accept it.
+std::int16_t SplitRunTogetherCompound(const WesternWordLists& lists, std::uint16_t subLanguage,
+                                      const char* word);
 
 // FoldCase1252, `CheckWesternWord` on BuildWordLists() with its recorded sub-language and the list lookup
 // (which tells a length without words from an unlisted word), for the build's profile.
