@@ -126,9 +126,10 @@ std::optional<std::string> toCentralBytes(const std::u32string& word) {
     return out;
 }
 
-CentralWords::CentralWords(bool rankForms, bool ligaturesFirst)
+CentralWords::CentralWords(bool rankForms, bool ligaturesFirst, bool acrossPrefixes)
     : rankForms_(rankForms),
       ligaturesFirst_(ligaturesFirst),
+      acrossPrefixes_(acrossPrefixes),
       words_(kCentralLongest + 1),
       spelled_(kCentralLongest + 1) {}
 
@@ -209,7 +210,19 @@ void CentralWords::offerForm(const std::u32string& stem, const std::u32string& f
     std::size_t same = 0;
     while (same < s.size() && same < b.size() && s[same] == b[same])
         ++same;
-    const std::string ending = static_cast<char>(s.size() - same) + b.substr(same);
+    std::string ending = static_cast<char>(s.size() - same) + b.substr(same);
+    if (acrossPrefixes_ && same < kPrefixedStemShared && s.size() >= kPrefixedStemShared) {
+        // The prefix and the ending apart, marked by 0xFF (no letter of the page).
+        for (std::size_t p = 1; p <= kFormPrefixLongest && p < b.size(); ++p) {
+            std::size_t k = 0;
+            while (k < s.size() && p + k < b.size() && s[k] == b[p + k])
+                ++k;
+            if (k >= kPrefixedStemShared) {
+                ending = "\xFF" + b.substr(0, p) + "\xFF" + static_cast<char>(s.size() - k) + b.substr(p + k);
+                break;
+            }
+        }
+    }
     auto [it, fresh] = endingIds_.emplace(ending, static_cast<std::uint32_t>(endingCounts_.size()));
     if (fresh) endingCounts_.push_back(0);
     ++endingCounts_[it->second];
@@ -221,6 +234,15 @@ void CentralWords::offerForm(const std::u32string& stem, const std::u32string& f
 
 std::size_t CentralWords::familyOf(const std::string& stem) const {
     if (stem.empty()) return 1;
+    if (acrossPrefixes_) {
+        const std::string root = stem.substr(
+            0, std::max(kRootShortest, stem.size() - std::min<std::size_t>(stem.size(), kFamilyLettersFree)));
+        const auto first = std::lower_bound(tails_.begin(), tails_.end(), root);
+        auto last = first;
+        while (last != tails_.end() && last->compare(0, root.size(), root) == 0)
+            ++last;
+        return std::max<std::size_t>(1, static_cast<std::size_t>(last - first));
+    }
     const std::string prefix = stem.substr(
         0, std::max<std::size_t>(kFamilyPrefixShortest,
                                  stem.size() - std::min<std::size_t>(stem.size(), kFamilyLettersFree)));
@@ -232,9 +254,17 @@ std::size_t CentralWords::familyOf(const std::string& stem) const {
 }
 
 void CentralWords::keepOfferedForms() {
+    if (acrossPrefixes_) {
+        for (const std::string& w : family_)
+            for (std::size_t q = 0; q <= kFamilyPrefixLongest && q + kRootShortest <= w.size(); ++q)
+                tails_.push_back(w.substr(q));
+        std::sort(tails_.begin(), tails_.end());
+    }
     std::vector<std::uint64_t> family(offeredStems_.size());
     for (std::size_t i = 0; i < offeredStems_.size(); ++i)
         family[i] = familyOf(offeredStems_[i]);
+    tails_.clear();
+    tails_.shrink_to_fit();
     std::vector<std::uint64_t> rank(offered_.size());
     std::vector<bool> ligature(offered_.size());
     for (std::size_t i = 0; i < offered_.size(); ++i) {

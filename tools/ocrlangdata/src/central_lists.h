@@ -30,6 +30,7 @@ struct CentralList {
     bool oneSuffix;          // the forms are each entry's suffixed forms, one suffix and no prefix
     bool ligaturesFirst;     // the ranked forms that hold a ligature's letters come first
     bool casesFirst;         // the forms whose rule names a first case come first (describesCaseFirst)
+    bool acrossPrefixes;     // families and endings are counted across prefixes (CentralWords)
 };
 
 // Slovak takes its forms although the line recognizer reduces some verb endings: its rules undo no noun or
@@ -44,15 +45,18 @@ struct CentralList {
 // ligature's letters as the others: ranked by ending and family alone, 3.8 million of its forms found no
 // room, among them the accusatives of its common nouns (výmenu, verziu, klávesu read výmena, verzia,
 // klávesa).
+// Czech and Slovenian count their families and endings across prefixes: the family of a short stem took
+// every entry that begins with its letters (radina's radi-: radiny was listed, rodiny and hodnotu were not
+// and were read radiny and hodnota), and a prefixed form's ending was its whole spelling, met once.
 
 inline constexpr CentralList kCentralLists[] = {
-    {18, "dict_po.dat", "pl_PL", true, false, true, false},
-    {19, "dict_hu.dat", "hu_HU", true, true, false, false},
-    {20, "dict_slvn.dat", "sl_SI", true, false, true, false},
-    {21, "dict_ro.dat", "ro_RO", true, false, true, false},
-    {22, "dict_cz.dat", "cs_CZ", true, false, true, false},
-    {23, "dict_sk.dat", "sk_SK", true, false, false, true},
-    {24, "dict_cr.dat", "hr_HR", true, false, true, false},
+    {18, "dict_po.dat", "pl_PL", true, false, true, false, false},
+    {19, "dict_hu.dat", "hu_HU", true, true, false, false, false},
+    {20, "dict_slvn.dat", "sl_SI", true, false, true, false, true},
+    {21, "dict_ro.dat", "ro_RO", true, false, true, false, false},
+    {22, "dict_cz.dat", "cs_CZ", true, false, true, false, true},
+    {23, "dict_sk.dat", "sk_SK", true, false, false, true, false},
+    {24, "dict_cr.dat", "hr_HR", true, false, true, false, false},
 };
 // Whether `file` is a Central European list whose forms are of one suffix (CentralList::oneSuffix).
 bool centralOneSuffix(const std::string& file);
@@ -113,11 +117,22 @@ struct CentralReport {
 // all others, by rank among themselves: the classifier reads the ligature as one letter (specifică as
 // specihcă), and only a listed form is spelled out again. Such a list's capitalised stems, names most of
 // them, take what room the forms leave.
+//
+// Counted across prefixes, a stem's family is instead the dictionary's entries that hold its letters but
+// the last two (at least kRootShortest) at their start or after at most kFamilyPrefixLongest letters
+// (přehodnotit, ohodnotit in hodnota's family), and a form that holds its stem's first kPrefixedStemShared
+// letters only after at most kFormPrefixLongest others counts its ending with those letters (ne and ý -> o
+// for nedávno of dávný), so the prefixed forms of one rule share one count.
+inline constexpr std::size_t kRootShortest = 4;
+inline constexpr std::size_t kFamilyPrefixLongest = 4;
+inline constexpr std::size_t kPrefixedStemShared = 3;
+inline constexpr std::size_t kFormPrefixLongest = 5;
 class CentralWords {
   public:
     // With `rankForms` the list's forms are offered with their stems and ranked (offerForm), those that hold
-    // a ligature's letters first with `ligaturesFirst`.
-    explicit CentralWords(bool rankForms = false, bool ligaturesFirst = true);
+    // a ligature's letters first with `ligaturesFirst`, their families and endings counted across prefixes
+    // with `acrossPrefixes`.
+    explicit CentralWords(bool rankForms = false, bool ligaturesFirst = true, bool acrossPrefixes = false);
     bool ranksForms() const { return rankForms_; }
     void addStems(const std::vector<std::u32string>& stems);
     void addForm(const std::u32string& form);
@@ -152,8 +167,11 @@ class CentralWords {
 
     bool rankForms_;
     bool ligaturesFirst_;
+    bool acrossPrefixes_;
     std::vector<std::vector<std::string>> words_;  // per length, in the order added
     std::vector<std::string> family_;              // every stem, lowered, sorted, once
+    std::vector<std::string>
+        tails_;  // across prefixes: each stem from its start and its next letters, sorted
     std::vector<Offered> offered_;
     std::string offeredLetters_;
     std::vector<std::string> capitalisedLeft_;  // capitalised stems held back for the room forms leave

@@ -894,7 +894,7 @@ struct Builder {
     void centralLists() {
         CentralWords general;
         for (const CentralList& l : kCentralLists) {
-            CentralWords words(l.forms, l.ligaturesFirst);
+            CentralWords words(l.forms, l.ligaturesFirst, l.acrossPrefixes);
             fill(words, l.file, l.dictionary, l.forms);
             write(l.file, words.file());
             std::cout << describeCentralReport(l.file, words.report()) << "\n";

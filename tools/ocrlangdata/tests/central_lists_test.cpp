@@ -154,6 +154,49 @@ TEST_F(CentralLists, OfferedFormsWithALigatureRankAsOthersWhenAsked) {
     }
 }
 
+// Counted across prefixes, a family is the entries that hold the stem's letters but the last two, at their
+// start or after a prefix: kost's (okost, nekost) outranks rada's, whose first three letters begin three
+// other entries. Length six has room for one form; both forms' endings are met twice.
+TEST_F(CentralLists, FamiliesAcrossPrefixesHoldThePrefixedEntries) {
+    std::vector<std::u32string> stems = {U"rada", U"radb", U"radc", U"radd", U"kost", U"okost", U"nekost"};
+    for (int i = 0; i < 32766; ++i)
+        stems.push_back(U"zz" + nth(i));
+    for (bool across : {false, true}) {
+        CentralWords words(true, true, across);
+        words.addStems(stems);
+        words.offerForm(U"rada", U"radaxy");
+        words.offerForm(U"kost", U"kostxy");
+        words.keepOfferedForms();
+        const auto& six = words.byLength()[6];
+        ASSERT_EQ(six.size(), 32768u);
+        EXPECT_EQ(six.back(), across ? "kostxy" : "radaxy");
+        EXPECT_EQ(words.report().formsWithoutRoom, 1u);
+    }
+}
+
+// Counted across prefixes, a form that holds its stem's letters after a prefix counts its ending with that
+// prefix: nedavno, nestaro and nemalo share ne and y -> o, and nedavno outranks mestoab, whose ending two
+// forms share. Otherwise each prefixed form's ending is its whole spelling, met once.
+TEST_F(CentralLists, PrefixedFormsShareTheirEndingAcrossPrefixes) {
+    std::vector<std::u32string> stems = {U"davny", U"stary", U"maly", U"mesto", U"pesto"};
+    for (int i = 0; i < 32767; ++i)
+        stems.push_back(U"zzz" + nth(i));  // seven letters: the length has room for one form
+    for (bool across : {false, true}) {
+        CentralWords words(true, true, across);
+        words.addStems(stems);
+        words.offerForm(U"mesto", U"mestoab");
+        words.offerForm(U"pesto", U"pestoab");
+        words.offerForm(U"davny", U"nedavno");
+        words.offerForm(U"stary", U"nestaro");
+        words.offerForm(U"maly", U"nemalo");
+        words.keepOfferedForms();
+        const auto& seven = words.byLength()[7];
+        ASSERT_EQ(seven.size(), 32768u);
+        EXPECT_EQ(seven.back(), across ? "nedavno" : "mestoab") << across;
+        EXPECT_EQ(words.byLength()[6].back(), "nemalo");
+    }
+}
+
 // Only Hungarian takes its forms of one suffix, and of them those whose rule names a single affix.
 TEST_F(CentralLists, AFormOfOneSuffixNamesOneAffix) {
     struct Case {
