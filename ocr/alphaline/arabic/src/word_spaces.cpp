@@ -95,10 +95,13 @@ void arabicMode(Word& w) {
             if (k0 == cls(0x0660)) promoteFirst(r, k, [](std::uint16_t c) { return c == cls('.'); });
         }
         // An isolated I or l of an Arabic word is an alef even without an alef among its candidates (a
-        // blurred Kufi alef whose candidates are I, l, # and {).
-        if (ClassIsOneOf(FirstClass(r), {'l', 'I', '|', 0x0661}) &&
+        // blurred Kufi alef whose candidates are I, l, # and {), and so is an isolated brace, # or $ (the
+        // same alef read first as one of those).
+        const bool tallSign =
+            Ar(r).joinForm == kIsolated && ClassIsOneOf(FirstClass(r), {'{', '}', '#', '$'});
+        if ((ClassIsOneOf(FirstClass(r), {'l', 'I', '|', 0x0661}) || tallSign) &&
             !promoteFirst(r, k, [&](std::uint16_t c) { return c == alef; }) && Ar(r).joinForm == kIsolated &&
-            ClassIsOneOf(FirstClass(r), {'l', 'I'}))
+            (ClassIsOneOf(FirstClass(r), {'l', 'I'}) || tallSign))
             r->candidates[0] = alef;
         int j = 1;
         while (j < 3 && j < r->candidateCount && r->distances[j] * 10 < r->distances[0] * 15)

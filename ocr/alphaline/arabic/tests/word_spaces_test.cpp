@@ -141,6 +141,35 @@ TEST_F(WordSpacesTest, AnIsolatedIOrLOfAnArabicWordIsAnAlef) {
     EXPECT_EQ(best(joined), 'I');
 }
 
+// So is an isolated brace, # or $ inside or at the start of a word read Arabic (a blurred Kufi alef of ال
+// read first as one of those), with or without an alef among its candidates; one joined to the letter before,
+// and one at the word's end, where punctuation stands, keep their reading.
+TEST_F(WordSpacesTest, AnIsolatedBraceHashOrDollarOfAnArabicWordIsAnAlef) {
+    emptyLine(300, 20);
+    read(0, 9, {0xFEF2}, kFinal);
+    read(10, 19, {0xFEAC}, kFinal);
+    read(20, 29, {0xFEDF}, kInitial);
+    ComponentRecord* brace = read(30, 35, {'}', 'I', '#', 0xFE8D});
+    gap(35, 50);
+    read(50, 59, {0xFEE2}, kFinal);
+    read(60, 69, {0xFEDF}, kInitial);
+    ComponentRecord* hash = read(70, 75, {'#', '$', 'l'});
+    gap(75, 90);
+    ComponentRecord* trailing = read(90, 95, {'}', 0xFE8D});
+    read(96, 105, {0xFEEA}, kFinal);
+    read(106, 115, {0xFE92}, kMedial);
+    ComponentRecord* joined = read(116, 121, {'$', 'I'}, kFinal);
+    read(122, 131, {0xFEE4}, kMedial);
+    read(132, 141, {0xFEDF}, kInitial);
+    ComponentRecord* dollar = read(142, 147, {'$', 'I'});
+    ResolveMixedScriptWords(line_);
+    EXPECT_EQ(best(brace), 0xFE8D);
+    EXPECT_EQ(best(hash), 0xFE8D);
+    EXPECT_EQ(best(dollar), 0xFE8D);
+    EXPECT_EQ(best(trailing), '}');
+    EXPECT_EQ(best(joined), '$');
+}
+
 TEST_F(WordSpacesTest, SmallMarksAreSettledByTheirHeight) {
     emptyLine(200, 40);
     struct Case {
