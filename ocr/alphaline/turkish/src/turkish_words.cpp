@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "alphaline/classifier.h"
+#include "alphaline/components.h"
 #include "alphaline/glyph_splitting.h"
 #include "alphaline/second_words.h"
 #include "alphaline/word_list_file.h"
@@ -40,6 +41,9 @@ constexpr char kLettersForInnerStops[] = "r\xFDn";
 constexpr int kMostInnerStops = 2;
 // The longest word the list holds (letters).
 constexpr std::size_t kLongestListed = 25;
+// Two apostrophes with no more than this many widths of the left one between them are the two strokes of a
+// double quotation mark.
+constexpr int kQuoteStrokeGapWidths = 3;
 
 std::int32_t lookup(const LineRecognitionContext*, const char* word) {
     return LookupLexiconWord(BuildWordList(), word);
@@ -250,7 +254,43 @@ void SpellOutTouchingDotlessI(const SecondPassArgs& a) {
     }
 }
 
+void JoinApostrophesIntoQuotes(const SecondPassArgs& a) {
+    const Profile& p = *a.context->profile;
+    const std::uint16_t apostrophe = ClassOfCode(p, '\''), quote = ClassOfCode(p, '"');
+    if (apostrophe >= p.classCount || quote >= p.classCount) return;
+    const auto isApostrophe = [&](const ComponentRecord* g) {
+        return g && !g->space && g->candidateCount > 0 && g->candidates[0] == apostrophe;
+    };
+    for (ComponentRecord* g = a.group->firstChild; g; g = g->next) {
+        ComponentRecord* n = g->next;
+        if (!isApostrophe(g) || !isApostrophe(n) ||
+            n->xMin - g->xMax - 1 > kQuoteStrokeGapWidths * g->width())
+            continue;
+        TakeClassFirst(g, quote, true);
+        g->xMax = n->xMax;
+        if (n->yMax > g->yMax) g->yMax = n->yMax;
+        if (n->yMin < g->yMin) g->yMin = n->yMin;
+        DeleteComponent(a.pool, n);
+    }
+}
+
+void ReadGForQ(const SecondPassArgs& a) {
+    const LineRecognitionContext* context = a.context;
+    if (!context->state) return;
+    const Profile& p = *context->profile;
+    const std::uint16_t g = ClassOfCode(p, 'g');
+    for (ComponentRecord* c = a.group->firstChild; c; c = c->next) {
+        if (c->space || codeOf(p, c) != 'q') continue;
+        const bool letterBefore = c->previous && isLetterGlyph(context, c->previous);
+        const bool letterAfter = c->next && isLetterGlyph(context, c->next);
+        const char after = c->next ? codeOf(p, c->next) : 0;
+        if ((letterBefore || letterAfter) && after != 'u' && after != 'U') TakeClassFirst(c, g, true);
+    }
+}
+
 void ReadTurkishWordsAgain(const SecondPassArgs& a) {
+    JoinApostrophesIntoQuotes(a);
+    ReadGForQ(a);
     ReadLettersForInnerStops(a);
     SpellOutTouchingDotlessI(a);
 }

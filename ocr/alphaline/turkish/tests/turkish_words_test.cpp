@@ -259,6 +259,57 @@ TEST_F(TurkishWords, AStopBetweenLettersTakesTheLetterThatMakesTheWordListed) {
     }
 }
 
+TEST_F(TurkishWords, TwoApostrophesSideBySideJoinIntoAQuotationMark) {
+    // Apostrophes 2 columns wide, letters 8; the blank columns after each glyph (a space's entry unused).
+    struct Case {
+        const char* read;
+        std::vector<int> gaps;
+        const char* expect;
+    };
+    const Case cases[] = {
+        {"''.if''", {2, 2, 2, 2, 2, 2, 2}, "\".if\""},
+        {"''a", {6, 2, 2}, "\"a"},       // three widths apart
+        {"''a", {7, 2, 2}, "''a"},       // further
+        {"a'un", {2, 2, 2, 2}, "a'un"},  // one alone
+        {"'' a", {2, 2, 0, 2}, "\" a"},
+        {"' 'a", {2, 0, 2, 2}, "' 'a"},  // a space between
+    };
+    for (const Case& c : cases) {
+        resetLine();
+        turkishBuild({});
+        for (std::size_t i = 0; c.read[i]; ++i) {
+            if (c.read[i] == ' ') {
+                add(' ', {});
+                continue;
+            }
+            const bool mark = c.read[i] == '\'';
+            add(c.read[i], {}, c.gaps[i], mark ? 2 : 8, mark ? 14 : 0, 19);
+        }
+        turkish::JoinApostrophesIntoQuotes(args());
+        EXPECT_EQ(text(), c.expect) << c.read;
+        turkish::ReleaseLineRecognizer();
+    }
+}
+
+TEST_F(TurkishWords, AQWithoutAUAfterItIsAG) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"qerektirir", "gerektirir"},
+        {"arq\xFCman", "arg\xFCman"},
+        {"--iqnore trailinq", "--ignore trailing"},
+        {"--quiet", "--quiet"},
+        {"Qt q", "Qt q"},  // a capital, and a q that stands alone
+    };
+    for (const auto& [read, expect] : cases) {
+        resetLine();
+        turkishBuild({});
+        for (const char* r = read; *r; ++r)
+            add(*r, {});
+        turkish::ReadGForQ(args());
+        EXPECT_EQ(text(), expect) << read;
+        turkish::ReleaseLineRecognizer();
+    }
+}
+
 TEST_F(TurkishWords, CaseAlikeLettersTakeTheCaseOfTheirHeight) {
     // Letters 10 rows high stand at the x-height, 14 rows at the capitals' height; v V o O c C are read by
     // shape alone, so the reading's case is the classifier's guess.
