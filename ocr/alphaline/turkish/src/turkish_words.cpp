@@ -288,7 +288,18 @@ void ReadGForQ(const SecondPassArgs& a) {
     }
 }
 
+void ReadDotlessIWithoutADot(const SecondPassArgs& a) {
+    int x = 0, t = 0;
+    if (!MeasureCaseHeights(a.context, a.group, &x, &t)) return;
+    const Profile& p = *a.context->profile;
+    const std::uint16_t dotless = ClassOfCode(p, 0xFD);
+    for (ComponentRecord* g = a.group->firstChild; g; g = g->next)
+        if (!g->space && g->candidateCount > 0 && g->candidates[0] == kSmallI && 2 * g->height() < x + t)
+            TakeClassFirst(g, dotless, true);
+}
+
 void ReadTurkishWordsAgain(const SecondPassArgs& a) {
+    ReadDotlessIWithoutADot(a);
     JoinApostrophesIntoQuotes(a);
     ReadGForQ(a);
     ReadLettersForInnerStops(a);

@@ -259,6 +259,28 @@ TEST_F(TurkishWords, AStopBetweenLettersTakesTheLetterThatMakesTheWordListed) {
     }
 }
 
+TEST_F(TurkishWords, AnIAsShortAsTheXHeightIsDotless) {
+    // n and a stand 10 rows high, d 14: an i of 10 rows shows no dot; one of 13 does (its dot above the
+    // x-height); a line without a tall letter tells nothing.
+    struct Case {
+        int height;
+        const char* rest;
+        char after;
+    };
+    const Case cases[] = {{10, "nad", '\xFD'}, {13, "nad", 'i'}, {12, "nad", 'i'}, {10, "nan", 'i'}};
+    for (const Case& c : cases) {
+        resetLine();
+        turkishBuild({});
+        ComponentRecord* g = add('i', {{'i', 900}, {'\xFD', 950}}, 2, 4, 0, c.height - 1);
+        for (const char* r = c.rest; *r; ++r)
+            add(*r, {}, 2, 8, 0, *r == 'd' ? 13 : 9);
+        turkish::ReadDotlessIWithoutADot(args());
+        EXPECT_EQ(static_cast<char>(context_.profile->classToCode[g->candidates[0]]), c.after)
+            << c.height << " " << c.rest;
+        turkish::ReleaseLineRecognizer();
+    }
+}
+
 TEST_F(TurkishWords, TwoApostrophesSideBySideJoinIntoAQuotationMark) {
     // Apostrophes 2 columns wide, letters 8; the blank columns after each glyph (a space's entry unused).
     struct Case {

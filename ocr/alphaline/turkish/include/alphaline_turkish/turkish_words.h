@@ -28,13 +28,16 @@ void SpellOutTouchingDotlessI(const SecondPassArgs& args);
 // The script pass before it: a colon or semicolon between two letters of a word that stands alone takes
 // r, ı or n when exactly one such spelling of the word is listed (at most two such glyphs a word).
 void ReadLettersForInnerStops(const SecondPassArgs& args);
+// A glyph read as i no taller than halfway from the line's x-height to its capitals' height holds no dot: ı.
+void ReadDotlessIWithoutADot(const SecondPassArgs& args);
 // Two apostrophes side by side, no more than three widths of the left one apart, join into one double
 // quotation mark (its two strokes, read apart).
 void JoinApostrophesIntoQuotes(const SecondPassArgs& args);
 // A small q in a word that no u follows is a g (Turkish spells no word with q, and the words it borrows
 // write it before u: quiet, query; the open tail of a monospace g reads as a q's).
 void ReadGForQ(const SecondPassArgs& args);
-// The build's script pass: the quotation marks, the g, the stops, then the dotless i spelt out.
+// The build's script pass: the undotted i, the quotation marks, the g, the stops, then the dotless i spelt
+// out.
 void ReadTurkishWordsAgain(const SecondPassArgs& args);
 
 // The build's word-correction classes as code lists (relaxed threshold, case told by size, joinable marks).
