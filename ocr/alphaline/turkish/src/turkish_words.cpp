@@ -41,6 +41,9 @@ constexpr char kLettersForInnerStops[] = "r\xFDn";
 constexpr int kMostInnerStops = 2;
 // The longest word the list holds (letters).
 constexpr std::size_t kLongestListed = 25;
+// A glyph read as ı at least this many tenths of the line's capitals' (or ascenders') height is an l: the two
+// share their shape in the monospace faces.
+constexpr int kTallDotlessTenths = 9;
 // Two apostrophes with no more than this many widths of the left one between them are the two strokes of a
 // double quotation mark.
 constexpr int kQuoteStrokeGapWidths = 3;
@@ -292,10 +295,15 @@ void ReadDotlessIWithoutADot(const SecondPassArgs& a) {
     int x = 0, t = 0;
     if (!MeasureCaseHeights(a.context, a.group, &x, &t)) return;
     const Profile& p = *a.context->profile;
-    const std::uint16_t dotless = ClassOfCode(p, 0xFD);
-    for (ComponentRecord* g = a.group->firstChild; g; g = g->next)
-        if (!g->space && g->candidateCount > 0 && g->candidates[0] == kSmallI && 2 * g->height() < x + t)
+    const std::uint16_t dotless = ClassOfCode(p, 0xFD), l = ClassOfCode(p, 'l');
+    for (ComponentRecord* g = a.group->firstChild; g; g = g->next) {
+        if (g->space || g->candidateCount == 0) continue;
+        const bool short_ = 2 * g->height() < x + t;
+        if (g->candidates[0] == kSmallI && short_)
             TakeClassFirst(g, dotless, true);
+        else if (g->candidates[0] == dotless && !short_ && g->height() * 10 >= t * kTallDotlessTenths)
+            TakeClassFirst(g, l, true);
+    }
 }
 
 void ReadTurkishWordsAgain(const SecondPassArgs& a) {

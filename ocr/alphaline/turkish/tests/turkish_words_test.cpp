@@ -259,24 +259,28 @@ TEST_F(TurkishWords, AStopBetweenLettersTakesTheLetterThatMakesTheWordListed) {
     }
 }
 
-TEST_F(TurkishWords, AnIAsShortAsTheXHeightIsDotless) {
+TEST_F(TurkishWords, AnIOrDotlessITakesTheLetterOfItsHeight) {
     // n and a stand 10 rows high, d 14: an i of 10 rows shows no dot; one of 13 does (its dot above the
-    // x-height); a line without a tall letter tells nothing.
+    // x-height); a dotless i as tall as the ascenders is an l; a line without a tall letter tells nothing.
     struct Case {
+        char read;
         int height;
         const char* rest;
         char after;
     };
-    const Case cases[] = {{10, "nad", '\xFD'}, {13, "nad", 'i'}, {12, "nad", 'i'}, {10, "nan", 'i'}};
+    const Case cases[] = {{'i', 10, "nad", '\xFD'},    {'i', 13, "nad", 'i'},      {'i', 12, "nad", 'i'},
+                          {'i', 10, "nan", 'i'},       {'\xFD', 14, "nad", 'l'},   {'\xFD', 13, "nad", 'l'},
+                          {'\xFD', 10, "nad", '\xFD'}, {'\xFD', 12, "nad", '\xFD'}};
     for (const Case& c : cases) {
         resetLine();
         turkishBuild({});
-        ComponentRecord* g = add('i', {{'i', 900}, {'\xFD', 950}}, 2, 4, 0, c.height - 1);
+        const char other = c.read == 'i' ? '\xFD' : 'i';
+        ComponentRecord* g = add(c.read, {{c.read, 900}, {other, 950}}, 2, 4, 0, c.height - 1);
         for (const char* r = c.rest; *r; ++r)
             add(*r, {}, 2, 8, 0, *r == 'd' ? 13 : 9);
         turkish::ReadDotlessIWithoutADot(args());
         EXPECT_EQ(static_cast<char>(context_.profile->classToCode[g->candidates[0]]), c.after)
-            << c.height << " " << c.rest;
+            << c.read << " " << c.height << " " << c.rest;
         turkish::ReleaseLineRecognizer();
     }
 }

@@ -28,7 +28,8 @@ void SpellOutTouchingDotlessI(const SecondPassArgs& args);
 // The script pass before it: a colon or semicolon between two letters of a word that stands alone takes
 // r, ı or n when exactly one such spelling of the word is listed (at most two such glyphs a word).
 void ReadLettersForInnerStops(const SecondPassArgs& args);
-// A glyph read as i no taller than halfway from the line's x-height to its capitals' height holds no dot: ı.
+// A glyph read as i no taller than halfway from the line's x-height to its capitals' height holds no dot: ı;
+// one read as ı at least 9/10 of the capitals' height is the l it looks like in the monospace faces.
 void ReadDotlessIWithoutADot(const SecondPassArgs& args);
 // Two apostrophes side by side, no more than three widths of the left one apart, join into one double
 // quotation mark (its two strokes, read apart).
