@@ -22,6 +22,7 @@ set(HWR_UNITY_ALONE_SOURCES
     # Compiles against the English kernel build (HWR_ENGLISH_BUILD), its neighbours against the plain one.
     recognizer/kernel/tests/line_passes_eng_test.cpp
     recognizer/kernel/tests/word_detail_eng_test.cpp
+    recognizer/kernel/tests/bowl_stem_eng_test.cpp
     recognizer/beautify/tests/word_beautify_eng_test.cpp
     recognizer/kernel/tests/word_eng_test.cpp
     recognizer/kernel/tests/word_ink_tree_test.cpp

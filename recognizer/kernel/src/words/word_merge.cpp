@@ -1,7 +1,8 @@
 // Merge preference of neighbouring segments: whether taking a block's segments together as one letter
 // is more or less plausible than its own distance says, by the readings of its parts and neighbours,
-// their boxes and crossings. The English build adds a cross rule, a width rule against a reference letter
-// width and the four merge flags that the path costs read.
+// their boxes and crossings, and whether a stem comes back to close the bowl before it. The English build
+// adds a cross rule, a width rule against a reference letter width and the four merge flags that the path
+// costs read.
 #include <hwrfeature/raw_input.h>
 
 #include <algorithm>
@@ -15,6 +16,20 @@
 
 HWR_NAMESPACE_BEGIN
 namespace {
+
+// A bowl and its stem written in one stroke and cut at the bowl's foot, read c + l, are one letter when
+// the stem comes back to where the bowl began: the stem passes the bowl's start within this share of the
+// bowl's height on its way up, and within half as far again on its way down, in percent.
+constexpr int kBowlClosedPercent = 45;
+// The stem of a d rises above the bowl's top by more than this share of the bowl's height, in percent;
+// a lower stem makes an a.
+constexpr int kAscenderPercent = 33;
+// The letter of a closed bowl and its stem is taken from the block's first candidates: how many, in
+// candidates.
+constexpr int kBowlLetterRank = 6;
+// How far below the mean distance of the bowl and the stem read apart the letter is put, in distance
+// units.
+constexpr int kBowlLetterMargin = 40;
 
 struct Ctx {
     WordSegParam& param;
@@ -84,6 +99,49 @@ bool shape_bad(WordSegParam& param, int first, int count, uint16_t code, int v) 
     return IllegalCodeShape(param, first, count, code, v) != 0;
 }
 
+// Whether the next segment, a stem, comes back to where the segment `first` starts: on its way up to its
+// top within `reach` units of that start, and on its way down again within half as far again.
+bool stem_returns_to_start(WordSegParam& param, int first, int reach) {
+    if (!get_segment_data(param, first, 1)) return false;
+    const point_type start = engine(param).f.workPoints[0];
+    if (start.x == -1 || !get_segment_data(param, first + 1, 1)) return false;
+    const point_type* w = engine(param).f.workPoints;
+    int top = -1, end = 0;
+    for (; end < kWorkPointCapacity && !(w[end].x == -1 && w[end].y == 0); ++end)
+        if (w[end].x != -1 && (top < 0 || w[end].y < w[top].y)) top = end;
+    if (top < 0) return false;
+    int64_t up = -1, down = -1;
+    for (int i = 0; i < end; ++i) {
+        if (w[i].x == -1) continue;
+        const int64_t dx = w[i].x - start.x, dy = w[i].y - start.y;
+        int64_t& side = i <= top ? up : down;
+        if (side < 0 || dx * dx + dy * dy < side) side = dx * dx + dy * dy;
+    }
+    const int64_t r = reach;
+    return up >= 0 && down >= 0 && up <= r * r && 4 * down <= 9 * r * r;
+}
+
+// A two-segment block of one stroke whose first segment reads c or i (an open bowl) and whose second
+// reads as a stem: when the stem returns to the bowl's start, the bowl was closed, and the block is the
+// a or d it offers, put first and below the cost of the two pieces read apart.
+bool bowl_and_stem(WordSegParam& P, int first, SegBlock& M) {
+    const SegBlock &bowl = blk(P, 1, first), &stem = blk(P, 1, first + 1);
+    if (bowl.candCount == 0 || stem.candCount == 0 || !in(code0(bowl), "cCiI") || !in(code0(stem), "lLIit'1"))
+        return false;
+    const int h = height(bowl) + 1;
+    if (!stem_returns_to_start(P, first, h * kBowlClosedPercent / 100)) return false;
+    const uint16_t letter = 100 * (bowl.top - stem.top) > kAscenderPercent * h ? 'd' : 'a';
+    int k = 0;
+    while (k < M.candCount && k < kBowlLetterRank && M.candCode[k] != letter)
+        ++k;
+    if (k == M.candCount || k == kBowlLetterRank) return false;
+    const int apart = (bowl.candDist[0] + stem.candDist[0]) / 2 - kBowlLetterMargin;
+    InsertCand(M, letter, 0);
+    if (M.candDist[0] > apart) M.candDist[0] = static_cast<uint16_t>(std::max(apart, 0));
+    M.score = std::min<int>(M.score, M.candDist[0]);
+    return true;
+}
+
 void one_run(Ctx& c) {
     WordSegParam& P = c.param;
     SegBlock& M = c.M;
@@ -101,6 +159,8 @@ void one_run(Ctx& c) {
         if (!apostrophe) M.score += 10000;
         done = true;
     }
+    if (!done && n == 2 && stroke(P, first) == stroke(P, first + 1) && bowl_and_stem(P, first, M))
+        done = true;
     if (!done && cm == 'y' && n >= 3 && first + n - 1 < kSegColumns &&
         code0(blk(P, 1, first + n - 1)) == 'z') {
         const SegBlock& Pb = blk(P, n - 1, first);
