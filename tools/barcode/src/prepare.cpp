@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -114,6 +115,21 @@ GrayPicture SizedLike(const GrayPicture& gray) {
     return GrayPicture{gray.width, gray.height, std::vector<std::uint8_t>(gray.gray.size())};
 }
 
+// The runs of columns that lie between the same two blocks (x0 and x1 alike), [first, end) each in order:
+// along such a run only the weight changes.
+std::vector<std::pair<size_t, size_t>> BlockColumnRuns(const std::vector<int>& x0,
+                                                       const std::vector<int>& x1) {
+    std::vector<std::pair<size_t, size_t>> runs;
+    for (size_t x = 0; x < x0.size();) {
+        size_t end = x + 1;
+        while (end < x0.size() && x0[end] == x0[x] && x1[end] == x1[x])
+            ++end;
+        runs.emplace_back(x, end);
+        x = end;
+    }
+    return runs;
+}
+
 // The brightest (and with `withDarkest` the darkest) level of the blocks of kPaperBlock pixels a side within
 // kPaperReach blocks of each block, bw x bh blocks row by row.
 struct BlockLevels {
@@ -174,17 +190,6 @@ BlockLevels LevelsAround(const GrayPicture& gray) {
 #else
 #define BARCODE_WIDE_VECTORS
 #endif
-
-// One row of the evened picture: each pixel over the paper's level, interpolated by `wy` between the levels
-// `top` and `bottom` of two block rows.
-BARCODE_WIDE_VECTORS void EvenRow(const float* __restrict top, const float* __restrict bottom, float wy,
-                                  const std::uint8_t* __restrict in, std::uint8_t* __restrict out,
-                                  int width) {
-    for (int x = 0; x < width; ++x) {
-        const float p = top[x] + (bottom[x] - top[x]) * wy;
-        out[x] = static_cast<std::uint8_t>(std::min(255.0f, 255.0f * in[x] / p + 0.5f));
-    }
-}
 
 // The row `padded` blurred by the kernel's `taps` weights into blur[0..width): each pixel adds its terms in
 // the kernel's order, from 0, sixteen pixels at a time with their sums held in registers, then one at a time.
@@ -324,6 +329,44 @@ void SharpenedRow(const std::uint8_t* __restrict in, const float* __restrict blu
 
 }  // namespace
 
+namespace {
+
+#if defined(BARCODE_STRETCH_AVX2)
+// EvenRow's pixels eight at a time with the wider vector units from column 0 while eight remain: the same
+// single-precision operations in the same order as one at a time. Answers the column it stopped at.
+__attribute__((target("avx2"))) int EvenEights(const float* top, const float* bottom, float wy,
+                                               const std::uint8_t* in, std::uint8_t* out, int width) {
+    const __m256 wyv = _mm256_set1_ps(wy), full = _mm256_set1_ps(255.0f), half = _mm256_set1_ps(0.5f);
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        const __m256 t = _mm256_loadu_ps(top + x);
+        const __m256 p = _mm256_add_ps(t, _mm256_mul_ps(_mm256_sub_ps(_mm256_loadu_ps(bottom + x), t), wyv));
+        const __m256 levels = _mm256_cvtepi32_ps(
+            _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + x))));
+        const __m256 v = _mm256_add_ps(_mm256_div_ps(_mm256_mul_ps(full, levels), p), half);
+        const __m256i i = _mm256_cvttps_epi32(_mm256_min_ps(v, full));
+        const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(i), _mm256_extracti128_si256(i, 1));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(words, words));
+    }
+    return x;
+}
+#endif
+
+}  // namespace
+
+void EvenRow(const float* __restrict top, const float* __restrict bottom, float wy,
+             const std::uint8_t* __restrict in, std::uint8_t* __restrict out, int width) {
+    int x = 0;
+#if defined(BARCODE_STRETCH_AVX2)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) x = EvenEights(top, bottom, wy, in, out, width);
+#endif
+    for (; x < width; ++x) {
+        const float p = top[x] + (bottom[x] - top[x]) * wy;
+        out[x] = static_cast<std::uint8_t>(std::min(255.0f, 255.0f * in[x] / p + 0.5f));
+    }
+}
+
 GrayPicture EvenLighting(const GrayPicture& gray) {
     // The brightest of the blocks around, so that a wide bar's block takes the paper beside it.
     const BlockLevels levels = LevelsAround<false>(gray);
@@ -342,11 +385,15 @@ GrayPicture EvenLighting(const GrayPicture& gray) {
         wx[static_cast<size_t>(x)] = static_cast<float>(fx - x0[static_cast<size_t>(x)]);
     }
     std::vector<float> across(static_cast<size_t>(bh) * gray.width);
+    const auto runs = BlockColumnRuns(x0, x1);
     for (int by = 0; by < bh; ++by) {
         const int* blocks = paper.data() + static_cast<size_t>(by) * bw;
         float* line = across.data() + static_cast<size_t>(by) * gray.width;
-        for (size_t x = 0; x < x0.size(); ++x)
-            line[x] = blocks[x0[x]] + (blocks[x1[x]] - blocks[x0[x]]) * wx[x];
+        for (const auto& [first, end] : runs) {
+            const int left = blocks[x0[first]], right = blocks[x1[first]];
+            for (size_t x = first; x < end; ++x)
+                line[x] = left + (right - left) * wx[x];
+        }
     }
     GrayPicture out = SizedLike(gray);
     for (int y = 0; y < gray.height; ++y) {
@@ -383,14 +430,19 @@ GrayPicture StretchedLocally(const GrayPicture& gray) {
         wx[static_cast<size_t>(x)] = fx - x0[static_cast<size_t>(x)];
     }
     std::vector<float> highAcross(static_cast<size_t>(bh) * width), lowAcross(highAcross.size());
+    const auto runs = BlockColumnRuns(x0, x1);
     for (int by = 0; by < bh; ++by) {
         const float* h = high.data() + static_cast<size_t>(by) * bw;
         const float* l = low.data() + static_cast<size_t>(by) * bw;
         float* ha = highAcross.data() + static_cast<size_t>(by) * width;
         float* la = lowAcross.data() + static_cast<size_t>(by) * width;
-        for (size_t x = 0; x < x0.size(); ++x) {
-            ha[x] = h[x0[x]] + (h[x1[x]] - h[x0[x]]) * wx[x];
-            la[x] = l[x0[x]] + (l[x1[x]] - l[x0[x]]) * wx[x];
+        for (const auto& [first, end] : runs) {
+            const float highLeft = h[x0[first]], highRight = h[x1[first]];
+            const float lowLeft = l[x0[first]], lowRight = l[x1[first]];
+            for (size_t x = first; x < end; ++x) {
+                ha[x] = highLeft + (highRight - highLeft) * wx[x];
+                la[x] = lowLeft + (lowRight - lowLeft) * wx[x];
+            }
         }
     }
     GrayPicture out = SizedLike(gray);

@@ -24,6 +24,13 @@ namespace barcodetool {
 // shadow or a lamp's falloff across the symbol leaves bars dark and spaces light everywhere.
 GrayPicture EvenLighting(const GrayPicture& gray);
 
+// One row of EvenLighting: each pixel's level `in` over the paper's level, interpolated by `wy` from a row of
+// levels above (`top`, each at least 1) to one below, as 255 times in / paper + 0.5 in single precision, held
+// to 255 and truncated. Eight pixels a step with the wider vector units where the processor has them: the
+// same operations in the same order on each pixel.
+void EvenRow(const float* top, const float* bottom, float wy, const std::uint8_t* in, std::uint8_t* out,
+             int width);
+
 // The picture plus `amount` times its difference from itself blurred along each row by a Gaussian of
 // `sigma` pixels (the row's end pixels repeated beyond it), rounded and held to 0..255: a soft edge steepens.
 GrayPicture Sharpened(const GrayPicture& gray, double sigma, double amount);
