@@ -8,6 +8,7 @@
 
 #include "alphaline/classifier.h"
 #include "alphaline/components.h"
+#include "alphaline/digits_in_numbers.h"
 #include "alphaline/glyph_splitting.h"
 #include "alphaline/second_words.h"
 #include "alphaline/word_list_file.h"
@@ -307,6 +308,7 @@ void ReadDotlessIWithoutADot(const SecondPassArgs& a) {
 }
 
 void ReadTurkishWordsAgain(const SecondPassArgs& a) {
+    ReadZerosInNumbers(a.context, a.group);
     ReadDotlessIWithoutADot(a);
     JoinApostrophesIntoQuotes(a);
     ReadGForQ(a);

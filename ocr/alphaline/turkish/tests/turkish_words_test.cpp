@@ -336,6 +336,25 @@ TEST_F(TurkishWords, AQWithoutAUAfterItIsAG) {
     }
 }
 
+TEST_F(TurkishWords, ALetterOInANumberIsAZero) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"1.O", "1.0"},   {"O.O bu", "0.0 bu"}, {"(68o2o),", "(68020),"},
+        {"1O", "10"},     {"Oo", "Oo"},  // no digit, no stop between
+        {"o.", "o."},                    // a word's closing stop
+        {"l1On", "l1On"},                // other letters
+        {"O 1", "O 1"},                  // apart
+    };
+    for (const auto& [read, expect] : cases) {
+        resetLine();
+        turkishBuild({});
+        for (const char* r = read; *r; ++r)
+            add(*r, {});
+        turkish::ReadTurkishWordsAgain(args());
+        EXPECT_EQ(text(), expect) << read;
+        turkish::ReleaseLineRecognizer();
+    }
+}
+
 TEST_F(TurkishWords, CaseAlikeLettersTakeTheCaseOfTheirHeight) {
     // Letters 10 rows high stand at the x-height, 14 rows at the capitals' height; v V o O c C are read by
     // shape alone, so the reading's case is the classifier's guess.
