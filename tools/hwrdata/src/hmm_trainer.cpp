@@ -125,26 +125,44 @@ void assignRows(const std::vector<double>& x, int dim, const std::vector<double>
     });
 }
 
-// Lloyd's k-means over rows of `dim` doubles; centres start at evenly spaced rows of a fixed shuffle and
-// are fitted on every `stride`-th row of those that `fitted` marks (all when it is null); `owner` then gives
-// the nearest centre of every row, fitted or not.
-std::vector<double> kmeans(const std::vector<double>& x, int dim, int k, int rounds, int threads,
-                           uint64_t seed, std::vector<int>* owner, size_t stride = 1,
+// Key of a form, from what names it (character, form, writing code) and not from where it lies among the
+// others.
+uint64_t formKey(const SourceChar& c) {
+    return writerSeed(0x6B6D65616E73ull, c, -1);
+}
+
+// Key of the row `part` of what is keyed `whole` (splitmix64's finaliser over both).
+uint64_t rowKey(uint64_t whole, uint64_t part) {
+    uint64_t x = whole ^ (part * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull);
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
+// Lloyd's k-means over rows of `dim` doubles, each named by its key in `keys`. The rows fitted are those that
+// `fitted` marks (all when it is null) whose key, drawn through the seed, falls to one in `stride`; centres
+// start at the fitted rows of the smallest draws. Which rows are fitted and where the centres start thus
+// depend on each row's own key and not on the rows before it, so that a few rows coming or going move the
+// centres little, instead of drawing a new start for all of them. `owner` then gives the nearest centre of
+// every row, fitted or not.
+std::vector<double> kmeans(const std::vector<double>& x, const std::vector<uint64_t>& keys, int dim, int k,
+                           int rounds, int threads, uint64_t seed, std::vector<int>* owner, size_t stride = 1,
                            const std::vector<char>* fitted = nullptr) {
     const size_t n = x.size() / static_cast<size_t>(dim);
+    std::vector<std::pair<uint64_t, size_t>> drawn;
+    for (size_t i = 0; i < n; ++i) {
+        const uint64_t d = rowKey(seed, keys[i]);
+        if ((!fitted || (*fitted)[i]) && d % std::max<size_t>(stride, 1) == 0) drawn.push_back({d, i});
+    }
     std::vector<size_t> fit;
-    for (size_t i = 0, seen = 0; i < n; ++i)
-        if ((!fitted || (*fitted)[i]) && seen++ % std::max<size_t>(stride, 1) == 0) fit.push_back(i);
+    for (const auto& [d, i] : drawn)
+        fit.push_back(i);
     k = static_cast<int>(std::min<size_t>(static_cast<size_t>(k), fit.size()));
     std::vector<double> c(static_cast<size_t>(k) * dim, 0.0);
     if (k == 0) return c;
-    std::vector<size_t> order = fit;
-    Random r(seed);
-    for (size_t i = order.size(); i > 1; --i)
-        std::swap(order[i - 1], order[r.next() % i]);
+    std::partial_sort(drawn.begin(), drawn.begin() + k, drawn.end());
     for (int j = 0; j < k; ++j)
-        std::copy_n(&x[order[static_cast<size_t>(j) * order.size() / k] * dim], dim,
-                    &c[static_cast<size_t>(j) * dim]);
+        std::copy_n(&x[drawn[static_cast<size_t>(j)].second * dim], dim, &c[static_cast<size_t>(j) * dim]);
     std::vector<int> own(n, 0);
     for (int round = 0; round < rounds; ++round) {
         assignRows(x, dim, c, k, fit, threads, own);
@@ -310,18 +328,21 @@ int32_t alignCost(const std::vector<const uint8_t*>& comps, const std::vector<ui
 // Codebook of 32 vectors of `dim` values for one pre-classification feature, its clusters of forms and
 // distance rows, laid out as the feature's block for `formOfSeq`. The codebook, the clusters and their rows
 // are fitted on the forms that `shared` marks; the others take their nearest cluster.
-void preclassFeature(const std::vector<Form>& forms, const std::vector<char>& shared, int dim, int threads,
-                     uint64_t seed, const std::function<const int16_t*(const Sample&)>& get,
+void preclassFeature(const std::vector<Form>& forms, const std::vector<uint64_t>& formKeys,
+                     const std::vector<char>& shared, int dim, int threads, uint64_t seed,
+                     const std::function<const int16_t*(const Sample&)>& get,
                      const std::vector<int>& formOfSeq, uint32_t limit, std::vector<int16_t>& book,
                      std::vector<uint8_t>& blocks) {
     const int K = hwr::kCodewords;
     std::vector<double> x;
+    std::vector<uint64_t> keys;
     for (size_t f = 0; f < forms.size(); ++f)
         for (size_t i = 0; shared[f] && i < forms[f].train.size(); i += 2) {
             const int16_t* v = get(forms[f].train[i]);
             x.insert(x.end(), v, v + dim);
+            keys.push_back(rowKey(formKeys[f], i));
         }
-    std::vector<double> centres = kmeans(x, dim, K, 10, threads, seed, nullptr);
+    std::vector<double> centres = kmeans(x, keys, dim, K, 10, threads, seed, nullptr);
     centres.resize(static_cast<size_t>(K) * dim, 0.0);
     std::vector<int16_t> words;
     for (double v : centres)
@@ -344,7 +365,7 @@ void preclassFeature(const std::vector<Form>& forms, const std::vector<char>& sh
             hist[f * K + q] = n > 0 ? counts[f * K + q] / n : 1.0 / K;
     });
     std::vector<int> owner;
-    kmeans(hist, K, kClusters, 8, threads, seed + 1, &owner, 1, &shared);
+    kmeans(hist, formKeys, K, kClusters, 8, threads, seed + 1, &owner, 1, &shared);
     std::vector<double> pc(static_cast<size_t>(kClusters) * K, 0.5);
     for (size_t f = 0; f < forms.size(); ++f)
         for (int q = 0; shared[f] && q < K; ++q)
@@ -380,9 +401,11 @@ std::vector<int16_t> trainDirectionCodebook(const std::vector<SourceChar>& chars
     const std::vector<uint8_t> circleBytes = littleEndian(circle);
     const hwr::DataView circleView{circleBytes.data(), static_cast<uint32_t>(circleBytes.size())};
     std::vector<std::vector<double>> stepsOf(chars.size());
+    std::vector<std::vector<uint64_t>> keysOf(chars.size());
     toolparallel::parallelFor(chars.size(), threads, [&](size_t f, int w) {
         if (!shared[f]) return;
         auto t = std::make_unique<Trajectory>();
+        const uint64_t key = formKey(chars[f]);
         for (const IntInk& ink : augment(chars[f], 2, o.seed, o.distortion, o.area)) {
             if (!trajectoryOf(*works[static_cast<size_t>(w)], ink, *t)) continue;
             point_type work[249];
@@ -391,14 +414,19 @@ std::vector<int16_t> trainDirectionCodebook(const std::vector<SourceChar>& chars
             for (int i = 0; i < k; ++i) {
                 stepsOf[f].push_back(work[i + 1].x - work[i].x);
                 stepsOf[f].push_back(work[i + 1].y - work[i].y);
+                keysOf[f].push_back(rowKey(key, keysOf[f].size()));
             }
         }
     });
     std::vector<double> steps;
-    for (const auto& s : stepsOf)
-        steps.insert(steps.end(), s.begin(), s.end());
+    std::vector<uint64_t> keys;
+    for (size_t f = 0; f < chars.size(); ++f) {
+        steps.insert(steps.end(), stepsOf[f].begin(), stepsOf[f].end());
+        keys.insert(keys.end(), keysOf[f].begin(), keysOf[f].end());
+    }
     stepsOf.clear();
-    std::vector<double> c = kmeans(steps, 2, K, 15, threads, o.seed, nullptr, 4);
+    keysOf.clear();
+    std::vector<double> c = kmeans(steps, keys, 2, K, 15, threads, o.seed, nullptr, 4);
     c.resize(2 * static_cast<size_t>(K), 0.0);
     std::vector<int16_t> book;
     for (size_t j = 0; j < c.size(); ++j)
@@ -496,11 +524,14 @@ int strokeComponents(const std::vector<SourceChar>& chars, const std::vector<cha
          {std::pair{StrokeKind::Digit, kDigitComponents}, std::pair{StrokeKind::Latin, kLatinComponents},
           std::pair{StrokeKind::Other, kOtherComponents}, std::pair{StrokeKind::Chinese, 0}}) {
         std::vector<double> rows;
+        std::vector<uint64_t> keys;
         std::vector<size_t> at;
         std::vector<char> fitted;
         for (size_t i = 0; i < sp.strokeAt.size(); ++i)
             if (strokeKind(chars[sp.strokeAt[i].first].script) == kind) {
                 at.push_back(i);
+                keys.push_back(rowKey(formKey(chars[sp.strokeAt[i].first]),
+                                      static_cast<uint64_t>(sp.strokeAt[i].second)));
                 fitted.push_back(shared[sp.strokeAt[i].first]);
                 rows.insert(rows.end(), sp.profiles.begin() + static_cast<long>(i * kDims),
                             sp.profiles.begin() + static_cast<long>((i + 1) * kDims));
@@ -511,7 +542,7 @@ int strokeComponents(const std::vector<SourceChar>& chars, const std::vector<cha
         const int want = kind == StrokeKind::Chinese ? kMaxStrokeComponents - components : k;
         std::vector<int> own;
         const std::vector<double> c =
-            kmeans(rows, kDims, want, 12, threads, seed, &own, kind == StrokeKind::Chinese ? 3 : 1,
+            kmeans(rows, keys, kDims, want, 12, threads, seed, &own, kind == StrokeKind::Chinese ? 3 : 1,
                    anyFitted ? &fitted : nullptr);
         for (size_t j = 0; j < at.size(); ++j)
             owner[at[j]] = components + own[j];
@@ -723,16 +754,20 @@ void measureHeldOut(const std::vector<Form>& forms, const ComponentSet& cs, cons
 }
 
 // Pre-classification.
-void preclassTables(const std::vector<Form>& forms, const std::vector<char>& shared, int threads,
-                    uint64_t seed, const std::vector<int>& formOfSeq, uint32_t seqLimit, HmmTables& out) {
+void preclassTables(const std::vector<SourceChar>& chars, const std::vector<Form>& forms,
+                    const std::vector<char>& shared, int threads, uint64_t seed,
+                    const std::vector<int>& formOfSeq, uint32_t seqLimit, HmmTables& out) {
+    std::vector<uint64_t> formKeys;
+    for (const SourceChar& c : chars)
+        formKeys.push_back(formKey(c));
     for (int a = 0; a < hwr::kTrajFeatures; ++a)
         preclassFeature(
-            forms, shared, 8, threads, seed + 100 + static_cast<uint64_t>(a),
+            forms, formKeys, shared, 8, threads, seed + 100 + static_cast<uint64_t>(a),
             [a](const Sample& s) { return s.features.traj[a]; }, formOfSeq, seqLimit, out.trajCodebooks,
             out.trajClusters);
     for (int f = 0; f < hwr::kImageFeatures; ++f)
         preclassFeature(
-            forms, shared, 16, threads, seed + 200 + static_cast<uint64_t>(f),
+            forms, formKeys, shared, 16, threads, seed + 200 + static_cast<uint64_t>(f),
             [f](const Sample& s) { return s.features.image[f]; }, formOfSeq, seqLimit, out.imageCodebooks,
             out.imageClusters);
 }
@@ -776,7 +811,7 @@ HmmTables trainHmmTables(const std::vector<SourceChar>& chars, const std::vector
 
     const ModelWords mw = layOutModels(forms, cs, formOfSeq, seqLimit, out, r);
     measureHeldOut(forms, cs, mw, out, threads, r);
-    preclassTables(forms, shared, threads, o.seed, formOfSeq, seqLimit, out);
+    preclassTables(chars, forms, shared, threads, o.seed, formOfSeq, seqLimit, out);
     return out;
 }
 

@@ -1,7 +1,7 @@
 // HMM training on a few synthetic forms: the tables hold together the way the kernel's matcher reads
 // them, the right model scores inside the cost range on new writers, forms the trajectory cannot join get
 // the always-500 model, joined forms move none of the shared tables, and the result does not depend on the
-// thread count.
+// thread count nor on the order the forms come in.
 #include "hwrdata/hmm_trainer.h"
 
 #include <gtest/gtest.h>
@@ -264,6 +264,45 @@ TEST(HmmTrainer, JoinedFormsLeaveTheSharedTablesAlone) {
     const uint32_t z = modelOf(a, 2 * (chars.size() - 2)).components.at(0),
                    o = modelOf(a, 2 * (chars.size() - 1)).components.at(0);
     EXPECT_TRUE(m.components[0] == z || m.components[0] == o) << m.components[0];
+}
+
+TEST(HmmTrainer, SameTablesWhateverTheOrderOfTheForms) {
+    // Every fit starts from rows picked by their own keys, not by where they lie among the others: started
+    // from a shuffle of the rows' places, a form added or left out moved the places of all the forms after it
+    // and drew new starts for every codebook, cluster and component, so that one letter form less changed
+    // the digits' costs. The forms given the other way round must give the same tables.
+    const double B = kSourceBox;
+    std::vector<SourceChar> chars = forms();
+    chars.push_back(form(U'2', {twoCourse()}, Script::Digit));
+    chars.push_back(form(U'z', {twoCourse()}, Script::LatinLower));
+    chars.push_back(
+        form(U'o', {arc(0.5 * B, 0.6 * B, 0.25 * B, -M_PI / 2, 1.5 * M_PI, 30)}, Script::LatinLower));
+    const std::vector<SourceChar> reversed(chars.rbegin(), chars.rend());
+    const HmmTables a = train(chars, 2).tables, b = train(reversed, 2).tables;
+    EXPECT_EQ(a.directionCodebook, b.directionCodebook);
+    EXPECT_EQ(a.trajCodebooks, b.trajCodebooks);
+    EXPECT_EQ(a.imageCodebooks, b.imageCodebooks);
+    EXPECT_EQ(a.connectorBase, b.connectorBase);
+    const size_t n = chars.size(), L = a.seqLimit;
+    ASSERT_EQ(b.seqLimit, L);
+    for (size_t f = 0; f < n; ++f) {
+        const size_t g = n - 1 - f;  // the form's place in `reversed`
+        EXPECT_EQ(modelOf(a, 2 * f).components, modelOf(b, 2 * g).components) << f;
+        EXPECT_EQ(modelOf(a, 2 * f).states, modelOf(b, 2 * g).states) << f;
+    }
+    // Each form's pre-classification costs: the row of its cluster, whatever the cluster's number.
+    for (size_t feature = 0; feature < 24; ++feature) {
+        const auto& ca = feature < 8 ? a.trajClusters : a.imageClusters;
+        const auto& cb = feature < 8 ? b.trajClusters : b.imageClusters;
+        const size_t base = (feature < 8 ? feature : feature - 8) * (L + 8192);
+        for (size_t f = 0; f < n; ++f) {
+            const size_t g = n - 1 - f;
+            for (size_t q = 0; q < 32; ++q)
+                EXPECT_EQ(ca[base + L + 256 * q + ca[base + 2 * f]],
+                          cb[base + L + 256 * q + cb[base + 2 * g]])
+                    << feature << " " << f << " " << q;
+        }
+    }
 }
 
 TEST(HmmTrainer, SameTablesWhateverTheThreads) {
