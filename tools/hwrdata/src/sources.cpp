@@ -15,6 +15,7 @@
 #include "hwrdata/kana_glyphs.h"
 #include "hwrdata/kanjivg_source.h"
 #include "hwrdata/latin_glyphs.h"
+#include "hwrdata/left_out_forms.h"
 #include "hwrdata/stroke_variants.h"
 
 namespace hwrdata {
@@ -174,6 +175,7 @@ std::optional<SourceSet> loadSources(const SourceOptions& options, std::string* 
     for (auto& c : buildJoinedForms(&set.warnings))
         set.chars.push_back(std::move(c));
     tagSource(set.chars, drawn, kDrawnSource);
+    set.chars.erase(std::remove_if(set.chars.begin(), set.chars.end(), leftOutForm), set.chars.end());
     if (!options.realInk.empty()) {
         std::vector<RealSample> samples;
         if (!readRealSamples(options.realInk, &samples, error)) return std::nullopt;
