@@ -73,6 +73,14 @@ int partnerAt(const ComponentRecord* g, std::uint16_t partner) {
     return -1;
 }
 
+// Whether a glyph is a mark that opens a word: one of kWordOpens with a space or the line's start before it.
+bool opensWord(const LineRecognitionContext* context, const ComponentRecord* g) {
+    const Profile& p = *context->profile;
+    if (g->candidateCount == 0 || g->candidates[0] >= p.classCount) return false;
+    const auto c = static_cast<char>(p.classToCode[g->candidates[0]] & 0xFF);
+    return c && std::strchr(kWordOpens, c) && (!g->previous || g->previous->space);
+}
+
 // The glyph pass: capitals that stand among small letters are lowered, small letters among capitals
 // raised; Ğ, ğ, ı and the ASCII letters but i are left alone.
 void caseByNeighbours(const LineRecognitionContext* context, ComponentRecord* group) {
@@ -101,7 +109,8 @@ void caseByNeighbours(const LineRecognitionContext* context, ComponentRecord* gr
             const std::uint8_t tp = ClassTypeOf(context, P), tn = ClassTypeOf(context, N);
             if (pWord && nWord && tp == kSmall && tn == kSmall)
                 move = true;
-            else if (pWord && nWord && (tp == kCapital || tp == kSymbol) && tn == kSmall && after &&
+            else if (pWord && nWord && (tp == kCapital || (tp == kSymbol && !opensWord(context, P))) &&
+                     tn == kSmall && after &&
                      (after->space || ClassTypeOf(context, after) == kSmall ||
                       ClassTypeOf(context, after) == kSymbol))
                 move = true;

@@ -72,6 +72,27 @@ TEST_F(TurkishWords, SCedillaTakesTheCaseOfItsNeighbours) {
     }
 }
 
+TEST_F(TurkishWords, ADottedCapitalAfterAnOpeningMarkKeepsItsCase) {
+    // İ read close to i, after a mark or a capital and before small letters ("(İsveç", "Aİsv").
+    struct Case {
+        const char* before;
+        char expect;
+    };
+    const Case cases[] = {{" (", '\xDD'}, {"(", '\xDD'}, {"A", 'i'}, {"a-", 'i'}};
+    for (const Case& c : cases) {
+        resetLine();
+        turkishBuild({});
+        for (const char* b = c.before; *b; ++b)
+            add(*b, {});
+        ComponentRecord* g = add('\xDD', {{'\xDD', 1000}, {'i', 1100}});
+        word("sve");
+        add(' ', {});
+        turkish::NormalizeTurkishLetterCase(args());
+        EXPECT_EQ(static_cast<char>(context_.profile->classToCode[g->candidates[0]]), c.expect) << c.before;
+        turkish::ReleaseLineRecognizer();
+    }
+}
+
 TEST_F(TurkishWords, AnIWhoseGlyphShowsNoDotTakesL) {
     // The full tables read the l of the monospace faces (a flag serif on its top) as i, l close behind; an i
     // whose dot stands apart stays, and so does one on a slanted line.
