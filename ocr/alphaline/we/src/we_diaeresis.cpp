@@ -1,10 +1,11 @@
 // A diaeresis dot read as an apostrophe beside its letter, joined to the letter.
 #include "alphaline_we/we_diaeresis.h"
 
-#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "alphaline/components.h"
+#include "alphaline/glyph_grouping.h"
 
 namespace alphaline::we {
 
@@ -47,28 +48,27 @@ bool dotLike(const ComponentRecord* g) {
     return false;
 }
 
+// The glyph's bitmap, or (for a glyph that carries none) paper of its size kept in `blank`.
+const std::uint8_t* inkOf(const ComponentRecord* g, std::vector<std::uint8_t>* blank) {
+    if (g->bitmap) return g->bitmap;
+    blank->assign(static_cast<std::size_t>(g->width()) * g->height(), std::uint8_t{0xFF});
+    return blank->data();
+}
+
 // The dot's box and ink joined into the letter's, with a bitmap over both boxes.
 bool absorbDot(ComponentPool* pool, ComponentRecord* letter, ComponentRecord* dot) {
-    const int x0 = std::min(letter->xMin, dot->xMin), x1 = std::max(letter->xMax, dot->xMax);
-    const int y0 = std::min(letter->yMin, dot->yMin), y1 = std::max(letter->yMax, dot->yMax);
-    const int w = x1 - x0 + 1, h = y1 - y0 + 1;
-    auto* joined = static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(w) * h));
+    const std::int16_t boxL[4] = {letter->xMin, letter->yMax, letter->xMax, letter->yMin};
+    const std::int16_t boxD[4] = {dot->xMin, dot->yMax, dot->xMax, dot->yMin};
+    std::vector<std::uint8_t> blankL, blankD;
+    std::int16_t box[4];
+    std::uint8_t* joined = UnionGlyphBitmap(box, boxL, inkOf(letter, &blankL), boxD, inkOf(dot, &blankD));
     if (!joined) return false;
-    std::fill(joined, joined + static_cast<std::size_t>(w) * h, std::uint8_t{0xFF});
-    for (const ComponentRecord* part : {letter, dot}) {
-        if (!part->bitmap) continue;
-        const int pw = part->width();
-        for (int row = 0; row < part->height(); ++row)
-            for (int x = 0; x < pw; ++x)
-                if (part->bitmap[static_cast<std::size_t>(row) * pw + x] == 0)
-                    joined[static_cast<std::size_t>(part->yMin - y0 + row) * w + (part->xMin - x0 + x)] = 0;
-    }
     std::free(letter->bitmap);
     letter->bitmap = joined;
-    letter->xMin = static_cast<std::int16_t>(x0);
-    letter->xMax = static_cast<std::int16_t>(x1);
-    letter->yMin = static_cast<std::int16_t>(y0);
-    letter->yMax = static_cast<std::int16_t>(y1);
+    letter->xMin = box[0];
+    letter->yMax = box[1];
+    letter->xMax = box[2];
+    letter->yMin = box[3];
     letter->pixelCount += dot->pixelCount;
     DeleteComponent(pool, dot);
     return true;
