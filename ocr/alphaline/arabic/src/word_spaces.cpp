@@ -70,13 +70,17 @@ struct Word {
     int n = 0;
     int counts[5] = {};
     int lookAlikes = 0;
+    int letters = 0;  // Arabic letters that are no look-alikes
 
     int threshold() const { return n < 4 ? 1 : n / 2; }
     void add(ComponentRecord* r) {
         if (n >= 64) return;
         records[n++] = r;
         ++counts[typeOf(FirstClass(r))];
-        if (lookAlike(r)) ++lookAlikes;
+        if (lookAlike(r))
+            ++lookAlikes;
+        else if (typeOf(FirstClass(r)) == kArabic)
+            ++letters;
     }
 };
 
@@ -99,7 +103,7 @@ void arabicMode(Word& w) {
         // same alef read first as one of those).
         const bool tallSign =
             Ar(r).joinForm == kIsolated && ClassIsOneOf(FirstClass(r), {'{', '}', '#', '$'});
-        if ((ClassIsOneOf(FirstClass(r), {'l', 'I', '|', 0x0661}) || tallSign) &&
+        if ((ClassIsOneOf(FirstClass(r), {'l', 'I', '|', 0x0661, 0x0667}) || tallSign) &&
             !promoteFirst(r, k, [&](std::uint16_t c) { return c == alef; }) && Ar(r).joinForm == kIsolated &&
             (ClassIsOneOf(FirstClass(r), {'l', 'I'}) || tallSign))
             r->candidates[0] = alef;
@@ -142,11 +146,38 @@ bool alefsOutvoteArabic(const Word& w) {
            w.counts[kLatinDigit] == 0 && w.counts[kIndicDigit] == 0;
 }
 
+// A word whose Arabic-Indic digits are all sevens with an alef among their first five candidates, beside an
+// Arabic letter that is no look-alike and nothing Latin: the sevens are alefs (a Naskh face's اذا read ٧ذ٧).
+bool alefsReadSeven(const Word& w) {
+    const std::uint16_t alef = cls(0xFE8D), seven = cls(0x0667);
+    int sevens = 0, letters = 0;
+    for (int i = 0; i < w.n; ++i) {
+        const ComponentRecord* r = w.records[i];
+        const int k = FirstClass(r);
+        if (isIndicDigit(static_cast<std::uint16_t>(k))) {
+            bool alefAmong = false;
+            for (int s = 1; s < std::min<int>(r->candidateCount, 5); ++s)
+                alefAmong = alefAmong || r->candidates[s] == alef;
+            if (k != seven || !alefAmong) return false;
+            ++sevens;
+        } else if (typeOf(k) == kArabic && !lookAlike(r)) {
+            ++letters;
+        } else if (typeOf(k) == kLatinLetter || typeOf(k) == kLatinDigit) {
+            return false;
+        }
+    }
+    return sevens > 0 && letters > 0;
+}
+
 void endWord(Word& w) {
     if (w.n) {
         const int t = w.threshold(), t3 = w.n < 6 ? 1 : w.n / 3;
         const int* c = w.counts;
-        if ((w.lookAlikes > t && w.lookAlikes > c[kLatinDigit]) || c[kIndicDigit] > t3) {
+        const bool sevens = alefsReadSeven(w);
+        if (sevens) {
+            arabicMode(w);
+        } else if ((w.lookAlikes > t && w.lookAlikes > c[kLatinDigit] && w.letters == 0) ||
+                   c[kIndicDigit] > t3) {
             for (int i = 0; i < w.n; ++i)
                 if (lookAlike(w.records[i]))
                     promoteFirst(w.records[i], std::min<int>(w.records[i]->candidateCount, 3), isIndicDigit);

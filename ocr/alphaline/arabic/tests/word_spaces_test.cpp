@@ -170,6 +170,46 @@ TEST_F(WordSpacesTest, AnIsolatedBraceHashOrDollarOfAnArabicWordIsAnAlef) {
     EXPECT_EQ(best(joined), '$');
 }
 
+// اذا (alef, thal, alef): its two alefs are look-alikes of digits, but beside a letter that is none the word
+// stays Arabic; read ٧ذ٧, its sevens with an alef among their candidates are alefs. Look-alikes alone, and
+// sevens without an alef candidate, are digits.
+TEST_F(WordSpacesTest, AlefsBesideALetterAreNoArabicIndicDigits) {
+    emptyLine(400, 20);
+    // Each word is followed by a thal of its own, which a gap always ends a word before.
+    ComponentRecord* firstAlef = read(0, 5, {0xFE8D, 0x0667, 0x0661});
+    ComponentRecord* thal = read(8, 17, {0xFEAB, 0xFEF7});
+    ComponentRecord* lastAlef = read(20, 25, {0xFE8D, 0x0667});
+    gap(25, 40);
+    read(40, 49, {0xFEAB});
+    gap(49, 60);
+    ComponentRecord* firstSeven = read(60, 65, {0x0667, 0xFE8D, 0x0661});
+    read(68, 77, {0xFEAB, 0xFEF7});
+    ComponentRecord* lastSeven = read(80, 85, {0x0667, '|', 0x0668, 0xFE8D});
+    gap(85, 100);
+    read(100, 109, {0xFEAB});
+    gap(109, 120);
+    ComponentRecord* one = read(120, 125, {'1', 0x0661, 'l'});
+    ComponentRecord* o = read(126, 131, {'o', 0x0665});
+    ComponentRecord* zero = read(132, 137, {'0', 'o', 0x0660});
+    gap(131, 150);
+    read(150, 159, {0xFEAB});
+    gap(159, 170);
+    ComponentRecord* bareSeven = read(170, 175, {0x0667, 0x0661});
+    read(178, 187, {0xFEAB, 0xFEF7});
+    ComponentRecord* otherSeven = read(190, 195, {0x0667, 0x0668});
+    ResolveMixedScriptWords(line_);
+    EXPECT_EQ(best(firstAlef), 0xFE8D);
+    EXPECT_EQ(best(thal), 0xFEAB);
+    EXPECT_EQ(best(lastAlef), 0xFE8D);
+    EXPECT_EQ(best(firstSeven), 0xFE8D);
+    EXPECT_EQ(best(lastSeven), 0xFE8D);
+    EXPECT_EQ(best(one), 0x0661);
+    EXPECT_EQ(best(o), 0x0665);
+    EXPECT_EQ(best(zero), 0x0660);
+    EXPECT_EQ(best(bareSeven), 0x0667);
+    EXPECT_EQ(best(otherSeven), 0x0667);
+}
+
 TEST_F(WordSpacesTest, SmallMarksAreSettledByTheirHeight) {
     emptyLine(200, 40);
     struct Case {
