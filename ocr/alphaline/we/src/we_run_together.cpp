@@ -17,6 +17,7 @@ namespace {
 constexpr int kLongestPart = 39;
 constexpr int kLongestPiece = 40;
 constexpr int kMostCuts = 10;
+constexpr int kDanishAfGap = 1;  // columns between a leading af and the rest
 
 enum class WordEnd { kOrdinary, kHyphen, kLineEnd };
 
@@ -101,7 +102,17 @@ class Splitter {
         return insertSpaceBefore(pool_, right, x0);
     }
 
-    // The language's leading one-letter word (or the Norwegian trailing i): the split position, or 0.
+    // The Danish preposition af run into the next word (af plugin read afplugin): the rest is accepted and
+    // stands apart from the f (the f's hook often touches the next letter within a word).
+    bool danishAf(const RunWord& w) const {
+        const std::string& t = w.text;
+        if (t.size() < 4 || (t[0] != 'a' && t[0] != 'A') || t[1] != 'f') return false;
+        const int gap = w.glyphs[2]->xMin - w.glyphs[1]->xMax;
+        return (italic_ || gap >= kDanishAfGap) && accepted(t.substr(2));
+    }
+
+    // The language's leading one-letter word (the Danish and Norwegian i, also the Danish af; or the
+    // Norwegian trailing i): the split position, or 0.
     bool oneLetterWord(const RunWord& w, int* at) const {
         const int n = static_cast<int>(w.text.size());
         const auto first = static_cast<std::uint8_t>(w.text[0]);
@@ -118,6 +129,13 @@ class Splitter {
                 leading = first == 0xE8 || first == 'e' || first == 'i';
                 break;
             case 9:
+                leading = first == 'i' && notHyphen && n >= 4;
+                break;
+            case 10:
+                if (danishAf(w)) {
+                    *at = 2;
+                    return true;
+                }
                 leading = first == 'i' && notHyphen && n >= 4;
                 break;
             default:

@@ -156,6 +156,12 @@ TEST_F(WordPasses, RunTogetherWordsSplitIntoListedOnes) {
         {6, {"casa", "grande"}, "casagrande", {1, 1, 1, 9, 1, 1, 1, 1, 1}, 0, "casa grande"},
         {6, {"casa", "grande"}, "casagrande", {1, 1, 1, 8, 1, 1, 1, 1, 1}, 0, "casagrande"},
         {2, {"homme"}, "l'homme", {9, 9, 1, 1, 1, 1}, 0, "l'homme"},
+        // Danish af apart from the rest by a column, and i by two, as the Norwegian i.
+        {10, {"plugin"}, "afplugin", {1, 1, 1, 1, 1, 1, 1}, 0, "af plugin"},
+        {10, {"plugin"}, "afplugin", {1, 0, 1, 1, 1, 1, 1}, 0, "afplugin"},
+        {10, {"plugin"}, "Afplugin", {1, 1, 1, 1, 1, 1, 1}, 0, "Af plugin"},
+        {10, {"forhold"}, "iforhold", {2, 1, 1, 1, 1, 1, 1}, 0, "i forhold"},
+        {10, {"forhold"}, "iforhold", {1, 1, 1, 1, 1, 1, 1}, 0, "iforhold"},
     };
     for (const Case& c : cases) {
         freshLine();
