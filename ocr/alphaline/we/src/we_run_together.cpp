@@ -58,7 +58,8 @@ class Splitter {
     // False when a space record could not be inserted (the pass ends).
     bool examine(const RunWord& w) {
         const int n = static_cast<int>(w.text.size());
-        if (n < 3 || (n <= 30 && accepted(w.text))) return true;
+        if (n < 3) return true;
+        if (n <= 30 && accepted(w.text)) return compoundGap(w);
         int at = 0;
         if (oneLetterWord(w, &at)) return split(w, at);
         std::vector<int> gaps(static_cast<std::size_t>(n - 1));
@@ -83,6 +84,20 @@ class Splitter {
     }
 
   private:
+    // A word read only as a Danish, Norwegian or Dutch compound is still parted at its widest gap when that
+    // gap is a word gap at least and both sides are accepted (ikke forbundet read ikkeforbundet).
+    bool compoundGap(const RunWord& w) {
+        if (CheckWesternWord(BuildWordLists(), s_, w.text.c_str()) == 1) return true;
+        const int n = static_cast<int>(w.text.size());
+        int widest = 0, j = 0;
+        for (int i = 1; i < n; ++i) {
+            const int g = w.glyphs[i]->xMin - w.glyphs[i - 1]->xMax;
+            if (g > widest) widest = g, j = i - 1;
+        }
+        if (widest < 2 || widest < threshold_) return true;
+        if (!accepted(w.text.substr(0, j + 1)) || !accepted(w.text.substr(j + 1))) return true;
+        return split(w, j + 1);
+    }
     // A word the check accepts, or a Danish, Norwegian or Dutch compound (filstatusinformation was cut
     // into "fil status information").
     bool accepted(const std::string& t) const {

@@ -172,6 +172,17 @@ TEST_F(WordPasses, RunTogetherWordsSplitIntoListedOnes) {
     }
 }
 
+// A word read only as a compound is parted at a word gap (10 columns here), not at a narrower one.
+TEST_F(WordPasses, RunTogetherCompoundsPartAtAWordGap) {
+    for (const int gap : {10, 9}) {
+        freshLine();
+        lists(10, {"ikke", "forbundet"}, {"forbundet"});
+        lineWithGaps("ikkeforbundet", {1, 1, 1, gap, 1, 1, 1, 1, 1, 1, 1, 1});
+        SplitRunTogetherWords(group_, &pool_, 0, 10, 10);
+        EXPECT_EQ(text(), gap == 10 ? "ikke forbundet" : "ikkeforbundet") << gap;
+    }
+}
+
 // A Danish, Norwegian or Dutch compound stays whole; unread as one, it is cut where its gaps are wider.
 TEST_F(WordPasses, RunTogetherCompoundsStayWhole) {
     struct Case {
