@@ -46,14 +46,14 @@ LigatureOfH LigatureReadAsH(const ComponentRecord* g, int xHeight, int tallHeigh
 }
 
 void SpellOutLigaturesReadAsH(const LineRecognitionContext* context, ComponentRecord* group,
-                              ComponentPool* pool, std::uint8_t italic) {
+                              ComponentPool* pool, std::uint8_t italic, bool flOnly) {
     int x = 0, t = 0;
     if (italic || !context->state || !MeasureCaseHeights(context, group, &x, &t)) return;
     const std::uint16_t h = ClassOfCode(*context->profile, 'h');
     for (ComponentRecord* g = group->firstChild; g; g = g->next) {
         if (g->space || g->candidateCount == 0 || g->candidates[0] != h) continue;
         const LigatureOfH ligature = LigatureReadAsH(g, x, t);
-        if (ligature == LigatureOfH::kNone) continue;
+        if (ligature == LigatureOfH::kNone || (flOnly && ligature != LigatureOfH::kFl)) continue;
         WordSuggestion spelt{};
         std::memcpy(spelt.text, ligature == LigatureOfH::kFi ? "fi" : "fl", 3);
         spelt.edits[0] = {0, kOneForTwo};

@@ -10,6 +10,7 @@
 #include "alphaline/components.h"
 #include "alphaline/digits_in_numbers.h"
 #include "alphaline/glyph_splitting.h"
+#include "alphaline/ligatures_read_as_h.h"
 #include "alphaline/second_words.h"
 #include "alphaline/word_list_file.h"
 
@@ -317,6 +318,7 @@ void ReadDotlessIWithoutADot(const SecondPassArgs& a) {
 }
 
 void ReadTurkishWordsAgain(const SecondPassArgs& a) {
+    SpellOutLigaturesReadAsH(a.context, a.group, a.pool, a.italic, true);
     ReadZerosInNumbers(a.context, a.group);
     ReadDotlessIWithoutADot(a);
     JoinApostrophesIntoQuotes(a);

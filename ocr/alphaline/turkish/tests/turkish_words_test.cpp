@@ -376,6 +376,24 @@ TEST_F(TurkishWords, ALetterOInANumberIsAZero) {
     }
 }
 
+TEST_F(TurkishWords, AnFlLigatureReadAsHIsSpeltOutAndFiIsLeft) {
+    // Drawn at 24 pt in EB Garamond beside a drawn n and d: fl read h becomes fl; the fi shape stays h,
+    // for f joined to a dotless i takes it too (the list pass after it spells that out).
+    const std::pair<const char*, const char*> cases[] = {{"fl", "fl"}, {"fi", "h"}, {"h", "h"}};
+    for (const auto& [drawn, after] : cases) {
+        resetLine();
+        turkishBuild({});
+        ASSERT_NE(addDrawn("n", "EB Garamond", 24, {{'n', 500}}), nullptr);
+        add(' ', {});
+        ASSERT_NE(addDrawn(drawn, "EB Garamond", 24, {{'h', 900}}), nullptr);
+        add(' ', {});
+        ASSERT_NE(addDrawn("d", "EB Garamond", 24, {{'d', 500}}), nullptr);
+        turkish::ReadTurkishWordsAgain(args());
+        EXPECT_EQ(text(), std::string("n ") + after + " d") << drawn;
+        turkish::ReleaseLineRecognizer();
+    }
+}
+
 TEST_F(TurkishWords, CaseAlikeLettersTakeTheCaseOfTheirHeight) {
     // Letters 10 rows high stand at the x-height, 14 rows at the capitals' height; v V o O c C are read by
     // shape alone, so the reading's case is the classifier's guess.

@@ -18,8 +18,9 @@ enum class LigatureOfH { kNone, kFi, kFl };
 LigatureOfH LigatureReadAsH(const ComponentRecord* glyph, int xHeight, int tallHeight);
 
 // On an upright line whose capitals (or ascenders) tell its x-height, each glyph read as h that
-// LigatureReadAsH names is spelt out as the ligature's two letters (the glyph's box cut in two).
+// LigatureReadAsH names is spelt out as the ligature's two letters (the glyph's box cut in two); with
+// `flOnly`, fl alone (for a build whose f joined to a dotless i takes fi's shape).
 void SpellOutLigaturesReadAsH(const LineRecognitionContext* context, ComponentRecord* group,
-                              ComponentPool* pool, std::uint8_t italic);
+                              ComponentPool* pool, std::uint8_t italic, bool flOnly = false);
 
 }  // namespace alphaline

@@ -37,8 +37,9 @@ void JoinApostrophesIntoQuotes(const SecondPassArgs& args);
 // A small q in a word that no u follows is a g (Turkish spells no word with q, and the words it borrows
 // write it before u: quiet, query; the open tail of a monospace g reads as a q's).
 void ReadGForQ(const SecondPassArgs& args);
-// The build's script pass: zeros read as O in numbers (ReadZerosInNumbers), the undotted i, the quotation
-// marks, the g, the stops, then the dotless i spelt out.
+// The build's script pass: the fl ligature read as h (SpellOutLigaturesReadAsH, fl alone), zeros read as O
+// in numbers (ReadZerosInNumbers), the undotted i, the quotation marks, the g, the stops, then the dotless i
+// spelt out.
 void ReadTurkishWordsAgain(const SecondPassArgs& args);
 
 // The build's word-correction classes as code lists (relaxed threshold, case told by size, joinable marks).
