@@ -80,6 +80,9 @@ const SecondBuildSpec& BuildSpec() {
         s.steps.caseChangeSplit = true;
         s.steps.runTogetherSplit = true;
         s.steps.recordWordGap = true;
+        // The Western European word spaces: a word-wide space beside a dash stays (a word space before an
+        // option: "a --data" was read "a--data" on every face), and so does one before a file name's dot.
+        s.steps.westernWordSpaces = true;
         // Word passes.
         s.words = &WordSpec();
         s.relaxedCorrection = kRelaxedCorrectionCodes;

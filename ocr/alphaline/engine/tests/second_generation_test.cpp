@@ -585,7 +585,7 @@ TEST(SecondGenerationPipeline, SpuriousSpacesInNumbersAndBeforePunctuation) {
 // least three quarters of the mean width of the line's spaces beside no dash and before no stop, one before a
 // full stop or a comma that a glyph follows when it is at least that mean: a word space before an option
 // (--help) or a file name (.link) is no gap inside a hyphenated word or before a sentence's stop. Numbers
-// keep their rule; the Central European build drops every such space.
+// keep their rule. The Central European build keeps such spaces too, and drops the narrow ones.
 TEST(SecondGenerationPipeline, WesternWordWideSpacesBesideADashStay) {
     struct Case {
         const char* line;  // characters; ' ' a space record 4 pixels wide, '^' one 1 pixel wide
@@ -593,10 +593,11 @@ TEST(SecondGenerationPipeline, WesternWordWideSpacesBesideADashStay) {
         const char* kept;
     };
     const Case cases[] = {
-        {"a b --c", true, "a b --c"}, {"a b --c", false, "a b--c"}, {"a b^-c", true, "a b-c"},
-        {"a b ^-c", true, "a b -c"},  {"a- b c", true, "a- b c"},   {"a b .c", true, "a b .c"},
-        {"a b^.", true, "a b."},      {"a b .", true, "a b."},      {"a b . c", true, "a b. c"},
-        {"a b .c", false, "a b.c"},   {"a -", true, "a-"},          {"1 2 a b", true, "12 a b"},
+        {"a b --c", true, "a b --c"}, {"a b --c", false, "a b --c"}, {"a b^-c", true, "a b-c"},
+        {"a b^-c", false, "a b-c"},   {"a b ^-c", true, "a b -c"},   {"a- b c", true, "a- b c"},
+        {"a b .c", true, "a b .c"},   {"a b^.", true, "a b."},       {"a b .", true, "a b."},
+        {"a b . c", true, "a b. c"},  {"a b .c", false, "a b .c"},   {"a -", true, "a-"},
+        {"1 2 a b", true, "12 a b"},
     };
     we::AcquireLineRecognizer(6);
     ce::AcquireLineRecognizer(2);
