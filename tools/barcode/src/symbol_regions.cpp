@@ -6,6 +6,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
+
 namespace barcodetool {
 
 namespace {
@@ -29,7 +33,65 @@ std::uint8_t AbsoluteDifference(std::uint8_t a, std::uint8_t b) {
     return static_cast<std::uint8_t>(std::max(a, b) - std::min(a, b));
 }
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define BARCODE_GRADIENT_AVX2 1
+// |a - b| of 32 bytes added to the sixteen-bit sums at `sums` (32 of them).
+__attribute__((target("avx2"))) inline void AddDifferences(__m256i a, __m256i b, std::uint16_t* sums) {
+    const __m256i d = _mm256_or_si256(_mm256_subs_epu8(a, b), _mm256_subs_epu8(b, a));
+    // Columns 0-15 and 16-31 of the step, each widened to sixteen bits.
+    auto* s = reinterpret_cast<__m256i*>(sums);
+    _mm256_storeu_si256(
+        s, _mm256_add_epi16(_mm256_loadu_si256(s), _mm256_cvtepu8_epi16(_mm256_castsi256_si128(d))));
+    _mm256_storeu_si256(s + 1, _mm256_add_epi16(_mm256_loadu_si256(s + 1),
+                                                _mm256_cvtepu8_epi16(_mm256_extracti128_si256(d, 1))));
+}
+
+// AddRowGradients' columns 32 at a time with the wider vector units from column 1 while 33 remain, then 16
+// while 17 remain: the same whole-number sums. Answers the column it stopped at.
+__attribute__((target("avx2"))) int GradientThirtyTwos(const std::uint8_t* up, const std::uint8_t* row,
+                                                       const std::uint8_t* down, std::uint16_t* across,
+                                                       std::uint16_t* along, int width) {
+#define BARCODE_LOAD32(p) _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))
+    int x = 1;
+    for (; x + 33 <= width; x += 32) {
+        AddDifferences(BARCODE_LOAD32(row + x + 1), BARCODE_LOAD32(row + x - 1), across + x);
+        AddDifferences(BARCODE_LOAD32(down + x), BARCODE_LOAD32(up + x), along + x);
+    }
+#undef BARCODE_LOAD32
+    // And sixteen more while 17 remain, so that at most sixteen are left one at a time.
+    if (x + 17 <= width) {
+        auto sixteen = [](const std::uint8_t* a, const std::uint8_t* b) {
+            const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+            const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+            return _mm_or_si128(_mm_subs_epu8(va, vb), _mm_subs_epu8(vb, va));
+        };
+        auto* a = reinterpret_cast<__m256i*>(across + x);
+        auto* b = reinterpret_cast<__m256i*>(along + x);
+        _mm256_storeu_si256(a, _mm256_add_epi16(_mm256_loadu_si256(a),
+                                                _mm256_cvtepu8_epi16(sixteen(row + x + 1, row + x - 1))));
+        _mm256_storeu_si256(
+            b, _mm256_add_epi16(_mm256_loadu_si256(b), _mm256_cvtepu8_epi16(sixteen(down + x, up + x))));
+        x += 16;
+    }
+    return x;
+}
+#endif
+
 }  // namespace
+
+void AddRowGradients(const std::uint8_t* __restrict up, const std::uint8_t* __restrict row,
+                     const std::uint8_t* __restrict down, std::uint16_t* __restrict across,
+                     std::uint16_t* __restrict along, int width) {
+    int x = 1;
+#if defined(BARCODE_GRADIENT_AVX2)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) x = GradientThirtyTwos(up, row, down, across, along, width);
+#endif
+    for (; x + 1 < width; ++x) {
+        across[x] = static_cast<std::uint16_t>(across[x] + AbsoluteDifference(row[x + 1], row[x - 1]));
+        along[x] = static_cast<std::uint16_t>(along[x] + AbsoluteDifference(down[x], up[x]));
+    }
+}
 
 std::vector<Region> SymbolRegions(const GrayPicture& gray, int most, bool* barsAnywhere) {
     const int w = gray.width, h = gray.height;
@@ -65,14 +127,7 @@ std::vector<Region> SymbolRegions(const GrayPicture& gray, int most, bool* barsA
     };
     for (int y = 1; y + 1 < h; ++y) {
         const std::uint8_t* up = gray.gray.data() + static_cast<size_t>(y - 1) * w;
-        const std::uint8_t* row = up + w;
-        const std::uint8_t* down = row + w;
-        std::uint16_t* across = acrossColumn.data();
-        std::uint16_t* along = alongColumn.data();
-        for (int x = 1; x + 1 < w; ++x) {
-            across[x] = static_cast<std::uint16_t>(across[x] + AbsoluteDifference(row[x + 1], row[x - 1]));
-            along[x] = static_cast<std::uint16_t>(along[x] + AbsoluteDifference(down[x], up[x]));
-        }
+        AddRowGradients(up, up + w, up + 2 * w, acrossColumn.data(), alongColumn.data(), w);
         ++rowsHeld;
         if (y + 2 == h || (y + 1) % cell == 0 || rowsHeld == kColumnRows) intoCells(y / cell);
     }

@@ -4,6 +4,7 @@
 // object beside a symbol does not hide it from the reader's row scan.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "barcodetool/picture.h"
@@ -20,6 +21,12 @@ struct Region {
 // too far for an area but not for a row (or stand as sparse as POSTNET's); in a picture under 3 pixels high
 // or wide, which is too small to tell, they may be anywhere.
 std::vector<Region> SymbolRegions(const GrayPicture& gray, int most, bool* barsAnywhere = nullptr);
+
+// One row's gradients added to each column's sums, columns 1 to width - 2: across, the difference of the
+// pixels left and right of it in `row`; along, of the pixels above (`up`) and below (`down`). 32 columns a
+// step with the wider vector units where the processor has them; the sums wrap at 16 bits.
+void AddRowGradients(const std::uint8_t* up, const std::uint8_t* row, const std::uint8_t* down,
+                     std::uint16_t* across, std::uint16_t* along, int width);
 
 // The part of `gray` inside `region`.
 GrayPicture Crop(const GrayPicture& gray, const Region& region);
