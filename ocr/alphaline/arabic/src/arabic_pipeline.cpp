@@ -39,6 +39,7 @@ bool RecognizeLinePipeline(ArabicMatcher* matcher, ocr::OcrImage image, Componen
         ok = SplitLamWithFinalAlefMaksura(pool, line);
         ResolveUnloopedFeh(line);
         ResolveRisingSad(line, m);
+        ResolveHeadlessAin(line);
         ResolveShortTah(line, m);
         ResolveDalAndAlefMaksuraByWidth(line);
         ResolveLowAlef(line);

@@ -714,6 +714,15 @@ void ResolveShortTah(ComponentRecord* line, const LineMeasures& m) {
     }
 }
 
+void ResolveHeadlessAin(ComponentRecord* line) {
+    for (ComponentRecord* r = line->firstChild; r; r = r->next) {
+        if (!IsBody(r) || !is(r, {0xFEC9, 0xFECA, 0xFECD, 0xFECE}) ||
+            100 * static_cast<std::int64_t>(Ar(r).twoRunRowShare) >= 65536)
+            continue;
+        promote(r, pair(r, 0xFEAD, 0xFEAE), kShortTahCandidates);
+    }
+}
+
 void ResolveRisingSad(ComponentRecord* line, const LineMeasures& m) {
     for (ComponentRecord* r = line->firstChild; r; r = r->next) {
         if (!IsBody(r) || !(Ar(r).strokeFlags & kRises) || !inRange(r, 0xFEB9, 0xFEC0)) continue;

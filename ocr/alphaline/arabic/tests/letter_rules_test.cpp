@@ -701,6 +701,40 @@ TEST_F(LetterRulesTest, ARisingSadOrDadReadsTahOrZah) {
     }
 }
 
+// An end-form ain's head crosses two strokes on its rows: an isolated or final ain or ghain on a body without
+// such rows takes the reh of its form among its next three candidates; one with such rows, one whose reh is
+// fifth and a medial one keep their reading.
+TEST_F(LetterRulesTest, AnEndFormAinWithoutItsHeadReadsReh) {
+    struct Case {
+        std::initializer_list<std::uint16_t> read;
+        std::uint8_t form;
+        int twoRunRowPercent;
+        std::uint16_t expected;
+    };
+    const Case cases[] = {
+        {{0xFECA, 0xFEAE}, kFinal, 0, 0xFEAE},
+        {{0xFEC9, 0xFEB1, 0xFEAD}, kIsolated, 0, 0xFEAD},
+        {{0xFECE, 0xFEAE}, kFinal, 0, 0xFEAE},
+        {{0xFECA, 0xFEAE}, kFinal, 30, 0xFECA},
+        {{0xFECA, 0xFEB2, 0xFEE6, 0xFEEE, 0xFEAE}, kFinal, 0, 0xFECA},
+        {{0xFECC, 0xFEAE}, kMedial, 0, 0xFECC},
+    };
+    emptyLine(400, 40);
+    std::vector<ComponentRecord*> placed;
+    int left = 0;
+    for (const Case& c : cases) {
+        ComponentRecord* r = read(left, 20, left + 9, 0, c.read, c.form);
+        Ar(r).twoRunRowShare = c.twoRunRowPercent * 65536 / 100;
+        placed.push_back(r);
+        left += 30;
+    }
+    ResolveHeadlessAin(line_);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(best(placed[i]), cases[i].expected);
+    }
+}
+
 // A tah's loop crosses two strokes on its rows: a tah or zah read on a body without such rows takes its first
 // lam or alef among the next three candidates, a kaf where it has neither; one with such rows, and one whose
 // lam is fifth, keep their reading.

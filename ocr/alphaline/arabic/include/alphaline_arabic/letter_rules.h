@@ -31,6 +31,10 @@ void ResolveUnloopedFeh(ComponentRecord* line);
 // A tah or zah read on a body lower than seven tenths of the line's tall letters (whose stem a tah's rises
 // to) takes the first dal or thal among its next three candidates: a Naskh dal read as tah.
 void ResolveShortTah(ComponentRecord* line, const LineMeasures& m);
+// An isolated or final ain or ghain read on a body fewer than one in a hundred of whose rows cross two
+// strokes (an ain's head does) takes the reh of its form among its next three candidates: a Kufi face's final
+// reh at 150 dpi matches the ain prototypes of the faces the tables were taught.
+void ResolveHeadlessAin(ComponentRecord* line);
 // A sad or dad read on a body that rises to the line's ascenders, its letter standing at least seven tenths
 // of the line's tall letters above the baseline, is a tah or zah of the same form (its candidate, or that
 // letter where it has none): neither sad nor dad has a stem, and a Kufi face's medial zah matches the dad
