@@ -100,6 +100,18 @@ bool MeasureCaseHeights(const LineRecognitionContext* context, const ComponentRe
     return *xHeight > 0 && *tallHeight * 10 >= *xHeight * kTallOverXTenths;
 }
 
+bool MeasureBaseline(const LineRecognitionContext* context, const ComponentRecord* group, int* baseline) {
+    if (!context->state) return false;
+    std::vector<int> bottoms;
+    for (const ComponentRecord* g = group->firstChild; g; g = g->next)
+        if (!g->space && g->candidateCount > 0 && g->distances[0] <= kReferenceDistance &&
+            readAs(context, g, kXHeightReference))
+            bottoms.push_back(g->yMin);
+    if (bottoms.empty()) return false;
+    *baseline = middleOf(&bottoms);
+    return true;
+}
+
 int TallestInkRun(const ComponentRecord* g) {
     const int w = g->width(), h = g->height();
     if (!g->bitmap || w < 1 || h < 1) return 0;

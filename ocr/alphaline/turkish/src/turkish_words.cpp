@@ -306,7 +306,10 @@ void ReadDotlessIWithoutADot(const SecondPassArgs& a) {
     int x = 0, t = 0;
     if (!MeasureCaseHeights(a.context, a.group, &x, &t)) return;
     const Profile& p = *a.context->profile;
-    const std::uint16_t dotless = ClassOfCode(p, 0xFD), l = ClassOfCode(p, 'l');
+    const std::uint16_t dotless = ClassOfCode(p, 0xFD), l = ClassOfCode(p, 'l'),
+                        semicolon = ClassOfCode(p, ';');
+    int baseline = 0;
+    const bool hasBaseline = MeasureBaseline(a.context, a.group, &baseline);
     for (ComponentRecord* g = a.group->firstChild; g; g = g->next) {
         if (g->space || g->candidateCount == 0) continue;
         const bool short_ = 2 * g->height() < x + t;
@@ -314,6 +317,9 @@ void ReadDotlessIWithoutADot(const SecondPassArgs& a) {
             TakeClassFirst(g, dotless, true);
         else if (g->candidates[0] == dotless && !short_ && g->height() * 10 >= t * kTallDotlessTenths)
             TakeClassFirst(g, l, true);
+        else if (g->candidates[0] == semicolon && hasBaseline && g->previous &&
+                 isLetterGlyph(a.context, g->previous) && g->yMin >= baseline)
+            TakeClassFirst(g, dotless, true);
     }
 }
 

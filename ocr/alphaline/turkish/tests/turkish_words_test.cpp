@@ -306,6 +306,30 @@ TEST_F(TurkishWords, AnIOrDotlessITakesTheLetterOfItsHeight) {
     }
 }
 
+TEST_F(TurkishWords, ASemicolonWithoutACommaBelowTheBaselineIsDotless) {
+    // "ad;" on a line whose n, a and d stand on row 0: a semicolon whose ink stops at row 0 is ı; one whose
+    // comma reaches row -4 is a semicolon, and so is one after a space.
+    struct Case {
+        const char* before;
+        int bottom;
+        char after;
+    };
+    const Case cases[] = {{"ad", 0, '\xFD'}, {"ad", -4, ';'}, {"ad ", 0, ';'}};
+    for (const Case& c : cases) {
+        resetLine();
+        turkishBuild({});
+        for (const char* r = "nad "; *r; ++r)
+            add(*r, {}, 2, 8, 0, *r == 'd' ? 13 : 9);
+        for (const char* r = c.before; *r; ++r)
+            add(*r, {}, 2, 8, 0, *r == 'd' ? 13 : 9);
+        ComponentRecord* g = add(';', {{';', 900}, {'\xFD', 950}}, 2, 4, c.bottom, 9);
+        turkish::ReadDotlessIWithoutADot(args());
+        EXPECT_EQ(static_cast<char>(context_.profile->classToCode[g->candidates[0]]), c.after)
+            << c.before << " " << c.bottom;
+        turkish::ReleaseLineRecognizer();
+    }
+}
+
 TEST_F(TurkishWords, TwoApostrophesSideBySideJoinIntoAQuotationMark) {
     // Apostrophes 2 columns wide, letters 8; the blank columns after each glyph (a space's entry unused).
     struct Case {

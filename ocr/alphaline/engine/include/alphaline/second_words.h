@@ -96,6 +96,9 @@ void SetCaseByHeight(const LineRecognitionContext* context, ComponentRecord* gro
 // no x-height or the tall height is under 1.2 x-heights.
 bool MeasureCaseHeights(const LineRecognitionContext* context, const ComponentRecord* group, int* xHeight,
                         int* tallHeight);
+// The line's baseline: the middle bottom row (`yMin`) of the x-height reference letters read close to their
+// prototypes; false where there is none.
+bool MeasureBaseline(const LineRecognitionContext* context, const ComponentRecord* group, int* baseline);
 // The most rows of a glyph's bitmap that hold ink one after another: its body without a mark that stands
 // apart above or below it (0 without a bitmap).
 int TallestInkRun(const ComponentRecord* glyph);

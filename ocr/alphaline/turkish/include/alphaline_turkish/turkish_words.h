@@ -29,7 +29,8 @@ void SpellOutTouchingDotlessI(const SecondPassArgs& args);
 // r, ı or n when exactly one such spelling of the word is listed (at most two such glyphs a word).
 void ReadLettersForInnerStops(const SecondPassArgs& args);
 // A glyph read as i no taller than halfway from the line's x-height to its capitals' height holds no dot: ı;
-// one read as ı at least 9/10 of the capitals' height is the l it looks like in the monospace faces.
+// one read as ı at least 9/10 of the capitals' height is the l it looks like in the monospace faces; a
+// glyph read as a semicolon after a letter whose ink stops at the line's baseline (no comma below it) is ı.
 void ReadDotlessIWithoutADot(const SecondPassArgs& args);
 // Two apostrophes side by side, no more than three widths of the left one apart, join into one double
 // quotation mark (its two strokes, read apart).
