@@ -67,12 +67,17 @@ int WholeFactorColumns(const std::uint8_t* in, int regular, int f, const float* 
             _mm_storeu_ps(o, _mm_unpacklo_ps(p0, p1));
             _mm_storeu_ps(o + 4, _mm_unpackhi_ps(p0, p1));
         } else {
-            float v[kMostWholeFactor][4];
-            for (int j = 0; j < f; ++j)
+            // f is 3 here: the loops' bounds fixed, so that they unroll into twelve copies.
+            constexpr int kThree = 3;
+            static_assert(kMostWholeFactor == kThree);
+            float v[kThree][4];
+            for (int j = 0; j < kThree; ++j)
                 _mm_storeu_ps(v[j], _mm_add_ps(a, _mm_mul_ps(d, _mm_set1_ps(phase[j]))));
+#pragma GCC unroll 4
             for (int i = 0; i < 4; ++i)
-                for (int j = 0; j < f; ++j)
-                    o[f * i + j] = v[j][i];
+#pragma GCC unroll 3
+                for (int j = 0; j < kThree; ++j)
+                    o[kThree * i + j] = v[j][i];
         }
     }
 #else
