@@ -1,4 +1,5 @@
-// An fi read as h is cut into f and i by its shape: the dot or hook over the right stem, apart from it.
+// An fi read as h is cut into f and i by its shape: the dot or hook over the right stem, apart from it. An f
+// joined at its crossbar to the next letter, read H, A, a with a ring or h, is cut into f and that letter.
 #include <cstdlib>
 #include <cstring>
 
@@ -26,6 +27,27 @@ const std::vector<std::string> kH = {
     "..##....##..", "..##....##..", "..##....##..", "..##....##..", "..##....##..",
     "..##....##..", "..##....##..", "..##....##..", "..##....##..", "..##....##..",
 };
+
+// An f joined at its crossbar (rows 7-8 from the top, at the x-line) to a second letter whose stem is at
+// columns 9-10, as a capital H is drawn by the classifier; and two capital H for contrast.
+std::vector<std::string> joinedF(const char* top, const char* second) {
+    std::vector<std::string> rows(20, "..##.....##...");
+    rows[0] = top;
+    rows[7] = rows[8] = "##############";
+    for (int k = 1; k <= 4; ++k)
+        rows[static_cast<std::size_t>(k)] = second[k - 1] == 'i' ? "..##.........." : "..##.....##...";
+    return rows;
+}
+const std::vector<std::string> kFF = joinedF("....####..####", "||||");  // the second f hooks right
+const std::vector<std::string> kFL = joinedF("....####.##...", "||||");  // the l goes straight up
+const std::vector<std::string> kFI = joinedF("....####......", "|iii");  // the i's dot stands apart
+std::vector<std::string> capitalH(int barRow, const char* bar) {
+    std::vector<std::string> rows(20, "..##.....##...");
+    rows[static_cast<std::size_t>(barRow)] = rows[static_cast<std::size_t>(barRow) + 1] = bar;
+    return rows;
+}
+const std::vector<std::string> kCapitalH = capitalH(10, "..#########...");
+const std::vector<std::string> kBarAtTheXLine = capitalH(7, "..#########...");
 
 class FiReadAsH : public CodeLine {
   protected:
@@ -79,7 +101,7 @@ TEST_F(FiReadAsH, AnItalicFsDescenderLeavesTheStemsOverTheBaseline) {
     EXPECT_EQ(text(), "definition");
 }
 
-TEST_F(FiReadAsH, SpecksAboveAnHLeaveIt) {
+TEST_F(FiReadAsH, DotsAboveAnHLeaveIt) {
     struct Case {
         const char* why;
         int row;  // from the top
@@ -91,9 +113,9 @@ TEST_F(FiReadAsH, SpecksAboveAnHLeaveIt) {
     for (const Case& c : cases) {
         freshLine();
         line("hat");
-        std::vector<std::string> speckled = kH;
-        speckled[static_cast<std::size_t>(c.row)] = c.ink;
-        draw(0, speckled);
+        std::vector<std::string> dotted = kH;
+        dotted[static_cast<std::size_t>(c.row)] = c.ink;
+        draw(0, dotted);
         SpellFiLigatures(group_, &pool_, lines_, 0);
         EXPECT_EQ(text(), "hat") << c.why;
     }
@@ -116,6 +138,74 @@ TEST_F(FiReadAsH, TheCutGivesEachLetterItsColumns) {
     EXPECT_EQ(i->bitmap[0], 0);     // the i's stem on its bottom row, first column
     EXPECT_EQ(i->bitmap[2], 0xFF);  // right of the stem
     EXPECT_EQ(f->bitmap[2], 0);     // the f's stem
+}
+
+TEST_F(FiReadAsH, AJoinedFReadAsCapitalHIsCut) {
+    struct Case {
+        const char* why;
+        const char* read;
+        std::vector<std::string> drawing;
+        const char* expected;
+    } cases[] = {
+        {"ff: the second stem hooks right at its top", "aHe", kFF, "affe"},
+        {"fl: the second stem goes straight up", "aHe", kFL, "afle"},
+        {"fi: the second stem stops below a dot", "aHe", kFI, "afie"},
+        {"read A", "aAe", kFL, "afle"},
+        {"read a with a ring (octal 345)", "a\345e", kFL, "afle"},
+        {"read a with a ring, over a dot: the ring", "a\345e", kFI, "a\345e"},
+        {"an H: its bar at half its height", "aHe", kCapitalH, "aHe"},
+        {"an H: its bar at the x-line but starting at the stem", "aHe", kBarAtTheXLine, "aHe"},
+        {"ending a word in capitals", "TH ", kFF, "TH "},
+        {"after a capital, before a small letter", "AHe", kFF, "Affe"},
+        {"before a capital (an l read I)", "aHI", kFF, "affI"},
+    };
+    for (const Case& c : cases) {
+        freshLine();
+        line(c.read, 2, {0, 6, 22});
+        draw(1, c.drawing);
+        SpellFiLigatures(group_, &pool_, lines_, 0);
+        EXPECT_EQ(text(), c.expected) << c.why;
+    }
+}
+
+TEST_F(FiReadAsH, AJoinedFReadAsSmallHIsCutWhenItsSecondStemRises) {
+    std::vector<std::string> shortStem = joinedF("....####......", "iiii");  // the stem ends at the x-line
+    shortStem[5] = shortStem[6] = "..##..........";
+    struct Case {
+        const char* why;
+        std::vector<std::string> drawing;
+        const char* expected;
+    } cases[] = {
+        {"ff", kFF, "affe"},
+        {"fl", kFL, "afle"},
+        {"an h whose right stem ends at the x-line, with a bar there", shortStem, "ahe"},
+    };
+    for (const Case& c : cases) {
+        freshLine();
+        line("ahe", 2, {0, 6, 22});
+        draw(1, c.drawing);
+        SpellFiLigatures(group_, &pool_, lines_, 0);
+        EXPECT_EQ(text(), c.expected) << c.why;
+    }
+}
+
+TEST_F(FiReadAsH, AJoinedFIsCutAtTheSecondStem) {
+    line("aHe", 2, {0, 6, 22});
+    draw(1, kFF);
+    std::vector<std::string> low = kFF;  // its top six rows gone: 14 rows, a capital's height
+    low.erase(low.begin(), low.begin() + 6);
+    SpellFiLigatures(group_, &pool_, lines_, 0);
+    ASSERT_EQ(text(), "affe");
+    const ComponentRecord* f = group_->firstChild->next;
+    EXPECT_EQ(f->xMin, 6);
+    EXPECT_EQ(f->xMax, 14);
+    EXPECT_EQ(f->next->xMin, 15);
+    EXPECT_EQ(f->next->xMax, 19);
+    freshLine();
+    line("aHe", 2, {0, 6, 22});
+    draw(1, low);
+    SpellFiLigatures(group_, &pool_, lines_, 0);
+    EXPECT_EQ(text(), "aHe");
 }
 
 TEST_F(FiReadAsH, SmallLinesAndOtherLettersAreLeft) {
