@@ -1,7 +1,8 @@
 // The English build's rules of the path string cost: the retry with confusable letters while a sentence
 // is recognised, the dot taken out of a word in the whole-word and the inflection searches, and the
 // width rule of merge preference against a reference letter width, which the word's small letters bound
-// when its strokes are runs of joined letters.
+// when its strokes are runs of joined letters; the case of a word's letters and the frequency bonus that
+// puts a commoner dictionary word first.
 #define HWR_ENGLISH_BUILD 1
 
 #include <string>
@@ -357,6 +358,33 @@ TEST_F(EnglishStringsTest, ACapitalAmongSmallLettersIsWrittenSmallEvenWhenItsBlo
         char text[e::kTextCapacity];
         e::GetPathStr(w_, cand.blocks, cand.selectors, cand.blockCount, text);
         EXPECT_STREQ(text, c.reading);
+    }
+}
+
+TEST_F(EnglishStringsTest, ACommonerDictionaryWordGoesFirstWithinItsFrequencyBonus) {
+    // Two dictionary words over ten segments: the cheaper one of the rarest class (45) and a dearer one of a
+    // common class (5). The common word's bonus is 120 distance units, the rare word's 26.
+    struct Case {
+        int commonCost;
+        const char* first;
+    } cases[] = {
+        {1090, "common"},  // 1090 - 120 = 970 below 1000 - 26 = 974
+        {1100, "rare"},    // 980 above 974
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.commonCost);
+        w_.segmentCount = 10;
+        w_.dictWordCount = 2;
+        w_.prefixWordCount = 0;
+        w_.candidateCount = 2;
+        w_.candidates[0] = e::WordCandidate{};
+        w_.candidates[0].cost = 1000;
+        w_.candidates[0].source = 45;
+        w_.candidates[1] = e::WordCandidate{};
+        w_.candidates[1].cost = c.commonCost;
+        w_.candidates[1].source = 5;
+        e::ResortResult(w_);
+        EXPECT_STREQ(w_.candidates[0].source == 5 ? "common" : "rare", c.first);
     }
 }
 

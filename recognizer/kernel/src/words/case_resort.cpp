@@ -14,6 +14,14 @@ HWR_NAMESPACE_BEGIN
 
 namespace {
 
+#if HWR_IS_ENGLISH
+// The bonus of a dictionary word by its frequency class (the dictionary's attribute byte, smaller for a
+// commoner word) when the list's first word is chosen among the dictionary words: this many distance
+// units over the class plus one, and at most the cap, in distance units.
+constexpr int32_t kFrequencyBonus = 1200;
+constexpr int32_t kFrequencyBonusCap = 120;
+#endif
+
 bool is_upper(uint16_t c) {
     return c >= 'A' && c <= 'Z';
 }
@@ -141,7 +149,8 @@ void ResortResult(WordSegParam& param) {
         int32_t bestScore = 0;
         for (int i = 0; i < D && i < n && c[i].cost <= limit; ++i) {
 #if HWR_IS_ENGLISH
-            const int32_t score = c[i].cost - std::min(800 / (c[i].source + 1), 80);
+            const int32_t score =
+                c[i].cost - std::min(kFrequencyBonus / (c[i].source + 1), kFrequencyBonusCap);
 #else
             const int32_t score = c[i].cost + S * VerifyPathStr(param, c[i]);
 #endif
