@@ -23,6 +23,10 @@ constexpr char kXHeightReference[] = "aemnru";
 constexpr char kCapitalReference[] = "ABDEFGHLMNRTUY";
 constexpr char kAscenderReference[] = "bdhkl";
 constexpr std::uint16_t kReferenceDistance = 1800;
+// Capitals whose small letters share their shape but stand lower, reaching below the baseline, and how far
+// below it (in quarters of the x-height) a glyph's bottom lies to be the small letter.
+constexpr char kDescendingCapital[] = "P";
+constexpr int kDescentQuarters = 1;
 // The line tells the two cases apart when its capitals (its ascenders on a line without capitals) are at
 // least this many tenths of its x-height.
 constexpr int kTallOverXTenths = 12;
@@ -136,6 +140,15 @@ void SetCaseByHeight(const LineRecognitionContext* context, ComponentRecord* gro
             continue;
         takePartner(context, g, partner, true);
     }
+}
+
+void LowerDescendingCapitals(const LineRecognitionContext* context, ComponentRecord* group,
+                             CasePartner partner) {
+    int x = 0, t = 0, baseline = 0;
+    if (!MeasureCaseHeights(context, group, &x, &t) || !MeasureBaseline(context, group, &baseline)) return;
+    for (ComponentRecord* g = group->firstChild; g; g = g->next)
+        if (readAs(context, g, kDescendingCapital) && 4 * (baseline - g->yMin) >= x * kDescentQuarters)
+            takePartner(context, g, partner, true);
 }
 
 void UnifyListedWordCase(const LineRecognitionContext* context, ComponentRecord* group, std::uint8_t italic,

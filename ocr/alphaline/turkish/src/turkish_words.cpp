@@ -421,6 +421,7 @@ void NormalizeTurkishLetterCase(const SecondPassArgs& a) {
     UnifyListedWordCase(a.context, a.group, a.italic, &wordPartner);
     caseByNeighbours(a.context, a.group);
     SetCaseByHeight(a.context, a.group, &wordPartner);
+    LowerDescendingCapitals(a.context, a.group, &wordPartner);
     DotWordInitialCapitalI(a);
 }
 

@@ -330,6 +330,24 @@ TEST_F(TurkishWords, ASemicolonWithoutACommaBelowTheBaselineIsDotless) {
     }
 }
 
+TEST_F(TurkishWords, ACapitalPBelowTheBaselineIsSmall) {
+    // "aPa" on a line whose a, n and d stand on row 0 (x-height 10, d 14): a P reaching row -3 or lower is
+    // the small p; one on row 0 or -2 is a capital.
+    const std::pair<int, char> cases[] = {{-4, 'p'}, {-3, 'p'}, {-2, 'P'}, {0, 'P'}};
+    for (const auto& [bottom, after] : cases) {
+        resetLine();
+        turkishBuild({});
+        for (const char* r = "nd "; *r; ++r)
+            add(*r, {}, 2, 8, 0, *r == 'd' ? 13 : 9);
+        add('a', {}, 2, 8, 0, 9);
+        ComponentRecord* g = add('P', {{'P', 900}, {'p', 950}}, 2, 8, bottom, bottom + 13);
+        add('a', {}, 2, 8, 0, 9);
+        turkish::NormalizeTurkishLetterCase(args());
+        EXPECT_EQ(static_cast<char>(context_.profile->classToCode[g->candidates[0]]), after) << bottom;
+        turkish::ReleaseLineRecognizer();
+    }
+}
+
 TEST_F(TurkishWords, TwoApostrophesSideBySideJoinIntoAQuotationMark) {
     // Apostrophes 2 columns wide, letters 8; the blank columns after each glyph (a space's entry unused).
     struct Case {

@@ -91,6 +91,10 @@ void UnifyListedWordCase(const LineRecognitionContext* context, ComponentRecord*
 // a line without capitals) stand at least 1.2 x-heights high; one beside a letter of its own case whose
 // shape shows that case keeps its case (the S of SMTP, the v of "ve").
 void SetCaseByHeight(const LineRecognitionContext* context, ComponentRecord* group, CasePartner partner);
+// A glyph read P whose bottom lies at least a quarter of the line's x-height below its baseline takes its
+// small letter, which shares its shape set lower.
+void LowerDescendingCapitals(const LineRecognitionContext* context, ComponentRecord* group,
+                             CasePartner partner);
 // The measures SetCaseByHeight takes: the line's x-height and its capitals' height (its ascenders' without
 // capitals), each the middle height of reference letters read close to their prototypes; false where there is
 // no x-height or the tall height is under 1.2 x-heights.

@@ -54,7 +54,7 @@ extern const char kJoinableMarkCodes[];
 void DotWordInitialCapitalI(const SecondPassArgs& args);
 // The majority case of listed words of four letters or more, then Ç Ö Ü Ş İ and their small letters by
 // their neighbours, then c o s v w x z and their capitals by their height against the line's x-height and
-// capital height, then DotWordInitialCapitalI.
+// capital height, then a P below the baseline lowered (LowerDescendingCapitals), then DotWordInitialCapitalI.
 void NormalizeTurkishLetterCase(const SecondPassArgs& args);
 
 // On classes: a glyph read as i on an upright line without an empty row between dot and stem takes l when l
