@@ -96,7 +96,7 @@ TEST_F(WesternLists, SwedishAndFinnishLinkingCandidates) {
 }
 
 // Danish, Norwegian and Dutch: a head as listed, less its linking letters, or itself a compound of two
-// words, heads of 3 letters at least. The word check accepts none of these; German heads stay one word.
+// words, heads of 3 letters at least. The word check accepts none of these.
 TEST_F(WesternLists, RunTogetherCompounds) {
     struct Case {
         std::uint16_t s;
@@ -121,18 +121,31 @@ TEST_F(WesternLists, RunTogetherCompounds) {
         {4, {"vereisten"}, {"problemen"}, "vereistenproblemen", 1},
         {4, {"veiligheid"}, {"instelling"}, "veiligheidsinstelling", 1},
         {4, {"boek"}, {"kast"}, "boekerkast", 0},
-        {3, {"kind", "haus"}, {"haus", "dach"}, "Kinderhaus", 0},  // German compounds are the check's
     };
     for (const Case& c : cases) {
         use(c.s, cp1252(c.words), cp1252(c.roots));
         const std::string word = cp1252(c.word);
         EXPECT_EQ(SplitRunTogetherCompound(lists_, c.s, word.c_str()) == 0, c.compound == 1) << c.word;
-        EXPECT_EQ(CheckWesternWord(lists_, c.s, word.c_str()), c.s == 3 ? 1 : 0) << c.word;
+        EXPECT_EQ(CheckWesternWord(lists_, c.s, word.c_str()), 0) << c.word;
     }
-    // German heads are one word: Kindhaus is a compound, Kindhausdach is not.
-    use(3, {"kind", "haus"}, {"haus", "dach"});
-    EXPECT_EQ(CheckWesternWord(lists_, 3, "Kindhaus"), 1);
-    EXPECT_EQ(CheckWesternWord(lists_, 3, "Kindhausdach"), 0);
+    // German and Swedish: the check reads a head of one word, the run-together pass a head of two as well.
+    struct Joined {
+        std::uint16_t s;
+        std::vector<std::string> words, roots;
+        const char* word;
+        int check, compound;
+    } joined[] = {
+        {3, {"kind", "haus"}, {"haus", "dach"}, "Kinderhaus", 1, 1},
+        {3, {"kind", "haus"}, {"haus", "dach"}, "Kindhausdach", 0, 1},
+        {3, {"kind", "haus"}, {"dach"}, "Kindhausdach", 0, 0},  // haus ends no compound
+        {7, {"fabel", "hund"}, {"hund", "koja"}, "fabelhundkoja", 0, 1},
+        {11, {"talo", "hund"}, {"hund", "koja"}, "talohundkoja", 0, 0},  // not Finnish
+    };
+    for (const Joined& c : joined) {
+        use(c.s, c.words, c.roots);
+        EXPECT_EQ(CheckWesternWord(lists_, c.s, c.word), c.check) << c.word;
+        EXPECT_EQ(SplitRunTogetherCompound(lists_, c.s, c.word) == 0, c.compound == 1) << c.word;
+    }
 }
 
 }  // namespace
