@@ -4,7 +4,7 @@
 // lists are their whole word lists, so a misread often reads as two listed words as well (programmet read
 // pregrammet, preg + rammet), and accepted by the check it would go uncorrected. Their heads may be
 // compounds of two words themselves (systempakkearkiverne), and as short as 3 letters (filstatus). The
-// run-together pass also keeps German and Swedish compounds whole whose head is two words.
+// run-together pass also keeps German, Swedish and Finnish compounds whole whose head is two words.
 #include <cstring>
 
 #include <initializer_list>
@@ -157,12 +157,14 @@ std::int16_t SplitCompoundWord(const WesternWordLists& lists, std::uint16_t s, c
 }
 
 std::int16_t SplitRunTogetherCompound(const WesternWordLists& lists, std::uint16_t s, const char* word) {
-    // German and Swedish compounds of three words (Benutzersperrenverwendung), whose heads the word check
-    // does not split.
+    // German, Swedish and Finnish compounds of three words (Benutzersperrenverwendung,
+    // ohjelmalaskurisuhteellinen), whose heads the word check does not split.
     if (s == kGerman)
         return splitCompound(lists, word, {kLongestRuleWord, kShortestPart, 13, &germanLinking, 2});
     if (s == kSwedish)
         return splitCompound(lists, word, {kLongestRuleWord, kShortestPart, 14, &swedishLinking, 2});
+    if (s == kFinnish)
+        return splitCompound(lists, word, {kLongestRuleWord - 1, kShortestPart, 14, &finnishLinking, 2});
     if (s != kDanish && s != kNorwegian && s != kDutch) return -1;
     const LinkingRule linking = s == kDutch ? &dutchLinking : &nordicLinking;
     return splitCompound(lists, word,

@@ -128,7 +128,8 @@ TEST_F(WesternLists, RunTogetherCompounds) {
         EXPECT_EQ(SplitRunTogetherCompound(lists_, c.s, word.c_str()) == 0, c.compound == 1) << c.word;
         EXPECT_EQ(CheckWesternWord(lists_, c.s, word.c_str()), 0) << c.word;
     }
-    // German and Swedish: the check reads a head of one word, the run-together pass a head of two as well.
+    // German, Swedish and Finnish: the check reads a head of one word, the run-together pass a head of two
+    // as well.
     struct Joined {
         std::uint16_t s;
         std::vector<std::string> words, roots;
@@ -139,7 +140,9 @@ TEST_F(WesternLists, RunTogetherCompounds) {
         {3, {"kind", "haus"}, {"haus", "dach"}, "Kindhausdach", 0, 1},
         {3, {"kind", "haus"}, {"dach"}, "Kindhausdach", 0, 0},  // haus ends no compound
         {7, {"fabel", "hund"}, {"hund", "koja"}, "fabelhundkoja", 0, 1},
-        {11, {"talo", "hund"}, {"hund", "koja"}, "talohundkoja", 0, 0},  // not Finnish
+        {11, {"talo", "hund"}, {"hund", "koja"}, "taloshundkoja", 0, 1},
+        {11, {"talo", "hund"}, {"koja"}, "taloshundkoja", 0, 0},
+        {2, {"talo", "hund"}, {"hund", "koja"}, "talohundkoja", 0, 0},  // not French
     };
     for (const Joined& c : joined) {
         use(c.s, c.words, c.roots);

@@ -82,9 +82,10 @@ std::int16_t SplitGermanCompound(const WesternWordLists& lists, std::uint16_t la
 std::int16_t SplitSwedishCompound(const WesternWordLists& lists, std::uint16_t language, const char* word);
 std::int16_t SplitFinnishCompound(const WesternWordLists& lists, std::uint16_t language, const char* word);
 // 0 when `word` splits into a listed head (as written, with its linking letters undone, or itself two such
-// parts) and a root-word tail, for Danish, Norwegian and Dutch (sub-languages 10, 9 and 4), and for German
-// and Swedish (3 and 7) with their own parts and linking letters; -1 otherwise. The run-together pass keeps
-// such a word whole; the word check accepts only the German and Swedish ones whose head is one word.
+// parts) and a root-word tail, for Danish, Norwegian and Dutch (sub-languages 10, 9 and 4), and for German,
+// Swedish and Finnish (3, 7 and 11) with their own parts and linking letters; -1 otherwise. The run-together
+// pass keeps such a word whole; the word check accepts only the German, Swedish and Finnish ones whose head
+// is one word.
 std::int16_t SplitRunTogetherCompound(const WesternWordLists& lists, std::uint16_t subLanguage,
                                       const char* word);
 
