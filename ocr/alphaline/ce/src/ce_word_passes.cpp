@@ -21,8 +21,11 @@ constexpr int kQuotePieceGapWidths = 3;
 // middle.
 constexpr int kCaronGapTwelfths = 1;
 constexpr int kCaronDropSixteenths = 1;
-// Capitals whose small letter is the same shape under or over the same mark, smaller (Î î), code page 1250.
-constexpr char kMarkedCapitalsOfSmallShape[] = "\xCE";
+// Capitals whose small letter is the same shape under or over the same mark, smaller (Î Č Š Ž), code page
+// 1250.
+constexpr char kMarkedCapitalsOfSmallShape[] = "\xCE\xC8\x8A\x8E";
+// Small letters under a mark apart from the body whose capitals have their shape (č š ž), code page 1250.
+constexpr char kMarkedSmallsOfCapitalShape[] = "\xE8\x9A\x9E";
 
 // Confusion tables, pattern as read and the text it stands for, code page 1250.
 constexpr MisreadEntry kCode21[] = {{"AA", "M"},
@@ -240,17 +243,18 @@ int CasePartner(const LineRecognitionContext* context, std::uint16_t k) {
     return partner < p.classCount ? partner : -1;
 }
 
-void LowerMarkedCapitalsByBody(const LineRecognitionContext* context, ComponentRecord* group) {
+void SetMarkedLetterCaseByBody(const LineRecognitionContext* context, ComponentRecord* group) {
     int x = 0, t = 0;
     if (!context->state || !MeasureCaseHeights(context, group, &x, &t)) return;
     const Profile& p = *context->profile;
     for (ComponentRecord* g = group->firstChild; g; g = g->next) {
         if (g->space || g->candidateCount == 0 || g->candidates[0] >= p.classCount) continue;
         const auto code = static_cast<char>(p.classToCode[g->candidates[0]] & 0xFF);
-        if (!code || !std::strchr(kMarkedCapitalsOfSmallShape, code)) continue;
+        const bool capital = code && std::strchr(kMarkedCapitalsOfSmallShape, code);
+        if (!capital && !(code && std::strchr(kMarkedSmallsOfCapitalShape, code))) continue;
         const int body = TallestInkRun(g);
         const int partner = CasePartner(context, g->candidates[0]);
-        if (body > 0 && body < g->height() && 2 * body < x + t && partner >= 0)
+        if (body > 0 && body < g->height() && (2 * body < x + t) == capital && partner >= 0)
             TakeClassFirst(g, static_cast<std::uint16_t>(partner), true);
     }
 }
@@ -264,7 +268,7 @@ void NormalizeLetterCase(const SecondPassArgs& a) {
     UnifyListedWordCase(a.context, a.group, a.italic, &CasePartner);
     lowerCapitalsByContext(a.context, a.group);
     SetCaseByHeight(a.context, a.group, &CasePartner);
-    LowerMarkedCapitalsByBody(a.context, a.group);
+    SetMarkedLetterCaseByBody(a.context, a.group);
 }
 
 int PolishLeadingSplit(const LineRecognitionContext*, const char* word, int gapAfterFirst,

@@ -183,6 +183,31 @@ TEST_F(CentralWordPasses, ACircumflexIWhoseStemStandsAtTheXHeightIsSmall) {
     }
 }
 
+TEST_F(CentralWordPasses, ACaronLetterTakesTheCaseOfItsBody) {
+    // Slovak: n stands 10 rows high, A 14 rows; the glyph's bitmap holds a body and, above an empty row, a
+    // caron. Č š ž and their small letters share their shapes.
+    struct Case {
+        char read;
+        int body;
+        char after;
+    };
+    const Case cases[] = {{'\xE8', 14, '\xC8'}, {'\xE8', 10, '\xE8'}, {'\xC8', 10, '\xE8'},
+                          {'\xC8', 14, '\xC8'}, {'\x9A', 14, '\x8A'}, {'\x8E', 10, '\x9E'}};
+    for (const Case& c : cases) {
+        resetLine();
+        central(7, {});
+        const int height = c.body + 4;
+        ComponentRecord* g = add(c.read, {{c.read, 900}}, 2, 6, 0, height - 1);
+        paint(g, {{{1, 0, 4, c.body - 1}}, {{1, c.body + 1, 4, height - 1}}});
+        for (const char* r = "n Am"; *r; ++r)
+            add(*r, {}, 2, 8, 0, *r == 'A' ? 13 : 9);
+        ce::NormalizeLetterCase(args());
+        EXPECT_EQ(static_cast<char>(context_.profile->classToCode[g->candidates[0]]), c.after)
+            << static_cast<int>(static_cast<unsigned char>(c.read)) << " " << c.body;
+        ce::ReleaseLineRecognizer();
+    }
+}
+
 TEST_F(CentralWordPasses, ALigatureReadAsHIsSpeltOut) {
     // Glyphs drawn at 24 pt and read as h, beside a drawn n and d that give the line's x-height and
     // ascenders; the faces join f to the i or l after it.

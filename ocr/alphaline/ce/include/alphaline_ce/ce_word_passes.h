@@ -19,10 +19,12 @@ int CasePartner(const LineRecognitionContext* context, std::uint16_t classNumber
 void NormalizeLetterCase(const SecondPassArgs& args);
 // The build's script pass: the ligatures fi and fl read as h spelt out again (SpellOutLigaturesReadAsH).
 void SpellOutLigatures(const SecondPassArgs& args);
-// A glyph read as a capital whose small letter has its shape below or above the same mark (Î and î) takes
-// that small letter when its body, the rows of ink apart from the mark, is nearer the line's x-height than
-// its capitals' height (the circumflex of î stands where a capital's top would).
-void LowerMarkedCapitalsByBody(const LineRecognitionContext* context, ComponentRecord* group);
+// A glyph read as a letter whose two cases share one shape under or over the same mark takes the case of its
+// body, the rows of ink apart from the mark: small where that is nearer the line's x-height than its
+// capitals' height (Î and Č Š Ž lowered, the circumflex of î standing where a capital's top would), capital
+// where it is nearer the capitals' height (č š ž raised). A mark that touches the body leaves the glyph as
+// read.
+void SetMarkedLetterCaseByBody(const LineRecognitionContext* context, ComponentRecord* group);
 // Code page 1250's double quotation marks.
 inline constexpr std::uint8_t kLowDoubleQuote = 0x84, kLeftDoubleQuote = 0x93, kRightDoubleQuote = 0x94;
 // The closing double quotation mark of a sub-language (2 Polish to 8 Croatian).
