@@ -1,6 +1,6 @@
 // Merge preference on real ink, English build: a bowl and its stem written in one stroke and cut at the
 // bowl's foot are read as one letter, a or d, when the stem comes back to where the bowl began; an open
-// c joined to an l stays two letters.
+// c joined to an l stays two letters. A piece read c whose ink loops is read e.
 #define HWR_ENGLISH_BUILD 1
 #include <hwrfeature/raw_input.h>
 
@@ -99,6 +99,55 @@ TEST(BowlAndStem, AClosedBowlAndItsStemReadAsOneLetter) {
         if (c.first == "a" || c.first == "d") {
             EXPECT_EQ(M.score, c.distance);
         }
+    }
+}
+
+TEST(BowlAndStem, APieceReadCWhoseInkLoopsReadsE) {
+    MappedFile file(letter_data());
+    Handle k(file.base(), kEnglish);
+    ASSERT_EQ(k.setUp(3), 0);
+    struct Case {
+        const char* what;
+        std::vector<point_type> corners;
+        std::string codes;
+        std::string first;
+        int distance;
+    };
+    const Case cases[] = {
+        // Up from the foot across to the bar's end, round the top, down the left across the lead-in, out.
+        {"looped e",
+         {{180, 200}, {300, 150}, {260, 100}, {210, 110}, {200, 160}, {230, 200}, {300, 195}},
+         "cle",
+         "e",
+         240},
+        {"open c", {{300, 110}, {250, 100}, {210, 120}, {200, 150}, {210, 185}, {300, 195}}, "cle", "c", 250},
+        {"looped, e offered past the first four",
+         {{180, 200}, {300, 150}, {260, 100}, {210, 110}, {200, 160}, {230, 200}, {300, 195}},
+         "cliote",
+         "c",
+         250},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Stroke stroke = pen_stroke(c.corners);
+        e::ResetRecognitionForZorvik(k.get());
+        e::ResetSegment(k.get());
+        const std::vector<point_type> ink = ink_list({stroke});
+        hwr::append_strokes(e::state_of(k.get())->f, ink.data());
+        e::WordSegParam w{};
+        e::SetParam(w, k.get(), 1);
+        w.segments[0] = {0, 0};
+        w.segmentCount = 1;
+        e::StrokeCutInfo& info = w.strokeCuts[0];
+        info = e::StrokeCutInfo{};
+        info.pointSlots = static_cast<int16_t>(stroke.size());
+        e::SegBlock& M = w.blocks[e::block_index(0, 1)];
+        std::initializer_list<int> far = {250, 260, 270, 280, 290, 300};
+        std::initializer_list<int> near = {250, 260, 270};
+        setBlock(M, c.corners, c.codes, c.codes.size() > 3 ? far : near);
+        e::isFavorMerge(w, 0, 1, &M, 1000);
+        EXPECT_EQ(codes_of(M).substr(0, 1), c.first);
+        EXPECT_EQ(M.candDist[0], c.distance);
     }
 }
 

@@ -1,8 +1,8 @@
 // Merge preference of neighbouring segments: whether taking a block's segments together as one letter
 // is more or less plausible than its own distance says, by the readings of its parts and neighbours,
-// their boxes and crossings, and whether a stem comes back to close the bowl before it. The English build
-// adds a cross rule, a width rule against a reference letter width and the four merge flags that the path
-// costs read.
+// their boxes and crossings, whether a stem comes back to close the bowl before it, and whether a c loops.
+// The English build adds a cross rule, a width rule against a reference letter width and the four merge flags
+// that the path costs read.
 #include <hwrfeature/raw_input.h>
 
 #include <algorithm>
@@ -30,6 +30,10 @@ constexpr int kBowlLetterRank = 6;
 // How far below the mean distance of the bowl and the stem read apart the letter is put, in distance
 // units.
 constexpr int kBowlLetterMargin = 40;
+// A one-segment block read c whose ink crosses itself is an e when the block offers e among this many
+// first candidates, in candidates; the e is put this far below the c, in distance units.
+constexpr int kLoopedERank = 4;
+constexpr int kLoopedEMargin = 10;
 
 struct Ctx {
     WordSegParam& param;
@@ -121,6 +125,39 @@ bool stem_returns_to_start(WordSegParam& param, int first, int reach) {
     return up >= 0 && down >= 0 && up <= r * r && 4 * down <= 9 * r * r;
 }
 
+// Whether the ink of one segment crosses itself.
+bool segment_loops(WordSegParam& param, int first) {
+    if (!get_segment_data(param, first, 1)) return false;
+    const point_type* w = engine(param).f.workPoints;
+    int n = 0;
+    while (n < kWorkPointCapacity && w[n].x != -1)
+        ++n;
+    auto side = [](point_type p, point_type q, point_type r) {
+        const int64_t v =
+            static_cast<int64_t>(q.x - p.x) * (r.y - p.y) - static_cast<int64_t>(q.y - p.y) * (r.x - p.x);
+        return v > 0 ? 1 : v < 0 ? -1 : 0;
+    };
+    for (int i = 0; i + 1 < n; ++i)
+        for (int j = i + 2; j + 1 < n; ++j)
+            if (side(w[i], w[i + 1], w[j]) * side(w[i], w[i + 1], w[j + 1]) < 0 &&
+                side(w[j], w[j + 1], w[i]) * side(w[j], w[j + 1], w[i + 1]) < 0)
+                return true;
+    return false;
+}
+
+// A one-segment block read c whose ink closes a loop is the e it offers: a c never crosses itself.
+bool looped_e(WordSegParam& P, int first, SegBlock& M) {
+    int k = 1;
+    while (k < M.candCount && k < kLoopedERank && M.candCode[k] != 'e')
+        ++k;
+    if (k == M.candCount || k == kLoopedERank || !segment_loops(P, first)) return false;
+    const int c = M.candDist[0];
+    InsertCand(M, 'e', 0);
+    M.candDist[0] = static_cast<uint16_t>(std::max(c - kLoopedEMargin, 0));
+    M.score = std::min<int>(M.score, M.candDist[0]);
+    return true;
+}
+
 // A two-segment block of one stroke whose first segment reads c or i (an open bowl) and whose second
 // reads as a stem: when the stem returns to the bowl's start, the bowl was closed, and the block is the
 // a or d it offers, put first and below the cost of the two pieces read apart.
@@ -161,6 +198,7 @@ void one_run(Ctx& c) {
     }
     if (!done && n == 2 && stroke(P, first) == stroke(P, first + 1) && bowl_and_stem(P, first, M))
         done = true;
+    if (!done && n == 1 && cm == 'c' && looped_e(P, first, M)) done = true;
     if (!done && cm == 'y' && n >= 3 && first + n - 1 < kSegColumns &&
         code0(blk(P, 1, first + n - 1)) == 'z') {
         const SegBlock& Pb = blk(P, n - 1, first);
