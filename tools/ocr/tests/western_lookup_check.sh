@@ -24,6 +24,7 @@ list dict_sp.dat 'mesir\n'
 [ "$(lookup 10 --trace meses | sed -n 's/^try //p' | cut -d' ' -f1 | tr '\n' ' ')" = "meses mese mes meser mesir " ] ||
     fail "meses trace"
 list dict_dut.dat 'werken\n'
+list rootword_dut.dat 'huis\n'
 [ "$(lookup 8 --trace gewerkt | sed -n 's/^try //p' | cut -d' ' -f1 | tr '\n' ' ')" = "gewerkt gewerken werken " ] ||
     fail "gewerkt trace"
 list dict_fi.dat 'talo\n'
