@@ -35,7 +35,7 @@ bool RecognizeLinePipeline(ArabicMatcher* matcher, ocr::OcrImage image, Componen
         ResolveAlefAndDalShapes(line, map, m);
         ResolveLetterShapes(line, m);
         ResolveStandingHamza(pool, line, m);
-        ResolveLamAlefHamza(line);
+        ResolveLamAlefHamza(line, map, m);
         ok = SplitLamWithFinalAlefMaksura(pool, line);
         ResolveUnloopedFeh(line);
         ResolveRisingSad(line, m);

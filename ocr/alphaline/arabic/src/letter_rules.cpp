@@ -83,6 +83,12 @@ constexpr int kTehMarbutaMostWidthTenths = 11;
 // A khah's head spans at least this many tenths of the line's dot width; the bodies of the dev faces'
 // khahs are 3.0 dot widths wide and more, their noons at most 1.8.
 constexpr int kKhahHeadLeastDotWidthTenths = 25;
+// A lam-alef's alef is the stroke in the left half of its box (percent of its width); a hamza touching its
+// top shows as a row of two runs within this many thirds of the line's tall letters below the stroke's top
+// (a Naskh face's hook), and one apart as ink of another label above that top: the dev pages' lam-alefs
+// with hamza and no mark show one or the other, their bare lam-alefs read with hamza neither.
+constexpr int kLamAlefAlefColumnsPercent = 50;
+constexpr int kLamAlefHamzaRowsThirds = 1;
 // A hamza standing apart belongs to the alef below it when its bottom is above the baseline by more than
 // this many tenths of the line's tall letter height.
 constexpr int kStandingHamzaLeastRiseTenths = 5;
@@ -673,7 +679,37 @@ void ResolveLetterShapes(ComponentRecord* line, const LineMeasures& m) {
     }
 }
 
-void ResolveLamAlefHamza(ComponentRecord* line) {
+namespace {
+
+// Whether a lam-alef's alef shows a hamza at its top without a mark: ink of another label above the stroke's
+// top in the left half of the box, or a row of two runs of its own ink just below that top. True when the
+// left half holds none of its ink (nothing to judge).
+bool hamzaOnLamAlefTop(const ComponentRecord* r, const LabelMap& labels, const LineMeasures& m) {
+    const int right = r->xMin + std::max(1, kLamAlefAlefColumnsPercent * Width(r) / 100) - 1;
+    auto own = [&](int x, int y) {
+        return r->label != 0 && labels.inside(x, y) && labels.at(x, y) == r->label;
+    };
+    int top = -1;
+    for (int y = r->yMax; y >= r->yMin && top < 0; --y)
+        for (int x = r->xMin; x <= right; ++x)
+            if (own(x, y)) top = y;
+    if (top < 0) return true;
+    for (int y = r->yMax; y > top; --y)
+        for (int x = r->xMin; x <= right; ++x)
+            if (labels.inside(x, y) && labels.at(x, y) != 0 && labels.at(x, y) != r->label) return true;
+    const int rows = std::max(2, kLamAlefHamzaRowsThirds * m.tallLetterHeight / 3);
+    for (int y = top; y > top - rows && y >= r->yMin; --y) {
+        int runs = 0;
+        for (int x = r->xMin; x <= right; ++x)
+            if (own(x, y) && (x == r->xMin || !own(x - 1, y))) ++runs;
+        if (runs >= 2) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void ResolveLamAlefHamza(ComponentRecord* line, const LabelMap& labels, const LineMeasures& m) {
     for (ComponentRecord* r = line->firstChild; r; r = r->next) {
         const int k = FirstClass(r);
         if (!IsBody(r) || r->candidateCount == 0 || k < kFirstLigatureClass ||
@@ -686,6 +722,8 @@ void ResolveLamAlefHamza(ComponentRecord* line) {
         int alef = (k - kFirstLigatureClass) / 2;
         // A hamza above may touch the alef's top and leave no mark; one below the ligature's foot does not.
         if (!above && !below && alef == kHamzaBelow)
+            alef = kBareAlef;
+        else if (!above && !below && alef == kHamzaAbove && !hamzaOnLamAlefTop(r, labels, m))
             alef = kBareAlef;
         else if (below)
             alef = kHamzaBelow;

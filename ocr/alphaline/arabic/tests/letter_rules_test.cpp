@@ -146,7 +146,7 @@ TEST_F(LetterRulesTest, AlefWithAWiderTopIsAlefWithHamza) {
 
 // A lam-alef drawn as a U (a Kufi face's) reads as lam-alef with hamza below though no mark lies below it;
 // the hamza follows the marks. A bare lam-alef under a mark above keeps its reading (the mark may be a
-// neighbour's dot), and so does hamza above without marks (a hamza may touch the alef's top).
+// neighbour's dot), and so does hamza above without marks where no ink is there to judge its alef's top.
 TEST_F(LetterRulesTest, LamAlefHamzaFollowsItsMarks) {
     enum Marks { kNone, kAbove, kBelow };
     struct Case {
@@ -173,10 +173,47 @@ TEST_F(LetterRulesTest, LamAlefHamzaFollowsItsMarks) {
         placed.push_back(r);
         left += 40;
     }
-    ResolveLamAlefHamza(line_);
+    ResolveLamAlefHamza(line_, labels_, measures());
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(best(placed[i]), cases[i].expected);
+    }
+}
+
+// A lam-alef read with hamza above and no mark keeps its hamza only where its alef (the left stroke) shows
+// one: a hook of two runs at the stroke's top (a hamza touching it), or ink of another body above the
+// stroke within the box (a hamza apart that no mark took). A plain top reads bare, in both forms.
+TEST_F(LetterRulesTest, LamAlefHamzaAboveWithoutMarksNeedsOneAtTheAlefsTop) {
+    const std::vector<std::string> stem(16, "###.......##");
+    std::vector<std::string> bare = {"###.......##", "###.......##"};
+    std::vector<std::string> hooked = {"####......##", "#..#......##", "####......##"};
+    std::vector<std::string> apart = {"###.......##", "###.......##", "..........##"};
+    for (auto* rows : {&bare, &hooked, &apart}) {
+        rows->insert(rows->end(), stem.begin(), stem.end());
+        rows->push_back("############");
+    }
+    struct Case {
+        const std::vector<std::string>* rows;
+        std::uint16_t read, expected;
+    };
+    const Case cases[] = {
+        {&bare, 0xFEF7, 0xFEFB},   {&bare, 0xFEF8, 0xFEFC},  {&hooked, 0xFEF7, 0xFEF7},
+        {&hooked, 0xFEF8, 0xFEF8}, {&apart, 0xFEF7, 0xFEF7}, {&apart, 0xFEF8, 0xFEF8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "rows " << c.rows->size() << " read " << c.read);
+        draw(*c.rows);
+        ComponentRecord* body = nullptr;
+        for (ComponentRecord* r : members()) {
+            Ar(r).kind = Width(r) == 12 ? 1 : 0;
+            if (IsBody(r)) body = r;
+        }
+        ASSERT_NE(body, nullptr);
+        body->yMax = static_cast<std::int16_t>(c.rows->size() - 1);  // the box holds a hamza apart
+        body->candidateCount = 1;
+        body->candidates[0] = ArabicCodeToClass(c.read);
+        ResolveLamAlefHamza(line_, labels_, measures());
+        EXPECT_EQ(best(body), c.expected);
     }
 }
 

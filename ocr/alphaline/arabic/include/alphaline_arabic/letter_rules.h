@@ -17,8 +17,10 @@ void ResolveLoneLamAlef(ComponentRecord* line, const LineMeasures& m);
 void ResolveAlefAndDalShapes(ComponentRecord* line, const LabelMap& labels, const LineMeasures& m);
 void ResolveLetterShapes(ComponentRecord* line, const LineMeasures& m);
 // A lam-alef read with its hamza where its marks have none: below without marks reads bare, a mark below
-// makes it hamza below, and marks above only turn hamza below into hamza above.
-void ResolveLamAlefHamza(ComponentRecord* line);
+// makes it hamza below, and marks above only turn hamza below into hamza above. Hamza above without marks
+// stays only where the alef's top shows one (a hamza touching it, or ink apart above it in the box): a Naskh
+// or sans face's bare lam-alef matches the hamza prototypes of the faces the tables were taught.
+void ResolveLamAlefHamza(ComponentRecord* line, const LabelMap& labels, const LineMeasures& m);
 // A final body read feh without marks or loop that rises to the ascenders and descends, with a lam among its
 // first candidates, is a medial lam joined to a final alef maksura, which is put to its left (a Kufi face's
 // على read عل: no feh rises, and a final lam alone is read lam first); false when the pool runs out.
