@@ -62,6 +62,18 @@ std::uint64_t WordChanges(const std::uint8_t* pixels, std::int32_t j) {
     return word ^ ((word >> 1) | (before << 63));
 }
 
+// The same as WordChanges with the first pixel the lowest bit: the bits of each byte reversed.
+std::uint64_t WordChangesFirstLowest(const std::uint8_t* pixels, std::int32_t j) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, pixels + j, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    word = ((word >> 1) & 0x5555555555555555ull) | ((word & 0x5555555555555555ull) << 1);
+    word = ((word >> 2) & 0x3333333333333333ull) | ((word & 0x3333333333333333ull) << 2);
+    word = ((word >> 4) & 0x0F0F0F0F0F0F0F0Full) | ((word & 0x0F0F0F0F0F0F0F0Full) << 4);
+    const std::uint64_t before = pixels[j - 1] & 1u;
+    return word ^ ((word << 1) | before);
+}
+
 // The 1-bit count a byte at a time: per byte the pixels that differ from the pixel before them.
 std::int32_t OneBitTransitions(const barcode::RowImage& image, const std::uint8_t* pixels) {
     const std::int32_t width = image.width;
@@ -93,26 +105,44 @@ std::int32_t OneBitTransitions(const barcode::RowImage& image, const std::uint8_
     return std::min<std::int32_t>(count, kBarcodeMaxRuns);
 }
 
-// The 1-bit runs a byte at a time: the changes of a byte found at once and taken highest bit first. The
-// row's first pixel not skipped is dark, so the list opens with a bar.
+// The 1-bit runs a byte, or eight bytes, at a time: the changes found at once and taken in pixel order. The
+// row's first pixel not skipped is dark, so the list opens with a bar, and a run stored at an even place is
+// a bar.
 void OneBitRuns(const barcode::RowImage& image, const std::uint8_t* pixels, std::int32_t x,
                 std::uint32_t* runs, std::int32_t* count) {
     const std::int32_t width = image.width;
     const std::int32_t first = x + 1, last = width - 1;
     std::int32_t stored = 0, start = x;
-    bool dark = true;
-    // The changes at pixels j * 8 + (the leading zeros of `changes`, a byte or a 64-bit word): false when
-    // the list is full.
-    auto take = [&](std::int32_t j, auto changes) {
-        constexpr int kHighest = 8 * sizeof changes - 1;
+    // The changes at pixels j * 8 + (the leading zeros of `changes`): false when the list is full.
+    auto take = [&](std::int32_t j, std::uint8_t changes) {
         while (changes) {
             const int bit = std::countl_zero(changes);
             const std::int32_t p = j * 8 + bit;
             runs[stored++] = static_cast<std::uint32_t>(p - start);
             if (stored == kBarcodeMaxRuns) return false;
             start = p;
-            dark = !dark;
-            changes &= ~(static_cast<decltype(changes)>(1) << (kHighest - bit));
+            changes = static_cast<std::uint8_t>(changes ^ (0x80u >> bit));
+        }
+        return true;
+    };
+    // The same of the 64 pixels from byte j, the changes the lowest set bits first; while the list has room
+    // for a change at every pixel, it is not looked at per change.
+    auto takeWord = [&](std::int32_t j) {
+        std::uint64_t changes = WordChangesFirstLowest(pixels, j);
+        const std::int32_t base = j * 8;
+        if (stored <= kBarcodeMaxRuns - 64) {
+            for (; changes != 0; changes &= changes - 1) {
+                const std::int32_t p = base + std::countr_zero(changes);
+                runs[stored++] = static_cast<std::uint32_t>(p - start);
+                start = p;
+            }
+            return true;
+        }
+        for (; changes != 0; changes &= changes - 1) {
+            const std::int32_t p = base + std::countr_zero(changes);
+            runs[stored++] = static_cast<std::uint32_t>(p - start);
+            if (stored == kBarcodeMaxRuns) return false;
+            start = p;
         }
         return true;
     };
@@ -126,7 +156,7 @@ void OneBitRuns(const barcode::RowImage& image, const std::uint8_t* pixels, std:
         ++j;
         // Eight whole bytes at a time between the first byte and the last, as in OneBitTransitions.
         for (; room && j + 8 <= last >> 3; j += 8)
-            room = take(j, WordChanges(pixels, j));
+            room = takeWord(j);
         for (; room && j <= last >> 3; ++j)
             room = byte(j);
     }
@@ -134,7 +164,7 @@ void OneBitRuns(const barcode::RowImage& image, const std::uint8_t* pixels, std:
         *count = stored;
         return;
     }
-    if (dark) runs[stored++] = static_cast<std::uint32_t>(width - start);
+    if (stored % 2 == 0) runs[stored++] = static_cast<std::uint32_t>(width - start);
     *count = stored;
 }
 

@@ -56,17 +56,22 @@ TEST(RowRuns, TransitionsAndRunsOfOneRow) {
 }
 
 TEST(RowRuns, RowsOfMoreThan420TransitionsStopAt420) {
-    std::string pixels;
-    for (int i = 0; i < 300; ++i)
-        pixels += "#.";
-    for (int bits : {1, 8}) {
-        auto image = RowImageOf(pixels.c_str(), bits);
-        EXPECT_EQ(ocr::BarcodeRowTransitions(image->view(), 0), 420);
-        std::uint32_t runs[420] = {};
-        std::int32_t count = 0;
-        ocr::BarcodeRowRuns(image->view(), runs, &count, 0);
-        EXPECT_EQ(count, 420);
-        EXPECT_EQ(runs[419], 1u);
+    // Led by 0 to 70 light pixels, so that the 420th run ends at every place of the 64 pixels the 1-bit
+    // rows are read at a time.
+    for (int lead = 0; lead <= 70; ++lead) {
+        std::string pixels(static_cast<std::size_t>(lead), '.');
+        for (int i = 0; i < 300; ++i)
+            pixels += "#.";
+        for (int bits : {1, 8}) {
+            SCOPED_TRACE("lead " + std::to_string(lead) + " at " + std::to_string(bits) + " bits");
+            auto image = RowImageOf(pixels.c_str(), bits);
+            EXPECT_EQ(ocr::BarcodeRowTransitions(image->view(), 0), 420);
+            std::uint32_t runs[420] = {};
+            std::int32_t count = 0;
+            ocr::BarcodeRowRuns(image->view(), runs, &count, 0);
+            EXPECT_EQ(count, 420);
+            EXPECT_EQ(std::vector<std::uint32_t>(runs, runs + count), std::vector<std::uint32_t>(420, 1));
+        }
     }
 }
 
