@@ -21,6 +21,10 @@ namespace {
 constexpr std::size_t kSignatureBytes = 8;           // the PNG signature before the first chunk
 constexpr std::size_t kChunkOverhead = 12;           // a chunk's length, type and CRC
 constexpr std::uint32_t kEmptyEndCrc = 0xAE426082u;  // the CRC of an end chunk without data
+constexpr std::uint32_t kAdlerModulus = 65521;       // the largest prime below 2^16
+// Bytes whose Adler sums, begun below the modulus, stay within 32 bits before they are reduced.
+constexpr std::size_t kAdlerMostBytes = 5552;
+constexpr std::size_t kZlibCheckBytes = 4;  // the Adler sum after a zlib stream's last block
 
 // One chunk at `at`: its type and data lie within the bytes.
 struct Chunk {
@@ -60,14 +64,29 @@ bool Ancillary(const Chunk& c) {
 }
 
 // The zlib stream of the run of image data chunks from `at` inflated into `out` (exactly `size` bytes);
-// `after` receives the offset of the first chunk past the run.
+// `after` receives the offset of the first chunk past the run. zlib checks the stream's header and reads its
+// closing Adler sum, which is held against the rows' own here, sixteen bytes at a step.
 bool Inflated(const std::string& bytes, std::size_t at, unsigned char* out, std::size_t size,
               std::size_t* after) {
     z_stream z{};
     // The window the stream's header names, as libpng takes it.
     if (inflateInit2(&z, 0) != Z_OK) return false;
+    if (inflateValidate(&z, 0) != Z_OK) {
+        inflateEnd(&z);
+        return false;
+    }
     z.next_out = out;
     bool ended = false, ok = true;
+    // The last bytes of the stream taken in, across chunks: its Adler sum once it has ended.
+    unsigned char check[kZlibCheckBytes] = {};
+    auto taken = [&](const unsigned char* data, std::size_t n) {
+        if (n >= kZlibCheckBytes) {
+            std::memcpy(check, data + n - kZlibCheckBytes, kZlibCheckBytes);
+            return;
+        }
+        std::memmove(check, check + n, kZlibCheckBytes - n);
+        std::memcpy(check + kZlibCheckBytes - n, data, n);
+    };
     Chunk c{};
     for (; ok && ChunkAt(bytes, at, &c) && TypeIs(c, "IDAT"); at = c.next) {
         if (!CrcHolds(c) || (ended && c.length > 0)) {
@@ -87,9 +106,10 @@ bool Inflated(const std::string& bytes, std::size_t at, unsigned char* out, std:
                 break;
             }
         }
+        taken(c.data, c.length - z.avail_in);
         if (ended && z.avail_in > 0) ok = false;  // data after the stream
     }
-    ok = ok && ended && z.total_out == size;
+    ok = ok && ended && z.total_out == size && AdlerSum(out, size) == platform::png::be32(check);
     inflateEnd(&z);
     *after = at;
     return ok;
@@ -176,6 +196,48 @@ bool Unfiltered(const unsigned char* in, const unsigned char* __restrict up, uns
 }
 
 }  // namespace
+
+std::uint32_t AdlerSum(const unsigned char* bytes, std::size_t n) {
+    std::uint64_t low = 1, high = 0;
+    while (n > 0) {
+        std::size_t part = std::min(n, kAdlerMostBytes);
+        n -= part;
+#if defined(__SSE2__)
+        // Per step of sixteen bytes: the bytes' sum, the step's own share of the sums (the first byte counted
+        // sixteen times, the last once), and the sum of the earlier steps' bytes, which each later byte adds
+        // once more; in 32-bit lanes, which a part's bytes cannot fill.
+        const std::size_t steps = part / 16;
+        if (steps > 0) {
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i firstHalf = _mm_setr_epi16(16, 15, 14, 13, 12, 11, 10, 9);
+            const __m128i secondHalf = _mm_setr_epi16(8, 7, 6, 5, 4, 3, 2, 1);
+            __m128i sums = zero, shares = zero, earlier = zero;
+            for (std::size_t s = 0; s < steps; ++s, bytes += 16) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+                earlier = _mm_add_epi32(earlier, sums);
+                sums = _mm_add_epi32(sums, _mm_sad_epu8(v, zero));
+                shares = _mm_add_epi32(shares, _mm_madd_epi16(_mm_unpacklo_epi8(v, zero), firstHalf));
+                shares = _mm_add_epi32(shares, _mm_madd_epi16(_mm_unpackhi_epi8(v, zero), secondHalf));
+            }
+            auto lanes = [](__m128i v) {
+                v = _mm_add_epi32(v, _mm_shuffle_epi32(v, 0x4E));
+                v = _mm_add_epi32(v, _mm_shuffle_epi32(v, 0xB1));
+                return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_cvtsi128_si32(v)));
+            };
+            high += 16 * steps * low + 16 * lanes(earlier) + lanes(shares);
+            low += lanes(sums);
+            part -= 16 * steps;
+        }
+#endif
+        for (; part > 0; --part) {
+            low += *bytes++;
+            high += low;
+        }
+        low %= kAdlerModulus;
+        high %= kAdlerModulus;
+    }
+    return static_cast<std::uint32_t>(high << 16 | low);
+}
 
 bool UnfilteredPngRows(const std::string& bytes, std::uint32_t height, std::size_t rowBytes, int pixelBytes,
                        std::uint8_t* rows) {

@@ -2,6 +2,7 @@
 // image data chunks, not interlaced, followed only by ancillary chunks and the end chunk.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -15,5 +16,9 @@ namespace barcodetool {
 // than an empty end chunk, or a chunk running past the bytes. The caller reads such a file with libpng.
 bool UnfilteredPngRows(const std::string& bytes, std::uint32_t height, std::size_t rowBytes, int pixelBytes,
                        std::uint8_t* rows);
+
+// The Adler-32 sum of `n` bytes that ends a zlib stream (the sum of the bytes plus one in the low half, the
+// sum of those sums in the high half, each modulo 65,521), as zlib's adler32 gives it from its start.
+std::uint32_t AdlerSum(const unsigned char* bytes, std::size_t n);
 
 }  // namespace barcodetool

@@ -1,12 +1,14 @@
 // PNG rows inflated in one step and unfiltered: every filter type on rows of one byte and of three bytes a
 // pixel, in one or several image data chunks and with text chunks after them, give libpng's own rows; a file
-// that libpng would read otherwise or refuse is left to it.
+// that libpng would read otherwise or refuse is left to it, a zlib stream whose closing sum does not hold
+// among them; that sum is zlib's.
 #include "png_rows.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -163,6 +165,8 @@ TEST(PngRows, LeavesOtherFilesToLibpng) {
     crcBroken[8 + 25 + 8 + 9] ^= 1;  // a CRC of the first image data chunk
     std::string noEnd = Png(layout, stream, stream.size(), "");
     noEnd.resize(noEnd.size() - 12);
+    std::string checkBroken = stream;
+    checkBroken.back() = static_cast<char>(checkBroken.back() ^ 1);  // the Adler sum closing the stream
     std::string endWithData = Png(layout, stream, stream.size(), "");
     endWithData.resize(endWithData.size() - 12);
     Chunk(&endWithData, "IEND", "x");
@@ -173,12 +177,18 @@ TEST(PngRows, LeavesOtherFilesToLibpng) {
     };
     const Case cases[] = {
         {"sound", Png(layout, stream, 9, Text("a") + Text("b")), layout.height},
+        // the stream's closing sum split over chunks
+        {"sound in chunks of one byte", Png(layout, stream, 1, ""), layout.height},
+        {"sound in chunks of three bytes", Png(layout, stream, 3, ""), layout.height},
         {"image data after another chunk", Png(layout, stream, 9, Text("a") + secondData), layout.height},
         {"a filter type past Paeth", Png(layout, Deflated(badFilter), 9, ""), layout.height},
         {"a CRC that does not hold", crcBroken, layout.height},
         {"a critical chunk after the rows", Png(layout, stream, 9, unknownCritical), layout.height},
         {"data after the zlib stream", Png(layout, stream + "xyz", 9, ""), layout.height},
         {"a stream short of the rows", Png(layout, stream, 9, ""), layout.height + 1},
+        {"a zlib check that does not hold", Png(layout, checkBroken, 9, ""), layout.height},
+        {"a zlib check that does not hold, in chunks of three bytes", Png(layout, checkBroken, 3, ""),
+         layout.height},
         {"a damaged stream", Png(layout, stream.substr(0, 2) + "\xff\xff" + stream.substr(4), 9, ""),
          layout.height},
         {"no end chunk", noEnd, layout.height},
@@ -188,9 +198,26 @@ TEST(PngRows, LeavesOtherFilesToLibpng) {
         SCOPED_TRACE(c.name);
         std::vector<std::uint8_t> rows(layout.RowBytes() * c.height);
         const bool read = UnfilteredPngRows(c.png, c.height, layout.RowBytes(), 1, rows.data());
-        EXPECT_EQ(read, std::string(c.name) == "sound");
+        EXPECT_EQ(read, std::string(c.name).starts_with("sound"));
         if (read) {
             EXPECT_EQ(rows, LibpngRows(c.png, layout));
+        }
+    }
+}
+
+TEST(PngRows, AdlerSumIsZlibs) {
+    // Lengths about the sixteen bytes of a step and the bytes summed before a reduction, of random bytes and
+    // of bytes all 255, whose sums grow fastest.
+    std::mt19937 random(5);
+    for (const std::size_t n : {0, 1, 15, 16, 17, 31, 5551, 5552, 5553, 5568, 11104, 20000}) {
+        std::vector<unsigned char> bytes(n);
+        for (unsigned char& b : bytes)
+            b = static_cast<unsigned char>(random());
+        for (const bool full : {false, true}) {
+            if (full) std::fill(bytes.begin(), bytes.end(), 255);
+            SCOPED_TRACE(testing::Message() << n << (full ? " bytes of 255" : " random bytes"));
+            const uLong expected = adler32(adler32(0, Z_NULL, 0), bytes.data(), static_cast<uInt>(n));
+            EXPECT_EQ(barcodetool::AdlerSum(bytes.data(), n), expected);
         }
     }
 }
