@@ -47,6 +47,9 @@ Type typeOf(int k) {
     return kArabic;
 }
 
+// An isolated angle bracket read in an Arabic word takes its ain candidate among the first this many.
+constexpr int kBowlAinCandidates = 6;
+
 bool isIndicDigit(std::uint16_t k) {
     return k >= 221 && k <= 230;
 }
@@ -302,6 +305,17 @@ void ResolvePunctuationByPosition(ComponentRecord* line, std::int32_t strokeWidt
             a.recheck = 0;
         } else if (k == cls('_') && r->yMin > a.meanBaseline) {
             r->candidates[0] = cls('-');
+            a.recheck = 0;
+        } else if (ClassIsOneOf(k, {'<', '>'}) && a.joinForm == kIsolated && a.markCount == 0 &&
+                   (a.strokeFlags & 1) && r->next && IsBody(r->next) &&
+                   typeOf(FirstClass(r->next)) == kArabic) {
+            // The bowl of an isolated hah or ain that descends below the baseline, read as an angle
+            // bracket: ain where the classifier offers it, else hah (a Naskh face's ح and ع after an
+            // alef: its ain offers an ain among its first six candidates, its hah neither letter).
+            bool ain = false;
+            for (int i = 1; i < std::min<int>(r->candidateCount, kBowlAinCandidates); ++i)
+                ain = ain || ClassIsOneOf(r->candidates[i], {0xFEC9, 0xFECA, 0xFECB, 0xFECC});
+            r->candidates[0] = cls(ain ? 0xFEC9 : 0xFEA1);
             a.recheck = 0;
         }
     }

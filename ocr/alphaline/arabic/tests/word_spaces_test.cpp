@@ -239,5 +239,42 @@ TEST_F(WordSpacesTest, SmallMarksAreSettledByTheirHeight) {
     EXPECT_EQ(Ar(zero).recheck, 0);
 }
 
+// An isolated angle bracket that descends below the baseline without marks, joined in a word before an
+// Arabic letter, is the bowl of an isolated ain (where ain is among its first six candidates) or hah. One
+// that stays above the baseline, one under a mark, or one before a word space is left alone.
+TEST_F(WordSpacesTest, ADescendingAngleBracketInAnArabicWordIsAHahOrAnAin) {
+    emptyLine(400, 40);
+    struct Case {
+        std::initializer_list<std::uint16_t> read;
+        bool descends, mark, space;
+        std::uint16_t expected;
+    };
+    const Case cases[] = {
+        {{'<', 0xFEE1, 'e', 0xFECA}, true, false, false, 0xFEC9},
+        {{'<', 0xFEE1, 'k', 0x0621, 'Z', 'x', 0xFECA}, true, false, false, 0xFEA1},
+        {{'>', 'k'}, true, false, false, 0xFEA1},
+        {{'<', 0xFECA}, false, false, false, '<'},
+        {{'<', 0xFECA}, true, true, false, '<'},
+        {{'<', 0xFECA}, true, false, true, '<'},
+    };
+    std::vector<ComponentRecord*> brackets;
+    int left = 0;
+    for (const Case& c : cases) {
+        ComponentRecord* r = read(left, left + 9, c.read);
+        Ar(r).meanBaseline = 4;
+        Ar(r).strokeFlags = c.descends ? 1 : 0;
+        Ar(r).markCount = c.mark ? 1 : 0;
+        if (c.space) gap(left + 10, left + 19);
+        read(left + 20, left + 23, {0xFE8D});
+        brackets.push_back(r);
+        left += 60;
+    }
+    ResolvePunctuationByPosition(line_, 3);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(best(brackets[i]), cases[i].expected);
+    }
+}
+
 }  // namespace
 }  // namespace alphaline::arabic::testing
