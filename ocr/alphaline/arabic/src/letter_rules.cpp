@@ -738,9 +738,13 @@ void ResolveLamAlefHamza(ComponentRecord* line, const LabelMap& labels, const Li
 
 void ResolveShortTah(ComponentRecord* line, const LineMeasures& m) {
     for (ComponentRecord* r = line->firstChild; r; r = r->next) {
-        if (!IsBody(r) || r->candidateCount < 2 || !inRange(r, 0xFEC1, 0xFEC8) ||
-            10 * Height(r) >= kTahLeastHeightTenths * m.tallLetterHeight)
+        if (!IsBody(r) || 10 * Height(r) >= kTahLeastHeightTenths * m.tallLetterHeight) continue;
+        if (is(r, {0xFE87, 0xFE88}) && Ar(r).markCount == 0) {
+            const std::uint16_t dal = pair(r, 0xFEA9, 0xFEAA);
+            if (!promote(r, dal, kShortTahCandidates)) setClass(r, dal);
             continue;
+        }
+        if (r->candidateCount < 2 || !inRange(r, 0xFEC1, 0xFEC8)) continue;
         for (int i = 1; i < std::min<int>(r->candidateCount, kShortTahCandidates); ++i) {
             const std::uint16_t form = ArabicClassForm(r->candidates[i]);
             if (form >= 0xFEA9 && form <= 0xFEAC) {

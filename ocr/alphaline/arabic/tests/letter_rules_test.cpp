@@ -702,6 +702,39 @@ TEST_F(LetterRulesTest, ATahTooLowForItsStemReadsDal) {
     }
 }
 
+// An alef's stem rises to the tall letters too: an alef with hamza below read on a body without marks lower
+// than seven tenths of them is a dal of its form, its dal candidate or dal where it has none. A tall one, or
+// one under a mark (its hamza), keeps its reading.
+TEST_F(LetterRulesTest, AnAlefWithHamzaBelowTooLowForItsStemReadsDal) {
+    struct Case {
+        std::initializer_list<std::uint16_t> read;
+        std::uint8_t form;
+        int height;
+        bool mark;
+        std::uint16_t expected;
+    };
+    const Case cases[] = {
+        {{0xFE87, 0x0024, 0xFE93}, kIsolated, 16, false, 0xFEA9},
+        {{0xFE88, 0xFEAA}, kFinal, 12, false, 0xFEAA},
+        {{0xFE87, 0x0024}, kIsolated, 17, false, 0xFE87},
+        {{0xFE87, 0x0024}, kIsolated, 16, true, 0xFE87},
+    };
+    emptyLine(400, 40);
+    std::vector<ComponentRecord*> placed;
+    int left = 0;
+    for (const Case& c : cases) {
+        ComponentRecord* r = read(left, c.height - 1, left + 9, 0, c.read, c.form);
+        if (c.mark) markOn(r, left + 3, -3, left + 6, -6, 1);
+        placed.push_back(r);
+        left += 30;
+    }
+    ResolveShortTah(line_, measures());
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(best(placed[i]), cases[i].expected);
+    }
+}
+
 // Neither sad nor dad has a stem: one read on a body that rises to the ascenders, its letter at least seven
 // tenths of the line's tall letters above the baseline, is the tah or zah of its form (its candidate, or that
 // letter where it has none); one that rises less, one without the ascender flag and a rising lam keep theirs.

@@ -31,7 +31,10 @@ bool SplitLamWithFinalAlefMaksura(ComponentPool* pool, ComponentRecord* line);
 // 105 % of its distance (a sans face's medial teh read qaf).
 void ResolveUnloopedFeh(ComponentRecord* line);
 // A tah or zah read on a body lower than seven tenths of the line's tall letters (whose stem a tah's rises
-// to) takes the first dal or thal among its next three candidates: a Naskh dal read as tah.
+// to) takes the first dal or thal among its next three candidates: a Naskh dal read as tah. An alef with
+// hamza below read on such a body without marks is a dal of its form (its candidate, or dal where it has
+// none): an alef's stem rises to the tall letters, and a Naskh face's isolated dal matches the hamza-below
+// alef prototypes of the faces the tables were taught.
 void ResolveShortTah(ComponentRecord* line, const LineMeasures& m);
 // An isolated or final ain or ghain read on a body fewer than one in a hundred of whose rows cross two
 // strokes (an ain's head does) takes the reh of its form among its next three candidates: a Kufi face's final
