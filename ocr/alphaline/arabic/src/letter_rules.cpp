@@ -37,6 +37,14 @@ constexpr int kHamzaLeastSideTenths = 12;
 constexpr int kHamzaShapeLeastHeightTenths = 13;
 constexpr int kHamzaShapeLeastInkTenths = 11;
 constexpr int kHamzaShapeMostDotBoxes = 2;
+// A hamza is drawn as a hook, a dot filled: a noon's, teh's or theh's one mark above, at least a dot height
+// tall, whose ink fills at most this percentage of its box's share that the line's single dots fill (their
+// median, over at least this many of them; single dots are 0.7 to 1.3 of the line's dot width and height) is
+// a hamza. A Kufi face's hamza at 12 pt fills 0.60 to 0.72 of its line's dots' share, the dev faces' noon
+// dots 0.76 and more (those of 6 x 6 pixels at 150 dpi the least).
+constexpr int kHollowHamzaMostFillPercent = 74;
+constexpr int kHollowHamzaLeastDots = 5;
+constexpr int kSingleDotLeastSideTenths = 7, kSingleDotMostSideTenths = 13;
 // A medial heh whose medial meem candidate, among its first this many, stands more than this percentage of
 // its distance behind it is read heh alone: a Kufi face's heh with its second counter open encloses one
 // counter as a meem does, and the shape rule that reads a medial heh without marks as meem took it
@@ -889,9 +897,40 @@ bool promoteNearHamzaYeh(ComponentRecord* r) {
     return false;
 }
 
+// The median share of its box that the line's single dots fill, in thousandths; -1 with too few of them.
+int singleDotFill(const ComponentRecord* line, const LineMeasures& m) {
+    std::vector<int> fills;
+    auto within = [](int side, int unit) {
+        return 10 * side >= kSingleDotLeastSideTenths * unit && 10 * side <= kSingleDotMostSideTenths * unit;
+    };
+    for (const ComponentRecord* r = line->firstChild; r; r = r->next) {
+        if (!IsBody(r)) continue;
+        for (const ComponentRecord* mark = Ar(r).nextMark; mark; mark = Ar(mark).nextMark)
+            if (within(Width(mark), m.dotWidth) && within(Height(mark), m.dotHeight))
+                fills.push_back(static_cast<int>(1000 * static_cast<std::int64_t>(mark->pixelCount) /
+                                                 (Width(mark) * Height(mark))));
+    }
+    if (static_cast<int>(fills.size()) < kHollowHamzaLeastDots) return -1;
+    std::nth_element(fills.begin(), fills.begin() + fills.size() / 2, fills.end());
+    return fills[fills.size() / 2];
+}
+
+// Whether the body's one mark stands above it, at least a dot height tall, and fills its box far less than
+// the line's single dots do theirs: a hamza's hook.
+bool hollowHamzaMark(const ComponentRecord* r, const LineMeasures& m, int dotFill) {
+    const ComponentRecord* mark = Ar(r).nextMark;
+    if (dotFill <= 0 || Ar(r).markCount != 1 || !mark || Ar(mark).markSide != 0 ||
+        Height(mark) < m.dotHeight || Width(mark) > Height(mark))
+        return false;
+    const std::int64_t fill =
+        1000 * static_cast<std::int64_t>(mark->pixelCount) / (Width(mark) * Height(mark));
+    return 100 * fill <= static_cast<std::int64_t>(kHollowHamzaMostFillPercent) * dotFill;
+}
+
 void ResolveDotCounts(ComponentRecord* line, const LineMeasures& m) {
     LineMeasures dots = m;
     dots.dotWidth = singleDotWidth(line, m);
+    const int dotFill = singleDotFill(line, m);
     for (ComponentRecord* r = line->firstChild; r; r = r->next) {
         if (!IsBody(r) || r->candidateCount < 2) continue;
         int above = 0, below = 0;
@@ -899,7 +938,8 @@ void ResolveDotCounts(ComponentRecord* line, const LineMeasures& m) {
         // A yeh with hamza joined on reads on its hamza, never on dots: marks that are all dots, or none,
         // are another letter's (a noon whose dot the classifier took for the hamza).
         const bool hamzaYeh = is(r, {0xFE8B, 0xFE8C});
-        if (is(r, {0xFEE7, 0xFEE8, 0xFE97, 0xFE98, 0xFE9B, 0xFE9C}) && hamzaShapedMark(r, m)) {
+        if ((is(r, {0xFEE7, 0xFEE8, 0xFE97, 0xFE98, 0xFE9B, 0xFE9C}) && hamzaShapedMark(r, m)) ||
+            (is(r, {0xFEE7, 0xFEE8}) && hollowHamzaMark(r, m, dotFill))) {
             const std::uint16_t code = pair(r, 0xFE8B, 0xFE8C);
             if (!promote(r, code, r->candidateCount)) setClass(r, code);
             continue;
@@ -912,9 +952,10 @@ void ResolveDotCounts(ComponentRecord* line, const LineMeasures& m) {
             continue;
         }
         if ((!first && !hamzaYeh) || !countMarkDots(r, dots, &above, &below)) continue;
-        // A hamza yeh's one mark too tall for a dot is its hamza.
+        // A hamza yeh's one mark too tall for a dot, or too hollow for one, is its hamza.
         if (hamzaYeh && Ar(r).markCount == 1 &&
-            10 * Height(Ar(r).nextMark) > kHamzaLeastHeightTenths * m.dotHeight)
+            (10 * Height(Ar(r).nextMark) > kHamzaLeastHeightTenths * m.dotHeight ||
+             hollowHamzaMark(r, m, dotFill)))
             continue;
         // A tooth read noon, teh or theh under a mark larger than a dot is a hamza yeh.
         if (is(r, {0xFEE7, 0xFEE8, 0xFE97, 0xFE98, 0xFE9B, 0xFE9C}) && hamzaSizedDot(r, m, above, below) &&

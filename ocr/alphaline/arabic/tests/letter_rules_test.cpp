@@ -466,6 +466,53 @@ TEST_F(LetterRulesTest, DotsOfTheMarksChooseAmongNearCandidates) {
     }
 }
 
+// A hamza drawn as a hook fills its box far less than the line's single dots fill theirs (4 x 4 pixels here,
+// full): an initial or medial noon under one such mark above, at least a dot tall and no wider than tall,
+// reads yeh with hamza, its candidate or without one, and a yeh with hamza under one keeps its reading where
+// the dots would make it a noon. A full dot, a hollow mark wider than tall (two dots run together) or lower
+// than a dot changes nothing, nor does a hollow mark on a line of too few single dots to compare with.
+TEST_F(LetterRulesTest, AMarkFarHollowerThanTheLinesDotsIsAHamza) {
+    enum Marks { kHollow, kFull, kHollowWide, kHollowLow };
+    struct Case {
+        std::initializer_list<std::uint16_t> read;
+        std::uint8_t form;
+        Marks marks;
+        std::uint16_t expected;
+    };
+    const Case cases[] = {
+        {{0xFEE8, 0xFE8C}, kMedial, kHollow, 0xFE8C},     {{0xFEE7, 0xFEB3}, kInitial, kHollow, 0xFE8B},
+        {{0xFE8C, 0xFEE8}, kMedial, kHollow, 0xFE8C},     {{0xFEE8, 0xFE8C}, kMedial, kFull, 0xFEE8},
+        {{0xFEE8, 0xFE8C}, kMedial, kHollowWide, 0xFEE8}, {{0xFEE8, 0xFE8C}, kMedial, kHollowLow, 0xFEE8},
+    };
+    // A line of `dots` noons under full single dots, then the cases (the first `count` of them).
+    auto run = [&](int dots, std::size_t count) {
+        emptyLine(800, 40);
+        int left = 0;
+        for (int i = 0; i < dots; ++i, left += 40)
+            markOn(read(left, 12, left + 15, 0, {0xFEE8}, kMedial), left + 6, 20, left + 9, 17, 0)
+                ->pixelCount = 16;
+        std::vector<ComponentRecord*> placed;
+        for (std::size_t i = 0; i < count; ++i, left += 40) {
+            const Case& c = cases[i];
+            ComponentRecord* r = read(left, 12, left + 15, 0, c.read, c.form);
+            if (c.marks == kHollow) markOn(r, left + 6, 21, left + 9, 17, 0)->pixelCount = 9;  // 4 x 5
+            if (c.marks == kFull) markOn(r, left + 6, 21, left + 9, 17, 0)->pixelCount = 18;
+            if (c.marks == kHollowWide) markOn(r, left + 5, 20, left + 10, 17, 0)->pixelCount = 10;  // 6 x 4
+            if (c.marks == kHollowLow) markOn(r, left + 6, 19, left + 9, 17, 0)->pixelCount = 5;     // 4 x 3
+            placed.push_back(r);
+        }
+        ResolveDotCounts(line_, measures());
+        return placed;
+    };
+    const std::vector<ComponentRecord*> placed = run(7, std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(best(placed[i]), cases[i].expected);
+    }
+    // Three dots and the hollow mark make too few single dots to compare with: the noon stays.
+    EXPECT_EQ(best(run(3, 1)[0]), 0xFEE8);
+}
+
 // A line where most dots stand in pairs run together (a Naskh face at 12 pt) measures its dot as wide as a
 // pair's 7 of 9 pixels: the pairs would pass for one dot each and a yeh be read beh. The single dots among
 // the marks, 5 x 5, give the width a dot has; where the narrow marks are specks of unlike sizes the line's

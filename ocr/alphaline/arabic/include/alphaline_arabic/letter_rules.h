@@ -71,7 +71,9 @@ void ResolveLowAlef(ComponentRecord* line);
 // far its beh candidate, and an initial or medial teh under such a dot above reads noon. An initial or medial
 // noon, teh or theh under one mark above shaped as a hamza (no wider than a row more than its height, at
 // least 1.3 dot heights tall, with 1.1 to 2 dot boxes of ink) is a yeh with hamza however far its candidate,
-// or without one: a Kufi face's hamza passes for two dots run together.
+// or without one: a Kufi face's hamza passes for two dots run together. So is an initial or medial noon under
+// one mark above at least a dot tall, no wider than tall, that fills its box far less than the line's single
+// dots fill theirs (a Kufi face's hamza, a hook), and a yeh with hamza under such a mark keeps its reading.
 void ResolveDotCounts(ComponentRecord* line, const LineMeasures& m);
 // A final or isolated body read teh or beh, under marks that are two dots above and none below, that does not
 // descend, whose rows cross two strokes (a knot's) and whose letter (without its marks) is at most 1.1 times
