@@ -142,10 +142,11 @@ std::vector<std::uint32_t> CBinTextLine::HistogramOf(const std::uint8_t* buffer)
         const std::uint8_t* row = buffer + stride * y;
         int x = 0;
 #if defined(__SSE2__)
-        // Sixteen pixels of one level (paper, or levels held at 0 or 255) counted at once.
+        // Sixteen pixels of one level (paper, or levels held at 0 or 255) counted at once: each of the first
+        // fifteen equals the pixel after it.
         for (; x + 16 <= width_; x += 16) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
-            if (_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(row[x])))) == 0xFFFF) {
+            if ((_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_srli_si128(v, 1))) & 0x7FFF) == 0x7FFF) {
                 parts[0][row[x]] += 16;
                 continue;
             }

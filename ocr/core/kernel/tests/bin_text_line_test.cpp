@@ -312,6 +312,36 @@ TEST(CBinTextLine, LevelsReachedAreCountedAtEverySize) {
     }
 }
 
+TEST(CBinTextLine, HistogramCountsEachLevelOfTheWidthAtEverySize) {
+    // Rows taken sixteen pixels at a time, and their ends: stretches of one level, stretches of sixteen that
+    // begin and end at one level with another inside, and random levels; the bytes past the width are
+    // never counted.
+    std::mt19937 random(83);
+    for (int width : {1, 3, 15, 16, 17, 31, 32, 33, 47, 64, 100, 257}) {
+        const int height = 4;
+        CHDBitmap bitmap;
+        ASSERT_TRUE(bitmap.Create(width, height, 8));
+        const int stride = ((width * 8 + 31) / 8) & ~3;
+        std::vector<std::uint8_t> source(static_cast<std::size_t>(stride) * height, 77);
+        std::vector<std::uint32_t> expected(256, 0);
+        for (int y = 0; y < height; ++y) {
+            std::uint8_t* row = source.data() + static_cast<std::size_t>(stride) * y;
+            for (int x = 0; x < width; x += 16) {
+                const int n = std::min(16, width - x);
+                const auto level = static_cast<std::uint8_t>(random() % 2 == 0 ? 255 : random() % 256);
+                const int kind = static_cast<int>(random() % 3);
+                for (int k = 0; k < n; ++k)
+                    row[x + k] = kind == 2 ? static_cast<std::uint8_t>(random() % 256) : level;
+                if (kind == 1) row[x + static_cast<int>(random() % static_cast<unsigned>(n))] = level ^ 1;
+            }
+            for (int x = 0; x < width; ++x)
+                ++expected[row[x]];
+        }
+        CBinTextLine binariser(&bitmap);
+        EXPECT_EQ(binariser.HistogramOf(source.data()), expected) << width << " wide";
+    }
+}
+
 TEST(CBinTextLine, EdgeEndsAtEveryOtherColumnOfLongRowsAreAllCounted) {
     // An edge at every other inner column of rows longer than a byte's count of 32-column steps, plain rows
     // between and the border plain (as the magnitudes leave it): every edge ends, each step's count as large

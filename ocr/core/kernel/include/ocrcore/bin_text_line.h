@@ -73,9 +73,10 @@ class CBinTextLine : public CBinBase {
     int DarkMean() const;
     int BinarizeRegion(std::uint8_t* copy, std::uint8_t* labels);
     void FinishRegions(BinarizeRegionRecord* regions, std::uint8_t* labels);
+    // How many of the width's pixels of each row of `buffer` hold each level.
+    std::vector<std::uint32_t> HistogramOf(const std::uint8_t* buffer) const;
 
   private:
-    std::vector<std::uint32_t> HistogramOf(const std::uint8_t* buffer) const;
     // HistogramOf the bitmap's own pixels, made once.
     const std::vector<std::uint32_t>& PixelHistogram() const;
     // The Sobel magnitudes of the bitmap's own pixels, made once for the edge count and the edge overlay
