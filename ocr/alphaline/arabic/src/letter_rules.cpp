@@ -1079,6 +1079,19 @@ void ResolveUnloopedFeh(ComponentRecord* line) {
     }
 }
 
+namespace {
+
+// Whether the body's marks are two single dots, both above it.
+bool twoSingleDotsAbove(const ComponentRecord* r, const LineMeasures& m) {
+    if (Ar(r).markCount != 2) return false;
+    int dots = 0;
+    for (const ComponentRecord* mark = Ar(r).nextMark; mark; mark = Ar(mark).nextMark)
+        if (Ar(mark).markSide == 0 && singleDot(mark, m.dotWidth)) ++dots;
+    return dots == 2;
+}
+
+}  // namespace
+
 bool SplitCombinedBodies(ComponentPool* pool, ComponentRecord* line, const LabelMap& labels,
                          const LineMeasures& m) {
     for (ComponentRecord* r = line->firstChild; r; r = r->next) {
@@ -1109,6 +1122,16 @@ bool SplitCombinedBodies(ComponentPool* pool, ComponentRecord* line, const Label
             setOnly(r, pair(r, 0xFED3, 0xFED4));
             Ar(r).joinForm = a.joinForm == kIsolated ? kInitial : kMedial;
             if (!insertLeft(pool, line, r, r->previous, 0xFEF2, r->box())) return false;
+            continue;
+        }
+        // A sheen's three teeth are parted into pieces and its dots are three: a final sheen of one piece
+        // that descends under two single dots above is a medial teh with the final reh joined to it (a sans
+        // face's تر).
+        if (IsBody(r) && a.joinForm == kFinal && is(r, {0xFEB6}) && a.pieceCount == 1 &&
+            (a.strokeFlags & 1) && twoSingleDotsAbove(r, m)) {
+            setOnly(r, 0xFE98);
+            Ar(r).joinForm = kMedial;
+            if (!insertLeft(pool, line, r, r->previous, 0xFEAE, r->box())) return false;
             continue;
         }
         ComponentRecord* N = r->next;

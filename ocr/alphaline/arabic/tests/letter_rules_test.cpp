@@ -1184,6 +1184,33 @@ TEST_F(LetterRulesTest, AFehThatDescendsHoldsAFinalYeh) {
     EXPECT_EQ(Ar(joined).joinForm, kMedial);
 }
 
+// A sheen's teeth are parted into three pieces and its dots are three: a final sheen read on a body of one
+// piece that descends under two single dots above is a medial teh with the final reh joined to it (a sans
+// face's تر), the reh inserted to its left. One under three dots, one of three pieces, one that does not
+// descend and one under one mark of two dots run together stay sheen.
+TEST_F(LetterRulesTest, AFinalSheenOfOnePieceUnderTwoDotsIsTehAndReh) {
+    emptyLine(300, 40);
+    std::vector<ComponentRecord*> sheens;
+    for (int i = 0; i < 5; ++i) {
+        ComponentRecord* r = read(40 * i, 20, 40 * i + 29, 0, {0xFEB6, 0xFEAE}, kFinal);
+        Ar(r).pieceCount = i == 1 ? 3 : 1;
+        Ar(r).strokeFlags = i == 2 ? 0 : 1;
+        Ar(r).recheck = 0;
+        if (i == 3) {
+            markOn(r, 40 * i + 8, 30, 40 * i + 15, 27, 0);
+        } else {
+            markOn(r, 40 * i + 4, 30, 40 * i + 7, 27, 0);
+            markOn(r, 40 * i + 10, 30, 40 * i + 13, 27, 0);
+            if (i == 0) markOn(r, 40 * i + 7, 35, 40 * i + 10, 32, 0);
+        }
+        sheens.push_back(r);
+    }
+    ASSERT_TRUE(SplitCombinedBodies(&pool_, line_, labels_, measures()));
+    EXPECT_EQ(forms(), (std::vector<std::uint16_t>{0xFEB6, 0xFEB6, 0xFEB6, 0xFEB6, 0xFEAE, 0xFE98}));
+    EXPECT_EQ(Ar(sheens[4]).joinForm, kMedial);
+    EXPECT_EQ(sheens[4]->candidateCount, 1);
+}
+
 TEST_F(LetterRulesTest, SplittingFailsWhenThePoolRunsOut) {
     emptyLine(300, 40);
     ComponentRecord* hooked = read(0, 20, 9, 0, {0xFEDF}, kInitial);

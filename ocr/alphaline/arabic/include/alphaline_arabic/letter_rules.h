@@ -90,7 +90,9 @@ void ResolveNarrowKhah(ComponentRecord* line, const LineMeasures& m);
 // takes its form with hamza above and the hamza's record goes (a sans face sets the hamza of its lam-alef
 // beside the stroke, where the parting of bodies and marks keeps it a body).
 void ResolveStandingHamza(ComponentPool* pool, ComponentRecord* line, const LineMeasures& m);
-// False when a record cannot be had.
+// Bodies holding two or three letters split: among them a final sheen of one piece that descends under two
+// single dots above, a medial teh with the final reh joined to it (a sans face's تر). False when a record
+// cannot be had.
 bool SplitCombinedBodies(ComponentPool* pool, ComponentRecord* line, const LabelMap& labels,
                          const LineMeasures& m);
 
