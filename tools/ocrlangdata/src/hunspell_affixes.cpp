@@ -319,6 +319,50 @@ void expandAffixFormsOfStems(
     }
 }
 
+void expandSuffixNamedPrefixForms(const std::string& dicText, const std::string& affText,
+                                  const std::function<void(const std::u32string&)>& visit) {
+    const AffixFile file(affText);
+    std::istringstream in(dicText);
+    std::string line;
+    std::getline(in, line);  // the count line
+    std::vector<SuffixedForm> further;
+    std::vector<std::u32string> bases;
+    while (std::getline(in, line)) {
+        const std::string entry = line.substr(0, line.find_first_of("\t \r"));
+        const std::size_t slash = entry.find('/');
+        if (slash == std::string::npos || slash == 0) continue;
+        const std::u32string stem = utf8ToUtf32(entry.substr(0, slash));
+        for (const std::string& flag : file.flags(entry.substr(slash + 1))) {
+            const AffixGroup* g = file.group(flag);
+            if (!g || g->prefix || !g->crossProduct) continue;
+            for (const AffixRule& r : g->rules) {
+                if (!suffixApplies(r, stem)) continue;
+                const std::vector<std::string> next = file.flags(r.continuation);
+                std::vector<const AffixGroup*> prefixes;
+                for (const std::string& f : next)
+                    if (const AffixGroup* p = file.group(f); p && p->prefix && p->crossProduct)
+                        prefixes.push_back(p);
+                if (prefixes.empty()) continue;
+                // The suffixed form and its forms of the suffixes it names in turn.
+                const std::u32string form = stem.substr(0, stem.size() - r.strip.size()) + r.add;
+                further.clear();
+                addSuffixes(file, form, next, 1, true, &further);
+                bases.assign(1, form);
+                for (const SuffixedForm& s : further)
+                    bases.push_back(s.word);
+                for (const AffixGroup* p : prefixes)
+                    for (const AffixRule& pr : p->rules)
+                        for (const std::u32string& b : bases) {
+                            if (pr.strip.size() > b.size() || b.compare(0, pr.strip.size(), pr.strip) != 0 ||
+                                !conditionHolds(pr.condition, b, true))
+                                continue;
+                            visit(pr.add + b.substr(pr.strip.size()));
+                        }
+            }
+        }
+    }
+}
+
 namespace {
 
 std::u32string lowered(std::u32string w) {

@@ -26,6 +26,13 @@ void expandAffixFormsOfStems(
     const std::string& dicText, const std::string& affText,
     const std::function<void(const std::u32string& stem, const std::u32string& form)>& visit);
 
+// Hands `visit` the forms expandAffixForms leaves out: those of the prefixes a suffix rule names in its
+// continuation flags (hunspell's twofold affixes, which hunspell-id's circumfixes are: kan/M1 makes
+// menyatakan of nyata), on the suffixed form and on its further suffixed forms (menyatakannya). The
+// suffix's group and the prefix's must both allow the cross product.
+void expandSuffixNamedPrefixForms(const std::string& dicText, const std::string& affText,
+                                  const std::function<void(const std::u32string&)>& visit);
+
 // The words a dictionary (its text, UTF-8) lists only to reject them: its entries whose flags hold the affix
 // file's FORBIDDENWORD flag (Swedish flaggrant beside flagrant, German Ährenamt) and the forms their
 // flags make (afghanstans); not a word another entry spells in another case (Dutch forbids ALAN, not Alan).

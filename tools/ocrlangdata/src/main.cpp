@@ -762,6 +762,17 @@ struct Builder {
                 danishList(l, words);
             else
                 fill(words, l.file, l.dictionary, l.forms && !greek, western);
+            // The Indonesian and Malay lists take the forms of hunspell-id's circumfixes as well (di-kan,
+            // me-kan, pe-an, ke-an: dinyatakan, menyatakan, permukaan), which the expansion of the forms
+            // above leaves out; unlisted, they were rewritten into listed look-alikes (menyatakan read
+            // mengatakan, direntangkan read ditentangkan).
+            if (flagged(l.id) && opt.fixture.empty()) {
+                std::vector<std::u32string> circumfixed;
+                expandSuffixNamedPrefixForms(readHunspellText(dic(l.dictionary), aff(l.dictionary)),
+                                             readHunspellText(aff(l.dictionary), aff(l.dictionary)),
+                                             [&](const std::u32string& f) { circumfixed.push_back(f); });
+                words.addForms(circumfixed);
+            }
             // The Western European lists leave out what their dictionaries forbid: listed, flaggrant took
             // the place of a misread noggrant. (The Central European lists keep their entries: not measured
             // without them.)

@@ -78,6 +78,43 @@ TEST(HunspellAffixes, ExpandsNumberedFlagsAndCrossesPrefixes) {
     EXPECT_EQ(formsOf(dic, aff), (std::set<std::string>{"pakker", "pakkese", "upakke", "upakker"}));
 }
 
+// Indonesian as hunspell-id writes it: circumfixes, whose suffix names the prefix half in its continuation
+// (kan/M1), the prefix's rules chosen by the stem's first letters, and a further suffix (lah) on the
+// suffixed form. Only the prefixed forms are new; a group without the cross product gives none, and a stem
+// that takes the prefix itself (no suffix naming it) gets nothing here.
+TEST(HunspellAffixes, ExpandsThePrefixesASuffixNames) {
+    const std::string aff =
+        "SET UTF-8\n"
+        "FLAG long\n"
+        "CIRCUMFIX A1\n"
+        "PFX M1 Y 3\n"
+        "PFX M1 0 me/A1 [lmnryw]\n"
+        "PFX M1 s meny/A1 s[^kmptwy]\n"
+        "PFX M1 t men/A1 t[^r]\n"
+        "PFX D1 Y 1\n"
+        "PFX D1 0 di/A1 .\n"
+        "PFX Xn N 1\n"
+        "PFX Xn 0 xx/A1 .\n"
+        "SFX Mk Y 1\n"
+        "SFX Mk 0 kan/M1nlA1 .\n"
+        "SFX Dk Y 1\n"
+        "SFX Dk 0 kan/D1A1 .\n"
+        "SFX Sn N 1\n"
+        "SFX Sn 0 i/D1A1 .\n"
+        "SFX nl Y 1\n"
+        "SFX nl 0 lah .\n"
+        "SFX Xk Y 1\n"
+        "SFX Xk 0 an/XnA1 .\n";
+    const std::string dic = "4\nnyata/MkDk\nsewa/Mk\ntulis/SnXk\nbaca/M1\n";
+    std::set<std::string> out;
+    ocrlangdata::expandSuffixNamedPrefixForms(
+        dic, aff, [&](const std::u32string& f) { out.insert(ocrlangdata::utf32ToUtf8(f)); });
+    EXPECT_EQ(out, (std::set<std::string>{"menyatakan", "menyatakanlah", "dinyatakan", "menyewakan",
+                                          "menyewakanlah"}));
+    // The forms the first expansion gives (the suffixed ones) are not handed again.
+    EXPECT_EQ(formsOf(dic, aff).count("menyatakan"), 0u);
+}
+
 // Each form comes with the stem it was made from, prefixed forms included.
 TEST(HunspellAffixes, FormsComeWithTheirStems) {
     const std::string aff = "SET UTF-8\nPFX P Y 1\nPFX P 0 ne .\nSFX S Y 1\nSFX S e ea e\n";
