@@ -77,6 +77,9 @@ constexpr int kTahLeastHeightTenths = 7;
 // The candidates after the first that a short tah looks through for a dal or thal, and a tah without a loop
 // for a lam, kaf or alef.
 constexpr int kShortTahCandidates = 4;
+// A descending isolated tah takes its alef maksura candidate among its first this many (the dev pages'
+// have it fourth), else alef maksura.
+constexpr int kDescendingTahCandidates = 5;
 // An alef maksura that does not descend below the baseline, and a teh marbuta, is at least this many tenths
 // of its height wide (a Kufi face's flat yeh); the Naskh dev faces' dals, read as either, are 0.74 of it.
 constexpr int kAlefMaksuraLeastWidthTenths = 9;
@@ -746,7 +749,14 @@ void ResolveLamAlefHamza(ComponentRecord* line, const LabelMap& labels, const Li
 
 void ResolveShortTah(ComponentRecord* line, const LineMeasures& m) {
     for (ComponentRecord* r = line->firstChild; r; r = r->next) {
-        if (!IsBody(r) || 10 * Height(r) >= kTahLeastHeightTenths * m.tallLetterHeight) continue;
+        if (!IsBody(r)) continue;
+        const ArabicFields& a = Ar(r);
+        if (is(r, {0xFEC1, 0xFEC5}) && a.joinForm == kIsolated && a.markCount == 0 && (a.strokeFlags & 1) &&
+            !(a.strokeFlags & kRises)) {
+            if (!promote(r, 0xFEEF, kDescendingTahCandidates)) setClass(r, 0xFEEF);
+            continue;
+        }
+        if (10 * Height(r) >= kTahLeastHeightTenths * m.tallLetterHeight) continue;
         if (is(r, {0xFE87, 0xFE88}) && Ar(r).markCount == 0) {
             const std::uint16_t dal = pair(r, 0xFEA9, 0xFEAA);
             if (!promote(r, dal, kShortTahCandidates)) setClass(r, dal);

@@ -749,6 +749,41 @@ TEST_F(LetterRulesTest, ATahTooLowForItsStemReadsDal) {
     }
 }
 
+// A tah's stem rises to the ascenders and its loop lies on the line: an isolated tah or zah read on a body
+// without marks that descends below the baseline and does not rise is an alef maksura, its candidate or
+// alef maksura where it has none (a Kufi face's ى after a waw). One that rises, one under a mark and a final
+// one keep their reading.
+TEST_F(LetterRulesTest, AnIsolatedTahThatDescendsReadsAlefMaksura) {
+    struct Case {
+        std::initializer_list<std::uint16_t> read;
+        std::uint8_t form, flags;
+        bool mark;
+        std::uint16_t expected;
+    };
+    const Case cases[] = {
+        {{0xFEC1, 0xFEC9, 0x0621, 0xFEEF}, kIsolated, 1, false, 0xFEEF},
+        {{0xFEC5, 0xFEC9}, kIsolated, 1, false, 0xFEEF},
+        {{0xFEC1, 0xFEEF}, kIsolated, 3, false, 0xFEC1},
+        {{0xFEC1, 0xFEEF}, kIsolated, 1, true, 0xFEC1},
+        {{0xFEC2, 0xFEF0}, kFinal, 1, false, 0xFEC2},
+    };
+    emptyLine(400, 40);
+    std::vector<ComponentRecord*> placed;
+    int left = 0;
+    for (const Case& c : cases) {
+        ComponentRecord* r = read(left, 20, left + 15, 0, c.read, c.form);
+        Ar(r).strokeFlags = c.flags;
+        if (c.mark) markOn(r, left + 6, 26, left + 9, 23, 0);
+        placed.push_back(r);
+        left += 30;
+    }
+    ResolveShortTah(line_, measures());
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(best(placed[i]), cases[i].expected);
+    }
+}
+
 // An alef's stem rises to the tall letters too: an alef with hamza below read on a body without marks lower
 // than seven tenths of them is a dal of its form, its dal candidate or dal where it has none. A tall one, or
 // one under a mark (its hamza), keeps its reading.

@@ -34,7 +34,9 @@ void ResolveUnloopedFeh(ComponentRecord* line);
 // to) takes the first dal or thal among its next three candidates: a Naskh dal read as tah. An alef with
 // hamza below read on such a body without marks is a dal of its form (its candidate, or dal where it has
 // none): an alef's stem rises to the tall letters, and a Naskh face's isolated dal matches the hamza-below
-// alef prototypes of the faces the tables were taught.
+// alef prototypes of the faces the tables were taught. An isolated tah or zah read on a body without marks
+// that descends below the baseline and does not rise is an alef maksura (its candidate, or alef maksura): a
+// tah's loop lies on the line, and a Kufi face's isolated alef maksura matches the tah prototypes.
 void ResolveShortTah(ComponentRecord* line, const LineMeasures& m);
 // An isolated or final ain or ghain read on a body fewer than one in a hundred of whose rows cross two
 // strokes (an ain's head does) takes the reh of its form among its next three candidates: a Kufi face's final
