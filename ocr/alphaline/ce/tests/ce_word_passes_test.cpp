@@ -90,6 +90,24 @@ TEST_F(CentralWordPasses, ATwoForOneRewriteJoinsTheGlyphs) {
     EXPECT_EQ(group_->firstChild->xMax, 11);  // both boxes
 }
 
+// An option name after its two dashes ("--rnan") is not rewritten into a listed word; after one dash or a
+// space it is.
+TEST_F(CentralWordPasses, AnOptionNameTakesNoSuggestion) {
+    central(2, {"man"});
+    struct Case {
+        const char* before;
+        const char* read;
+    } cases[] = {{"a --", "a --rnan"}, {"--", "--rnan"}, {"a -", "a -man"}, {"e-", "e-man"}, {"a ", "a man"}};
+    for (const Case& c : cases) {
+        resetLine();
+        for (const char* b = c.before; *b; ++b)
+            add(*b, {});
+        word("rnan");
+        CorrectWordsBySuggestions(&context_, ce::WordSpec(), group_, &pool_);
+        EXPECT_EQ(text(), c.read) << '"' << c.before << '"';
+    }
+}
+
 TEST_F(CentralWordPasses, EditsStopWhereTheStoredSuggestionEnds) {
     central(2, {"man"});
     for (int i = 0; i < 36; ++i)

@@ -106,7 +106,8 @@ void CorrectWordsBySuggestions(const LineRecognitionContext* context, const Seco
             ++length;
         }
         ComponentRecord* resume = g ? g->next : nullptr;
-        if (first && length >= 2 && static_cast<int>(text.size()) == length) {
+        if (first && length >= 2 && static_cast<int>(text.size()) == length &&
+            !IsOptionName(context, first)) {
             // The spellings searched: the word as read, or its forms in each script.
             std::string forms[2];
             int formCount = 0;

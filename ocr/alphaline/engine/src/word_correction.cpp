@@ -110,6 +110,14 @@ bool doubtfulShape(const Profile& p, const ComponentRecord* g, std::uint16_t k) 
 
 }  // namespace
 
+bool IsOptionName(const LineRecognitionContext* context, const ComponentRecord* first) {
+    const Profile& p = *context->profile;
+    const ComponentRecord* dash = first->previous;
+    if (!dash || dash->space || !is(p, bestClass(dash), '-')) return false;
+    const ComponentRecord* before = dash->previous;
+    return before && !before->space && is(p, bestClass(before), '-');
+}
+
 bool IsListedWord(const LineRecognitionContext* context, const char* word, std::uint16_t subLanguage) {
     if (!context->state) return false;
     if (context->profile->words && context->profile->words->isListed)
@@ -190,7 +198,7 @@ void CorrectWordsByLexicon(ComponentRecord* line, ComponentPool*, LineRecognitio
         if (!first) break;
         start = next;
         const int n = static_cast<int>(std::strlen(word));
-        if (n < 2 || n > longest || CountDigits(word) > 1) continue;
+        if (n < 2 || n > longest || CountDigits(word) > 1 || IsOptionName(context, first)) continue;
         if (p.words && p.words->lookup) {
             if (p.words->lookup(context, word) != -1) continue;
         } else if (p.words && p.words->isListed ? p.words->isListed(context, word) != 0

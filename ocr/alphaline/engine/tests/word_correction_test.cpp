@@ -112,6 +112,28 @@ TEST_F(WordCorrection, ASolidusOnAnItalicLineJoinsTheWord) {
     EXPECT_EQ(this->text(), "andior");
 }
 
+// A word after two dashes is an option name, which no list holds: it stays as read. After one dash (inside a
+// word, or a compound's end after a space) or a space the word is corrected.
+TEST_F(WordCorrection, AnOptionNameAfterItsDashesStaysAsRead) {
+    english({"dara"});
+    struct Case {
+        const char* before;
+        const char* read;
+    } cases[] = {{"a --", "a --data"}, {"--", "--data"}, {"e--", "e--data"}, {"a -", "a -dara"},
+                 {"-", "-dara"},       {"e-", "e-dara"}, {"a ", "a dara"},   {"", "dara"}};
+    for (const Case& c : cases) {
+        resetLine();
+        for (const char* b = c.before; *b; ++b)
+            add(*b, {});
+        add('d', {});
+        add('a', {});
+        add('t', {{'t', 1000}, {'r', 1050}});
+        add('a', {});
+        correct();
+        EXPECT_EQ(text(), c.read) << '"' << c.before << '"';
+    }
+}
+
 TEST_F(WordCorrection, TheAlphanumericBuildLooksWordsUpInItsPlainList) {
     alphanumeric({"house"});
     add('h', {});

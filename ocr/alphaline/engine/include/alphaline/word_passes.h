@@ -17,6 +17,11 @@ std::int32_t ExtractNextWord(const LineRecognitionContext* context, ComponentRec
 // list, or the check of a build's own word hooks.
 bool IsListedWord(const LineRecognitionContext* context, const char* word, std::uint16_t subLanguage);
 
+// 1 when the word whose first glyph is `first` follows two dashes: an option name ("--data"). The lists hold
+// no option names, so a correction would only make it a listed word ("--data" read "--dara"), and the word
+// passes leave it as read. After one dash the word stays correctable: a compound's end ("GPL -lisenssi").
+bool IsOptionName(const LineRecognitionContext* context, const ComponentRecord* first);
+
 void CorrectWordsByLexicon(ComponentRecord* line, ComponentPool* pool, LineRecognitionContext* context,
                            std::uint8_t italic, std::uint16_t subLanguage);
 // 1 when one of the glyph's lower candidates, written at `position` of `word`, made a listed word and was
