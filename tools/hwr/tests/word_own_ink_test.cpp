@@ -72,11 +72,15 @@ class OwnInkWords : public ::testing::Test {
 TEST_F(OwnInkWords, AJoinedWordWithLateTCrossesAndIDotReadsRight) {
     // intent: one joined stroke, then the i's dot and the bars of both t's, left to right. The dot as drawn
     // (a tap), and flicked upwards as a pen on a pad dots: 9 by 25 units, past the 19 of a mark at the
-    // letters' own scale but small beside the word's small letters (about 120 units tall).
+    // letters' own scale but small beside the word's small letters (about 120 units tall); and flicked on
+    // further, 9 by 65 units, more than 0.6 of the small-letter height the word API measures from the ink
+    // alone (about 95 units) but within it.
     const auto drawn = nlohmann::json::parse(words_.at("intent"));
     ASSERT_EQ(drawn["strokes"].size(), 4u);
     const nlohmann::json flicked = {{152, 122}, {154, 117}, {155, 112}, {157, 108}, {158, 103}, {160, 98}};
-    for (const nlohmann::json& dot : {drawn["strokes"][1], flicked}) {
+    const nlohmann::json longFlick = {{152, 130}, {153, 123}, {154, 116}, {155, 109}, {156, 102},
+                                      {157, 95},  {158, 88},  {159, 80},  {160, 73},  {160, 66}};
+    for (const nlohmann::json& dot : {drawn["strokes"][1], flicked, longFlick}) {
         SCOPED_TRACE(dot.dump());
         nlohmann::json word = drawn;
         word["strokes"][1] = dot;

@@ -20,6 +20,10 @@ constexpr int kDot = 3, kBar = 4, kSlash = 8;
 constexpr int kDotExtent = 19;
 #if HWR_IS_ENGLISH
 constexpr int kDotOfSmallLetter = 6;
+// A mark flicked leftwards or upwards that is not flat (its height at least this share of its width, in
+// percent) is a dot while neither side of its box passes the word's small-letter height: a quick flick
+// runs on past the dot's own size, and a t's bar, drawn right to left, is flat.
+constexpr int kFlickedDotHeightPercent = 50;
 #endif
 
 // The letters a bar crossing completes.
@@ -415,16 +419,18 @@ void DeferFinder::examine(int S, int last) {
     const int c = length(me.x0, me.y0, me.x1, me.y1), P = cut(S).totalLength;
     if (P >= 30 && P >= 2 * c) return;
 
-    int dotExtent = kDotExtent;
+    int dotExtent = kDotExtent, flickExtent = 0;
 #if HWR_IS_ENGLISH
-    if (const int small = WordSmallLetterHeight(p_); small > 0)
+    if (const int small = WordSmallLetterHeight(p_); small > 0) {
         dotExtent = std::max(dotExtent, small * kDotOfSmallLetter / 10);
+        if (100 * h >= kFlickedDotHeightPercent * w) flickExtent = std::max(dotExtent, small);
+    }
 #endif
     int U;
     if (me.x0 <= me.x1 + 5 && (me.y0 <= me.y1 + 5 || 10 * w > 15 * h))
         U = kDot;
     else
-        U = w <= dotExtent && h <= dotExtent ? kDot : 0;
+        U = (w <= dotExtent && h <= dotExtent) || (w <= flickExtent && h <= flickExtent) ? kDot : 0;
     if (me.x0 > me.x1 && me.y0 < me.y1 && me.y0 < b.top + h / 4 && me.y1 > b.bottom - h / 4) U |= kSlash;
     if (me.x0 < me.x1 && (10 * w > 15 * h || (w >= 21 && 10 * w > 5 * h && 10 * P < 13 * c))) U |= kBar;
     if (U == 0) return;
