@@ -4,7 +4,8 @@
 // lists are their whole word lists, so a misread often reads as two listed words as well (programmet read
 // pregrammet, preg + rammet), and accepted by the check it would go uncorrected. Their heads may be
 // compounds of two words themselves (systempakkearkiverne), and as short as 3 letters (filstatus). The
-// run-together pass also keeps German, Swedish and Finnish compounds whole whose head is two words.
+// run-together pass also keeps German, Swedish and Finnish compounds whole whose head is two words. A German
+// head of 3 letters is taken only as written and before a long tail (Voreinstellung).
 #include <cstring>
 
 #include <initializer_list>
@@ -32,6 +33,11 @@ constexpr int kShortestPart = 4;      // letters of a tail (the root lists' shor
 // heads of 4, and parts of 5 fewer.
 constexpr int kShortestNordicHead = 3;
 constexpr int kLongestNordicTail = 14;  // letters
+// A German head of this many letters (vor, aus) is taken before a tail of kLongTail letters at least: on the
+// dev pages, Voreinstellung was read Vereinstellung; before a short tail, pairs of words were taken for
+// compounds (VisVideo lost its inner capital, auf Taste was read auftaste).
+constexpr int kShortGermanHead = 3;  // letters
+constexpr int kLongTail = 8;         // letters
 
 // The language's linking candidates of a head (`lower` its lower-case copy, `written` as in the word, `h`
 // characters); true when one is listed.
@@ -94,10 +100,16 @@ struct Splitter {
     int shortestHead;
     int longestTail;
     LinkingRule linking;
-    int headWords;  // 1: a listed word (less its linking letters); 2: or a compound of two
+    int headWords;            // 1: a listed word (less its linking letters); 2: or a compound of two
+    bool shortHeads = false;  // German heads of kShortGermanHead letters, as written, before a long tail
 };
 
-// Tails from 4 characters up to the longest tail, heads of the shortest head at least.
+// Whether a head of `h` letters may stand before a tail of `t`.
+bool headFits(const Splitter& splitter, int h, int t) {
+    return h >= splitter.shortestHead || (splitter.shortHeads && h >= kShortGermanHead && t >= kLongTail);
+}
+
+// Tails from 4 characters up to the longest tail, heads of the shortest head at least (headFits).
 std::int16_t splitCompound(const WesternWordLists& lists, const char* word, const Splitter& splitter) {
     const std::size_t n = std::strlen(word);
     if (n < static_cast<std::size_t>(kShortestCompound) || n > static_cast<std::size_t>(splitter.longestWord))
@@ -106,12 +118,16 @@ std::int16_t splitCompound(const WesternWordLists& lists, const char* word, cons
     char lower[kBufferBytes];
     for (int i = 0; i <= L; ++i)
         lower[i] = static_cast<char>(FoldCase1252(static_cast<std::uint8_t>(word[i])));
-    for (int t = kShortestPart; t <= splitter.longestTail && L - t >= splitter.shortestHead; ++t) {
+    for (int t = kShortestPart; t <= splitter.longestTail && headFits(splitter, L - t, t); ++t) {
         const int h = L - t;
         if (LookupRootWord(lists, lower + h) != 0) continue;
         char head[kBufferBytes];
         std::memcpy(head, lower, static_cast<std::size_t>(h));
         head[h] = 0;
+        if (h < splitter.shortestHead) {
+            if (listed(lists, head)) return 0;
+            continue;
+        }
         if (listed(lists, head) || splitter.linking(lists, word, lower, h)) return 0;
         if (splitter.headWords > 1) {
             Splitter inner = splitter;
@@ -127,7 +143,7 @@ std::int16_t splitCompound(const WesternWordLists& lists, const char* word, cons
 
 std::int16_t SplitGermanCompound(const WesternWordLists& lists, std::uint16_t language, const char* word) {
     return language == kGerman
-               ? splitCompound(lists, word, {kLongestRuleWord, kShortestPart, 13, &germanLinking, 1})
+               ? splitCompound(lists, word, {kLongestRuleWord, kShortestPart, 13, &germanLinking, 1, true})
                : -1;
 }
 

@@ -46,13 +46,38 @@ TEST_F(WesternLists, SplitPointsByLanguage) {
         {11, std::string(39, 'q'), 11},
         {11, std::string(40, 'q'), 0},
         {3, std::string(41, 'q'), 0},
-        {3, "qqqqqqqq", 1},  // 8 letters: the one split 4 + 4
+        {3, "qqqqqqqq", 1},            // 8 letters: the one split 4 + 4
+        {3, std::string(11, 'q'), 5},  // and a German head of 3 before a tail of 8
+        {7, std::string(11, 'q'), 4},
     };
     for (const Case& c : cases) {
         use(c.s, {"zz"}, {"zzzz"});
         int accepted = 1;
         EXPECT_EQ(rootLookups(traceOf(c.s, c.word, &accepted)), c.rootLookups) << c.s << " " << c.word.size();
         EXPECT_EQ(accepted, 0);
+    }
+}
+
+// A German head of 3 letters: listed as written, before a tail of 8 letters at least; other languages
+// keep heads of 4.
+TEST_F(WesternLists, GermanHeadsOfThreeLettersBeforeALongTail) {
+    struct Case {
+        std::uint16_t s;
+        std::vector<std::string> words, roots;
+        const char* word;
+        int accepted;
+    } cases[] = {
+        {3, {"vor"}, {"einstellung"}, "Voreinstellung", 1},
+        {3, {"vor"}, {"schlagen"}, "Vorschlagen", 1},  // a tail of 8
+        {3, {"vor"}, {"stellen"}, "Vorstellen", 0},    // a tail of 7
+        {3, {"vis"}, {"video"}, "VisVideo", 0},
+        {3, {"vo"}, {"einstellung"}, "Voreinstellung", 0},  // no linking letter after a head of 2
+        {3, {"vo"}, {"reinstellung"}, "Voreinstellung", 0},
+        {7, {"vor"}, {"einstellung"}, "Voreinstellung", 0},
+    };
+    for (const Case& c : cases) {
+        use(c.s, c.words, c.roots);
+        EXPECT_EQ(CheckWesternWord(lists_, c.s, c.word), c.accepted) << c.s << " " << c.word;
     }
 }
 
