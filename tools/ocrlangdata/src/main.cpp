@@ -748,7 +748,8 @@ struct Builder {
                     rules.visitSuffixedForms(e.word, e.flags, visit);
                 };
                 for (const std::u32string& w :
-                     rankedTurkishWords(readHunspellStems(dic(l.dictionary), aff(l.dictionary)), forms))
+                     rankedTurkishWords(readHunspellStems(dic(l.dictionary), aff(l.dictionary)), forms,
+                                        FormWeight::kHarmonicEndingByStemForms))
                     words.addForm(w);
                 write(l.file, plainWordList(words.words()));
                 continue;
