@@ -130,12 +130,77 @@ std::vector<std::pair<size_t, size_t>> BlockColumnRuns(const std::vector<int>& x
     return runs;
 }
 
-// The brightest (and with `withDarkest` the darkest) level of the blocks of kPaperBlock pixels a side within
-// kPaperReach blocks of each block, bw x bh blocks row by row.
-struct BlockLevels {
-    int bw = 0, bh = 0;
-    std::vector<int> brightest, darkest;
-};
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define BARCODE_COLUMN_VECTORS __attribute__((target_clones("avx2", "default")))
+#else
+#define BARCODE_COLUMN_VECTORS
+#endif
+
+// Each column's level in `row` taken into the brightest `most` (and where `least` is given, the darkest) of
+// its column so far; compiled also for the wider vector units where the processor has them, chosen when the
+// program starts.
+BARCODE_COLUMN_VECTORS void TakeColumnLevels(const std::uint8_t* __restrict row,
+                                             std::uint8_t* __restrict most, std::uint8_t* __restrict least,
+                                             size_t width) {
+    for (size_t x = 0; x < width; ++x)
+        most[x] = std::max(most[x], row[x]);
+    if (least == nullptr) return;
+    for (size_t x = 0; x < width; ++x)
+        least[x] = std::min(least[x], row[x]);
+}
+
+// The brightest, and the darkest, of levels[from, to): a whole block's sixteen folded in halves at once.
+int BrightestOf(const std::uint8_t* levels, size_t from, size_t to) {
+#if defined(__SSE2__)
+    static_assert(kPaperBlock == 16);
+    if (to - from == 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(levels + from));
+        v = _mm_max_epu8(v, _mm_srli_si128(v, 8));
+        v = _mm_max_epu8(v, _mm_srli_si128(v, 4));
+        v = _mm_max_epu8(v, _mm_srli_si128(v, 2));
+        v = _mm_max_epu8(v, _mm_srli_si128(v, 1));
+        return _mm_cvtsi128_si32(v) & 0xFF;
+    }
+#endif
+    return *std::max_element(levels + from, levels + to);
+}
+
+int DarkestOf(const std::uint8_t* levels, size_t from, size_t to) {
+#if defined(__SSE2__)
+    if (to - from == 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(levels + from));
+        v = _mm_min_epu8(v, _mm_srli_si128(v, 8));
+        v = _mm_min_epu8(v, _mm_srli_si128(v, 4));
+        v = _mm_min_epu8(v, _mm_srli_si128(v, 2));
+        v = _mm_min_epu8(v, _mm_srli_si128(v, 1));
+        return _mm_cvtsi128_si32(v) & 0xFF;
+    }
+#endif
+    return *std::min_element(levels + from, levels + to);
+}
+
+// The most (by `better`) of each block's own and its neighbours' values within kPaperReach blocks, bw x bh
+// blocks row by row: along each block row first, then down the columns of those.
+template <class Better>
+std::vector<int> AroundBlocks(const std::vector<int>& own, int bw, int bh, int none, Better better) {
+    std::vector<int> along(own.size(), none), around(own.size(), none);
+    for (int y = 0; y < bh; ++y) {
+        const int* row = own.data() + static_cast<size_t>(y) * bw;
+        int* out = along.data() + static_cast<size_t>(y) * bw;
+        for (int x = 0; x < bw; ++x)
+            for (int xx = std::max(0, x - kPaperReach); xx <= std::min(bw - 1, x + kPaperReach); ++xx)
+                out[x] = better(out[x], row[xx]);
+    }
+    for (int y = 0; y < bh; ++y) {
+        int* out = around.data() + static_cast<size_t>(y) * bw;
+        for (int yy = std::max(0, y - kPaperReach); yy <= std::min(bh - 1, y + kPaperReach); ++yy) {
+            const int* row = along.data() + static_cast<size_t>(yy) * bw;
+            for (int x = 0; x < bw; ++x)
+                out[x] = better(out[x], row[x]);
+        }
+    }
+    return around;
+}
 
 template <bool withDarkest>
 BlockLevels LevelsAround(const GrayPicture& gray) {
@@ -151,37 +216,31 @@ BlockLevels LevelsAround(const GrayPicture& gray) {
         const std::uint8_t* first = gray.gray.data() + static_cast<size_t>(top) * width;
         std::copy_n(first, width, most.begin());
         if constexpr (withDarkest) std::copy_n(first, width, least.begin());
-        for (int y = top + 1; y < end; ++y) {
-            const std::uint8_t* row = gray.gray.data() + static_cast<size_t>(y) * width;
-            for (size_t x = 0; x < width; ++x) {
-                most[x] = std::max(most[x], row[x]);
-                if constexpr (withDarkest) least[x] = std::min(least[x], row[x]);
-            }
-        }
+        for (int y = top + 1; y < end; ++y)
+            TakeColumnLevels(gray.gray.data() + static_cast<size_t>(y) * width, most.data(),
+                             withDarkest ? least.data() : nullptr, width);
         const size_t line = static_cast<size_t>(by) * bw;
         for (int bx = 0; bx < bw; ++bx) {
             const size_t from = static_cast<size_t>(bx) * kPaperBlock,
                          to = std::min(width, from + kPaperBlock);
-            brightest[line + bx] = *std::max_element(most.begin() + from, most.begin() + to);
-            if constexpr (withDarkest)
-                darkest[line + bx] = *std::min_element(least.begin() + from, least.begin() + to);
+            brightest[line + bx] = BrightestOf(most.data(), from, to);
+            if constexpr (withDarkest) darkest[line + bx] = DarkestOf(least.data(), from, to);
         }
     }
-    BlockLevels around{bw, bh, std::vector<int>(blocks, 0), std::vector<int>(darkest.size(), 255)};
-    for (int y = 0; y < bh; ++y)
-        for (int x = 0; x < bw; ++x) {
-            const size_t k = static_cast<size_t>(y) * bw + x;
-            for (int dy = -kPaperReach; dy <= kPaperReach; ++dy)
-                for (int dx = -kPaperReach; dx <= kPaperReach; ++dx) {
-                    const int yy = y + dy, xx = x + dx;
-                    if (yy < 0 || xx < 0 || yy >= bh || xx >= bw) continue;
-                    const size_t n = static_cast<size_t>(yy) * bw + xx;
-                    around.brightest[k] = std::max(around.brightest[k], brightest[n]);
-                    if constexpr (withDarkest) around.darkest[k] = std::min(around.darkest[k], darkest[n]);
-                }
-        }
+    BlockLevels around{
+        bw, bh, AroundBlocks(brightest, bw, bh, 0, [](int a, int b) { return std::max(a, b); }), {}};
+    if constexpr (withDarkest)
+        around.darkest = AroundBlocks(darkest, bw, bh, 255, [](int a, int b) { return std::min(a, b); });
     return around;
 }
+
+}  // namespace
+
+BlockLevels BlockLevelsAround(const GrayPicture& gray, bool withDarkest) {
+    return withDarkest ? LevelsAround<true>(gray) : LevelsAround<false>(gray);
+}
+
+namespace {
 
 // A row compiled also for the wider vector units where the processor has them, chosen when the program
 // starts: the same single-precision operations on each pixel, so the same levels.

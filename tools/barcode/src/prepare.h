@@ -20,6 +20,15 @@
 
 namespace barcodetool {
 
+// The brightest (and with `withDarkest` the darkest) level of the blocks of 16 pixels a side (the last ones
+// of a row or column cut by the picture's edge) within one block of each block, the blocks around it that lie
+// in the picture: bw x bh blocks row by row (`darkest` empty without `withDarkest`).
+struct BlockLevels {
+    int bw = 0, bh = 0;
+    std::vector<int> brightest, darkest;
+};
+BlockLevels BlockLevelsAround(const GrayPicture& gray, bool withDarkest);
+
 // The gray picture divided by its paper's brightness (the brightest level near each pixel), so that a
 // shadow or a lamp's falloff across the symbol leaves bars dark and spaces light everywhere.
 GrayPicture EvenLighting(const GrayPicture& gray);
