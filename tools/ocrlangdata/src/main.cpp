@@ -43,6 +43,7 @@
 #include "langres/code_pages.h"
 #include "langres/language_resources.h"
 #include "list_writers.h"
+#include "norwegian_forms.h"
 #include "ocrlangdata/iconv_codec.h"
 #include "ocrlangdata/neighbour_lists.h"
 #include "portuguese_forms.h"
@@ -142,10 +143,10 @@ struct ByteList {
 // the participles of its verbs and the feminines and plurals its rules never undo (french_forms.h).
 // Swedish and Norwegian take their forms: their rules undo no definite plural or neuter (slutet, tomma,
 // oväntat; kolonner, koding, når stayed unlisted and were read surtet, tumma, kolonnet, lending, nåt).
-// Norwegian takes them as one even spread; Swedish ranks them (swedishForms), because spread evenly they
-// filled every length and left common forms unlisted (flaggor, noggrant, tillåts). Swedish leaves out the
-// genitives of its stems (rings, ströms): listed, they cut compounds into pieces (markeringsrutan read märke
-// rings rutan). Danish takes the forms of its stems in -e that its rules cannot undo (pakker, områder,
+// Swedish and Norwegian rank them (swedishForms, norwegianList), because spread evenly they filled every
+// length and left common forms unlisted (flaggor, noggrant, tillåts; generelt, sporing). Swedish leaves out
+// the genitives of its stems (rings, ströms): listed, they cut compounds into pieces (markeringsrutan read
+// märke rings rutan). Danish takes the forms of its stems in -e that its rules cannot undo (pakker, områder,
 // påvirket; danish_forms.h), then its other forms ranked as the Swedish ones are (danishList): its rules
 // undo no neuter in -t, imperative or plural of a stem they do not give back (ugyldigt, registrer,
 // programmer stayed unlisted). Portuguese takes its suffixed forms (ficheiros, confirmação and deverá stayed
@@ -179,6 +180,7 @@ const ByteList kByteLists[] = {
 constexpr int kTurkishListId = 16;
 constexpr int kSwedishListId = 11;
 constexpr int kDanishListId = 14;
+constexpr int kNorwegianListId = 13;
 constexpr int kDutchListId = 8;
 constexpr int kGermanListId = 7;
 // The shortest and longest root word (letters).
@@ -761,6 +763,8 @@ struct Builder {
                 swedishForms(l, words);
             else if (l.id == kDanishListId && opt.fixture.empty())
                 danishList(l, words);
+            else if (l.id == kNorwegianListId && opt.fixture.empty())
+                norwegianList(l, words);
             else
                 fill(words, l.file, l.dictionary, l.forms && !greek, western);
             // The Indonesian and Malay lists take the forms of hunspell-id's circumfixes as well (di-kan,
@@ -870,6 +874,42 @@ struct Builder {
             return b && unreadByDanishEndings(folded(*b), listed);
         });
         for (const std::u32string& w : ranked)
+            words.addForm(w);
+    }
+
+    // The Norwegian list: its stems' even spread, then the forms of its entries by their affix rules (as the
+    // Swedish ones) in the room the stems leave, ranked (rankedEntryForms): the verbal nouns in -ering first
+    // (autentisering, eksponering: heads of compounds), then the forms the Norwegian ending rules cannot read
+    // (generelt, sporing), then the rest. The genitives of the dictionary's words stay out (mappens, bils),
+    // but for those with a vowel before the s, most of them passives (sendes, angis), which take what room is
+    // left at the end.
+    void norwegianList(const ByteList& l, ByteWords& words) {
+        const std::vector<std::u32string> stems = stemsOf(l.dictionary);
+        words.addStems(stems);
+        std::unordered_map<std::u32string, std::vector<std::u32string>> formsOfEntry;
+        expandAffixFormsOfStems(readHunspellText(dic(l.dictionary), aff(l.dictionary)),
+                                readHunspellText(aff(l.dictionary), aff(l.dictionary)),
+                                [&](const std::u32string& stem, const std::u32string& form) {
+                                    formsOfEntry[stem].push_back(form);
+                                });
+        std::vector<std::u32string> ranked = rankedEntryForms(l, formsOfEntry);
+        std::unordered_set<std::u32string> dictionaryWords(ranked.begin(), ranked.end());
+        dictionaryWords.insert(stems.begin(), stems.end());
+        std::vector<std::u32string> last;
+        std::erase_if(ranked, [&](const std::u32string& w) {
+            if (!danishGenitive(w, dictionaryWords)) return false;
+            if (norwegianVowelBeforeS(w)) last.push_back(w);
+            return true;
+        });
+        const auto listed = [&](std::string_view w) { return words.listed(w); };
+        std::stable_partition(ranked.begin(), ranked.end(), [&](const std::u32string& w) {
+            const auto b = toCodePage(l.id, w, 2, longestWordOf(l.id));
+            return b && unreadByNorwegianEndings(folded(*b), listed);
+        });
+        std::stable_partition(ranked.begin(), ranked.end(), &norwegianVerbalNoun);
+        for (const std::u32string& w : ranked)
+            words.addForm(w);
+        for (const std::u32string& w : last)
             words.addForm(w);
     }
 

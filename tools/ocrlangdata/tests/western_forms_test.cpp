@@ -1,9 +1,9 @@
 // Which Italian forms the list takes first (the plurals, feminines and participles its ending rules cannot
 // undo: figli, fisici and modificata stayed unlisted and were read as listed look-alikes), and the French
 // forms and the Danish forms made from the stems by their endings, which Danish forms the list takes first
-// and which it leaves out as genitives; which Portuguese forms the list takes
-// first (plurals, feminines, participles and nouns made from verbs) and its affix rules without their
-// prefixes.
+// and which it leaves out as genitives; which Norwegian forms the list takes first and last; which Portuguese
+// forms the list takes first (plurals, feminines, participles and nouns made from verbs) and its affix rules
+// without their prefixes.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -15,6 +15,7 @@
 #include "danish_forms.h"
 #include "french_forms.h"
 #include "italian_forms.h"
+#include "norwegian_forms.h"
 #include "ocrlangdata/iconv_codec.h"
 #include "portuguese_forms.h"
 #include "sources.h"
@@ -26,8 +27,11 @@ using ocrlangdata::danishGenitive;
 using ocrlangdata::frenchForms;
 using ocrlangdata::italianElisions;
 using ocrlangdata::italianFirstShare;
+using ocrlangdata::norwegianVerbalNoun;
+using ocrlangdata::norwegianVowelBeforeS;
 using ocrlangdata::portugueseFirstShare;
 using ocrlangdata::unreadByDanishEndings;
+using ocrlangdata::unreadByNorwegianEndings;
 
 const std::set<std::string> kItalianListed = {"figlio", "fisico", "conflitto", "chiave",     "nuovo",
                                               "banco",  "riga",   "cielo",     "modificare", "definire",
@@ -217,6 +221,47 @@ TEST(DanishForms, TheGenitivesOfTheDictionarysWordsAreKnown) {
     // Not genitives: a form whose rest is no word (registres), one of three letters (bus), one not in -s.
     for (const char32_t* w : {U"registres", U"bus", U"ringe"})
         EXPECT_FALSE(danishGenitive(w, words)) << ocrlangdata::utf32ToUtf8(w);
+}
+
+TEST(NorwegianForms, TheFormsNoEndingRuleReadsComeFirst) {
+    // Listed: generell, spor, sende, stor, fil, rask, bo (lower case).
+    const std::set<std::string> listed = {"generell", "spor", "sende", "stor", "fil", "rask", "bo"};
+    const auto isListed = [&](std::string_view w) { return listed.count(std::string(w)) > 0; };
+    struct Case {
+        const char* form;
+        bool unread;
+    };
+    const Case cases[] = {
+        {"generelt", true},   // a neuter: -t put back to -e leaves generele, unlisted
+        {"sporing", true},    // no rule takes off -ing
+        {"filen", false},     // -en off
+        {"filer", false},     // -er off
+        {"filet", false},     // -et off
+        {"filene", false},    // -ene off
+        {"file", false},      // -e off
+        {"storest", false},   // -est off
+        {"storere", false},   // -ere off
+        {"storeste", false},  // -este off
+        {"sendt", false},     // -t put back to -e
+        {"sendte", false},    // -te put back to -e
+        {"raskdd", false},    // -dd off
+        {"bodd", false},      // -dd off leaves bo
+        {"raskdde", false},   // -dde off
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(unreadByNorwegianEndings(c.form, isListed), c.unread) << c.form;
+}
+
+TEST(NorwegianForms, VerbalNounsAndTheVowelBeforeAnS) {
+    for (const char32_t* w : {U"autentisering", U"eksponering", U"sortering"})
+        EXPECT_TRUE(norwegianVerbalNoun(w)) << ocrlangdata::utf32ToUtf8(w);
+    // A word in -ering under 8 letters, a form of a verbal noun, a word in -ing.
+    for (const char32_t* w : {U"kering", U"eksponeringen", U"sporing"})
+        EXPECT_FALSE(norwegianVerbalNoun(w)) << ocrlangdata::utf32ToUtf8(w);
+    for (const char32_t* w : {U"sendes", U"angis", U"f\u00F8res", U"n\u00E5s"})
+        EXPECT_TRUE(norwegianVowelBeforeS(w)) << ocrlangdata::utf32ToUtf8(w);
+    for (const char32_t* w : {U"mappens", U"bils", U"sende", U"s"})
+        EXPECT_FALSE(norwegianVowelBeforeS(w)) << ocrlangdata::utf32ToUtf8(w);
 }
 
 TEST(AffixesWithoutPrefixes, DropsOnlyThePrefixRules) {

@@ -37,6 +37,22 @@ TEST(NorwegianList, HoldsTheFormsTheEndingRulesCannotUndo) {
         EXPECT_TRUE(words.count(s)) << s;
 }
 
+TEST(NorwegianList, HoldsTheRankedFormsAndThePassivesButNoGenitives) {
+    // Spread evenly, the forms left these out: generelt, sporing and etterfølgende were read generen, sparing
+    // and efterfølgende, and without eksponering Eksponeringsprogrammet was cut into pieces (code page 1252:
+    // etterfølgende, oppføring).
+    const std::set<std::string> words = generatedListWords("dict_no.dat");
+    ASSERT_GT(words.size(), 100000u) << "no generated dict_no.dat";
+    for (const char* f : {"generelt", "sporing", "etterf\xF8lgende", "oppf\xF8ring", "eksponering",
+                          "sortering", "aktivering", "autentisering"})
+        EXPECT_TRUE(words.count(f)) << f;
+    // The genitives of the dictionary's words stay out, their words stay; the passives stay.
+    for (const char* g : {"mappens", "bils", "ords"})
+        EXPECT_FALSE(words.count(g)) << g;
+    for (const char* w : {"mappen", "bil", "ord", "sendes", "angis", "brukes", "lagres"})
+        EXPECT_TRUE(words.count(w)) << w;
+}
+
 TEST(SwedishList, HoldsTheFormsTheEndingRulesCannotUndoButNoGenitives) {
     const std::set<std::string> words = generatedListWords("dict_swe.dat");
     ASSERT_GT(words.size(), 100000u) << "no generated dict_swe.dat";
