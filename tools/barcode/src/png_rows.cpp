@@ -141,8 +141,9 @@ std::size_t PaethThrees(const unsigned char* __restrict s, const unsigned char* 
         const __m128i bOrC = _mm_or_si128(_mm_and_si128(takeB, b), _mm_andnot_si128(takeB, c));
         const __m128i predictor = _mm_or_si128(_mm_and_si128(takeA, a), _mm_andnot_si128(takeA, bOrC));
         a = _mm_and_si128(_mm_add_epi16(x, predictor), _mm_set1_epi16(0xFF));
+        // Stored as four bytes: the fourth, within the row, is the next pixel's first, written after it.
         const std::uint32_t v = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(a, zero)));
-        std::memcpy(out + i, &v, 3);
+        std::memcpy(out + i, &v, 4);
         c = b;
     }
     return i;
