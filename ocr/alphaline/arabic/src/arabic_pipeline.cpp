@@ -47,6 +47,7 @@ bool RecognizeLinePipeline(ArabicMatcher* matcher, ocr::OcrImage image, Componen
         ResolveCompactTehMarbuta(line, m);
         ResolveUnloopedTah(line);
         ResolveNarrowKhah(line, m);
+        ResolveAinTail(pool, line, m);
         ResolvePartedLamAlefHamza(line);
         ok = ok && ReclassifyWithLigatureModel(matcher, line) && SplitCombinedBodies(pool, line, map, m);
         if (ok) {

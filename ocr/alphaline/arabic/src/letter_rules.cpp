@@ -100,6 +100,12 @@ constexpr int kKhahHeadLeastDotWidthTenths = 25;
 // with hamza and no mark show one or the other, their bare lam-alefs read with hamza neither.
 constexpr int kLamAlefAlefColumnsPercent = 50;
 constexpr int kLamAlefHamzaRowsThirds = 1;
+// A piece no larger than this many tenths of the line's dot width and height a side, read waw though joined
+// on its left (a waw never is), touching a medial body on its left is the tip of an ain's head the cut
+// parted: the body takes its ain candidate among its first this many when it reads kaf (a Naskh face's
+// initial ain, the rest of it read medial kaf, its tip 5 x 5 pixels read waw at 12 pt).
+constexpr int kAinTailMostDotTenths = 12;
+constexpr int kAinTailCandidates = 4;
 // A hamza standing apart belongs to the alef below it when its bottom is above the baseline by more than
 // this many tenths of the line's tall letter height.
 constexpr int kStandingHamzaLeastRiseTenths = 5;
@@ -1029,6 +1035,29 @@ void ResolveNarrowKhah(ComponentRecord* line, const LineMeasures& m) {
         const int bodyWidth = a.letterBox[2] + 1 - a.letterBox[0];
         if (10 * bodyWidth >= kKhahHeadLeastDotWidthTenths * m.dotWidth) continue;
         promote(r, pair(r, 0xFEE7, 0xFEE8), r->candidateCount);
+    }
+}
+
+void ResolveAinTail(ComponentPool* pool, ComponentRecord* line, const LineMeasures& m) {
+    for (ComponentRecord* r = line->firstChild; r;) {
+        ComponentRecord* next = r->next;
+        ComponentRecord* N = r->previous;
+        const ArabicFields& a = Ar(r);
+        if (!IsBody(r) || !is(r, {0xFEED, 0xFEEE}) || !bothForms(r, kInitial, kMedial) || a.markCount != 0 ||
+            10 * Width(r) > kAinTailMostDotTenths * m.dotWidth ||
+            10 * Height(r) > kAinTailMostDotTenths * m.dotHeight || !N || !IsBody(N) ||
+            Ar(N).joinForm != kMedial || N->xMax < r->xMin) {
+            r = next;
+            continue;
+        }
+        const bool ghain = is(N, {0xFED0});
+        if (ghain || is(N, {0xFECC}) || (is(N, {0xFEDC}) && promote(N, 0xFECC, kAinTailCandidates))) {
+            // The body takes the piece's form: an initial one was the tip of a word's first ain.
+            Ar(N).joinForm = a.joinForm;
+            setClass(N, ghain ? pair(N, 0xFECF, 0xFED0) : pair(N, 0xFECB, 0xFECC));
+            RemoveComponent(pool, r);
+        }
+        r = next;
     }
 }
 

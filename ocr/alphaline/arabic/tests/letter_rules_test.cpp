@@ -1246,6 +1246,51 @@ TEST_F(LetterRulesTest, AFinalSheenOfOnePieceUnderTwoDotsIsTehAndReh) {
     EXPECT_EQ(sheens[4]->candidateCount, 1);
 }
 
+// A piece about a dot's size (4 x 4 pixels here) read waw though joined on its left, touching a medial body
+// on its left, is the tip of an ain's head that the cut parted: it goes, and the body, a kaf with an ain
+// candidate or a ghain, reads the ain or ghain of the piece's form. A piece beside a kaf without an ain
+// candidate, one clear of its neighbour, one of two dots a side and an isolated one stay, and so do their
+// neighbours.
+TEST_F(LetterRulesTest, ATinyWawJoinedOnItsLeftIsTheTailOfAnAin) {
+    struct Case {
+        std::initializer_list<std::uint16_t> left;
+        int gap, side;
+        std::uint8_t form;
+        std::uint16_t expected;
+        bool tailGoes;
+    };
+    const Case cases[] = {
+        {{0xFEDC, 0xFEB4, 0xFECC}, 0, 4, kInitial, 0xFECB, true},
+        {{0xFED0, 0xFEDC}, 0, 4, kMedial, 0xFED0, true},
+        {{0xFECC, 0xFEDC}, 0, 4, kInitial, 0xFECB, true},
+        {{0xFEDC, 0xFEB4, 0xFEE4, 0xFEA4, 0xFECC}, 0, 4, kInitial, 0xFEDC, false},
+        {{0xFEDC, 0xFECC}, 2, 4, kInitial, 0xFEDC, false},
+        {{0xFEDC, 0xFECC}, 0, 8, kInitial, 0xFEDC, false},
+        {{0xFEDC, 0xFECC}, 0, 4, kIsolated, 0xFEDC, false},
+    };
+    emptyLine(600, 40);
+    std::vector<std::pair<ComponentRecord*, ComponentRecord*>> placed;
+    int left = 0;
+    for (const Case& c : cases) {
+        ComponentRecord* body = read(left, 16, left + 19, 0, c.left, kMedial);
+        const int tailLeft = left + 19 + c.gap;
+        ComponentRecord* tail = read(tailLeft, 8 + c.side - 1, tailLeft + c.side - 1, 8, {0xFEED}, c.form);
+        placed.emplace_back(body, tail);
+        left += 60;
+    }
+    ResolveAinTail(&pool_, line_, measures());
+    const std::vector<ComponentRecord*> left_ = bodies();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(best(placed[i].first), cases[i].expected);
+        const bool kept = std::find(left_.begin(), left_.end(), placed[i].second) != left_.end();
+        EXPECT_EQ(kept, !cases[i].tailGoes);
+    }
+    EXPECT_EQ(left_.size(), 11u);
+    EXPECT_EQ(Ar(placed[0].first).joinForm, kInitial);
+    EXPECT_EQ(Ar(placed[1].first).joinForm, kMedial);
+}
+
 TEST_F(LetterRulesTest, SplittingFailsWhenThePoolRunsOut) {
     emptyLine(300, 40);
     ComponentRecord* hooked = read(0, 20, 9, 0, {0xFEDF}, kInitial);

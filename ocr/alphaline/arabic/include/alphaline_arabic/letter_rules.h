@@ -87,6 +87,11 @@ void ResolveCompactTehMarbuta(ComponentRecord* line, const LineMeasures& m);
 // its noon candidate: a khah's head is wide, and a Kufi face's noon (its tooth and the stroke it joins by)
 // matches the khah prototypes of the faces the tables were taught.
 void ResolveNarrowKhah(ComponentRecord* line, const LineMeasures& m);
+// A piece about a dot's size read waw though joined on its left (a waw never is), touching a medial body on
+// its left, is the tip of an ain's head that the cut parted: it goes when that body reads ain or ghain, or
+// reads kaf with an ain among its first four candidates, and the body reads the ain or ghain of the piece's
+// form (a Naskh face's initial ain read وك).
+void ResolveAinTail(ComponentPool* pool, ComponentRecord* line, const LineMeasures& m);
 // A hamza read as a letter of its own (or an apostrophe) whose bottom stands above half the line's tall
 // letters over the first columns of an alef or lam-alef to its right is that letter's hamza: the letter
 // takes its form with hamza above and the hamza's record goes (a sans face sets the hamza of its lam-alef
