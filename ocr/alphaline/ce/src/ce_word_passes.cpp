@@ -13,6 +13,10 @@ namespace alphaline::ce {
 
 namespace {
 
+// A glyph whose best distance (the classifier's units, right matches near 1000) is at least this reads
+// poorly, and a suggestion may rewrite it as the tables say; one read better changes only into one of its own
+// candidates (a well-read Moon stays, not the listed Maori).
+constexpr std::uint16_t kPoorlyReadDistance = 1900;
 // The largest blank between the two pieces of a double quotation mark, in widths of the left piece.
 constexpr int kQuotePieceGapWidths = 3;
 // A caron read apart as an apostrophe stands at most this many twelfths of the letter's height to the right
@@ -229,6 +233,7 @@ const SecondWordSpec& WordSpec() {
         s.answers = SuggestAnswers::kCentral;
         s.listMapped = &listMapped;
         s.separators = " ,.:;?-()";
+        s.poorlyReadDistance = kPoorlyReadDistance;
         return s;
     }();
     return spec;

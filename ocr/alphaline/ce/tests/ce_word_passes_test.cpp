@@ -108,6 +108,34 @@ TEST_F(CentralWordPasses, AnOptionNameTakesNoSuggestion) {
     }
 }
 
+// The tables reach the listed maori from Moon (o read for a, n for ri). A well-read glyph changes only into
+// a letter among its candidates, and is not cut into two letters: a well-read Moon stays.
+TEST_F(CentralWordPasses, AWellReadGlyphChangesOnlyIntoItsCandidates) {
+    central(2, {"maori"});
+    const std::uint16_t well = 500, poorly = 3000;
+    struct Case {
+        std::uint16_t o, n;
+        bool aAmongCandidates;
+        const char* read;
+    } cases[] = {{well, well, false, "Moon"},
+                 {poorly, well, false, "Moon"},
+                 {well, poorly, false, "Moon"},
+                 {poorly, poorly, false, "Maori"},
+                 {well, poorly, true, "Maori"}};
+    for (const Case& c : cases) {
+        resetLine();
+        add('M', {});
+        if (c.aAmongCandidates)
+            add('o', {{'o', c.o}, {'a', static_cast<std::uint16_t>(c.o + 300)}});
+        else
+            add('o', {{'o', c.o}});
+        add('o', {{'o', well}});
+        add('n', {{'n', c.n}});
+        CorrectWordsBySuggestions(&context_, ce::WordSpec(), group_, &pool_);
+        EXPECT_EQ(text(), c.read) << c.o << " " << c.n << " " << c.aAmongCandidates;
+    }
+}
+
 TEST_F(CentralWordPasses, EditsStopWhereTheStoredSuggestionEnds) {
     central(2, {"man"});
     for (int i = 0; i < 36; ++i)

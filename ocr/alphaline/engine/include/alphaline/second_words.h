@@ -49,6 +49,12 @@ struct SecondWordSpec {
     // that is listed itself leaves the word alone (Cyrillic), else the first form with a rewrite wins.
     ScriptForm forms[2] = {nullptr, nullptr};
     bool eitherListedStops = false;
+    // A glyph whose best distance is below this reads well: a suggestion changes it into another letter
+    // only when that letter is among its own candidates, and cuts it into two letters only when the first
+    // is `ligatureFirst` (a taught ligature); the first suggestion the glyphs allow is taken. 0: the first
+    // suggestion, whatever the glyphs.
+    std::uint16_t poorlyReadDistance = 0;
+    char ligatureFirst = 'f';
 };
 
 // The class type of a glyph's best class (3 small letter, 5 capital, 8 digit, 16 symbol); 0 for no glyph,
