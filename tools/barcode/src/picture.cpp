@@ -539,10 +539,22 @@ bool DirectSamples(const std::string& bytes, png_uint_32 width, png_uint_32 heig
     if (!UnfilteredPngRows(bytes, height, rowBytes, 1, packed.data())) return false;
     const unsigned largest = (1u << depth) - 1;
     const unsigned spread = palette ? 1 : 255 / largest;
+    // The samples of every byte value, looked up: a byte's 8 / depth samples, then zeros to eight bytes.
+    const int perByte = 8 / depth;
+    std::array<std::array<std::uint8_t, 8>, 256> samples{};
+    for (unsigned b = 0; b < 256; ++b)
+        for (int k = 0; k < perByte; ++k)
+            samples[b][static_cast<size_t>(k)] =
+                static_cast<std::uint8_t>(((b >> (8 - depth * (k + 1))) & largest) * spread);
     for (png_uint_32 y = 0; y < height; ++y) {
         const std::uint8_t* row = packed.data() + static_cast<size_t>(y) * rowBytes;
         std::uint8_t* o = out + static_cast<size_t>(y) * width;
-        for (png_uint_32 x = 0; x < width; ++x) {
+        // A byte's samples stored as eight bytes while they lie within the row; those past its own samples
+        // are written again by the next byte's, or below.
+        png_uint_32 x = 0;
+        for (size_t j = 0; x + 8 <= width; ++j, x += static_cast<png_uint_32>(perByte))
+            std::memcpy(o + x, samples[row[j]].data(), 8);
+        for (; x < width; ++x) {
             const size_t bit = static_cast<size_t>(x) * static_cast<size_t>(depth);
             const unsigned v = (row[bit / 8] >> (8 - depth - static_cast<int>(bit % 8))) & largest;
             o[x] = static_cast<std::uint8_t>(v * spread);

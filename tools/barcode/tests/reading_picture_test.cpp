@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -137,6 +138,36 @@ TEST(ReadingPicture, PngLevelsAndColoursAsTheRgbPictureGivesThem) {
         EXPECT_EQ(reading->colours, c.colours) << c.name;
         EXPECT_EQ(CountColours(*picture), c.colours) << c.name;
     }
+}
+
+TEST(ReadingPicture, PackedSamplesOfWideRowsAsTheRgbPictureGivesThem) {
+    // Gray and palette samples of 1, 2 and 4 bits in rows of widths about the eight pixels a packed byte's
+    // samples are stored at, random samples, rows of several bytes.
+    testsupport::TempDir dir("barcode-reading");
+    std::mt19937 random(83);
+    for (const int type : {PNG_COLOR_TYPE_GRAY, PNG_COLOR_TYPE_PALETTE})
+        for (const int depth : {1, 2, 4})
+            for (const int width : {7, 8, 9, 15, 16, 17, 31, 45, 64}) {
+                PngCase c{"packed", type, depth, false, {}, {}, width, 3, {}, {}, 0};
+                if (type == PNG_COLOR_TYPE_PALETTE)
+                    for (int i = 0; i < (1 << depth); ++i)
+                        c.palette.push_back({static_cast<png_byte>(random() % 256),
+                                             static_cast<png_byte>(random() % 256),
+                                             static_cast<png_byte>(random() % 256)});
+                for (int i = 0; i < width * c.height; ++i)
+                    c.samples.push_back(static_cast<int>(random() % (1u << depth)));
+                SCOPED_TRACE(testing::Message() << (type == PNG_COLOR_TYPE_GRAY ? "gray" : "palette") << ", "
+                                                << depth << " bits, " << width << " wide");
+                const std::string path = (dir.path() / "packed.png").string();
+                ASSERT_TRUE(WritePng(path, c));
+                std::string error;
+                const auto reading = LoadReadingPicture(path, &error);
+                ASSERT_TRUE(reading) << error;
+                const auto picture = LoadPicture(path, &error);
+                ASSERT_TRUE(picture) << error;
+                EXPECT_EQ(reading->gray.gray, ToGray(*picture).gray);
+                EXPECT_EQ(reading->colours, CountColours(*picture));
+            }
 }
 
 // The file's chunks with its palette replaced by `palette` entries and a transparency chunk of `alphas`
