@@ -943,6 +943,19 @@ bool hollowHamzaMark(const ComponentRecord* r, const LineMeasures& m, int dotFil
     return 100 * fill <= static_cast<std::int64_t>(kHollowHamzaMostFillPercent) * dotFill;
 }
 
+// Gives the first place to the record's candidate of letter `code` among its first candidates; false when
+// there is none.
+bool promoteTwinWithoutDot(ComponentRecord* r, std::uint16_t code) {
+    for (int i = 1; i < std::min<int>(r->candidateCount, kDotMatchCandidates); ++i) {
+        const LetterDots* d = dotsOfClass(r->candidates[i]);
+        if (!d || d->code != code) continue;
+        PromoteSlot(r, i);
+        Ar(r).recheck = 0;
+        return true;
+    }
+    return false;
+}
+
 void ResolveDotCounts(ComponentRecord* line, const LineMeasures& m) {
     LineMeasures dots = m;
     dots.dotWidth = singleDotWidth(line, m);
@@ -994,10 +1007,12 @@ void ResolveDotCounts(ComponentRecord* line, const LineMeasures& m) {
             if (!promote(r, noon, kDotMatchCandidates)) setClass(r, noon);
             continue;
         }
-        // A dad or zah is a sad or tah with a dot: on a body with no marks at all it takes the first
-        // candidate without dots however far its distance.
+        // A dad or zah is a sad or tah with a dot: on a body with no marks at all it takes its sad or tah
+        // candidate, else the first candidate without dots, however far its distance (a Kufi face's sad of
+        // two pieces, read meem, then dad by its pieces, offers meem before sad).
         const bool dotless =
             first && (first->code == 0x0636 || first->code == 0x0638) && Ar(r).markCount == 0;
+        if (dotless && promoteTwinWithoutDot(r, first->code == 0x0636 ? 0x0635 : 0x0637)) continue;
         for (int i = 1; i < std::min<int>(r->candidateCount, kDotMatchCandidates); ++i) {
             const LetterDots* d = dotsOfClass(r->candidates[i]);
             if (!d || d->above != above || d->below != below || stemlessLam(r, r->candidates[i])) continue;

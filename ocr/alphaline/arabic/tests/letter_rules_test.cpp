@@ -466,6 +466,34 @@ TEST_F(LetterRulesTest, DotsOfTheMarksChooseAmongNearCandidates) {
     }
 }
 
+// A dad or zah is a sad or tah with a dot: one read on a body without marks takes its sad or tah candidate
+// among its first four before any other letter without dots, and the first of those only where it has none
+// in reach.
+TEST_F(LetterRulesTest, ADadWithoutItsDotReadsItsSadFirst) {
+    struct Case {
+        std::initializer_list<std::uint16_t> read;
+        std::uint16_t expected;
+    };
+    const Case cases[] = {
+        {{0xFEC0, 0xFEE4, 0xFEBC}, 0xFEBC},
+        {{0xFEC8, 0xFEE4, 0xFEC4}, 0xFEC4},
+        {{0xFEC0, 0xFEE4}, 0xFEE4},
+        {{0xFEC0, 0xFEE4, 0xFEB8, 0xFEA8, 0xFEBC}, 0xFEE4},
+    };
+    emptyLine(400, 40);
+    std::vector<ComponentRecord*> placed;
+    int left = 0;
+    for (const Case& c : cases) {
+        placed.push_back(read(left, 12, left + 15, 0, c.read, kMedial));
+        left += 40;
+    }
+    ResolveDotCounts(line_, measures());
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(best(placed[i]), cases[i].expected);
+    }
+}
+
 // A hamza drawn as a hook fills its box far less than the line's single dots fill theirs (4 x 4 pixels here,
 // full): an initial or medial noon under one such mark above, at least a dot tall and no wider than tall,
 // reads yeh with hamza, its candidate or without one, and a yeh with hamza under one keeps its reading where
