@@ -18,13 +18,18 @@ constexpr std::size_t kTurkishFamilyPrefixShortest = 3;
 // The shortest stem an entry without flags is taken to begin with (letters).
 constexpr std::size_t kShortestTurkishStem = 2;
 // FormWeight::kHarmonicEndingByStemForms: the weight's factor for each letter of a form's ending, and the
-// power of its stem's count of forms. Measured, before the readings were summed, on the Turkish manual
-// pages' words missed by the list: factor 1 7,225, 0.8 7,112, 0.7 7,113, 0.6 7,139, 0.5 7,183 (power 2);
-// power 1 7,404, 1.5 7,140, 2 7,113, 3 7,197 (factor 0.7).
+// power of its stem's count of forms. Measured in a script that models this ranking, before the readings
+// were summed, on the Turkish manual pages' words missed by the list: factor 1 7,225, 0.8 7,112, 0.7 7,113,
+// 0.6 7,139, 0.5 7,183 (power 2); power 1 7,404, 1.5 7,140, 2 7,113, 3 7,197 (factor 0.7).
 constexpr double kLongEndingFactor = 0.7;  // per letter
 constexpr int kStemFormsPower = 2;
 // The shortest flagged entry a form is also read as the stem of (letters).
 constexpr std::size_t kShortestReadStem = 3;
+// A stem of at most this many forms is ranked with the forms rather than listed first (forms). Measured in
+// the same script on the Turkish manual pages' words missed by the list: 0 (every stem first) 7,044, 1 6,884,
+// 2 6,878, 4 6,777, 8 6,759, 32 6,808.
+constexpr std::uint64_t kMostFormsOfARankedStem = 8;
+constexpr std::uint32_t kNoStem = 0xFFFFFFFF;
 
 bool startsCapitalised(const std::u32string& w) {
     return !w.empty() && std::iswupper(static_cast<wint_t>(w[0])) != 0;
@@ -148,20 +153,34 @@ std::vector<std::u32string> rankedTurkishWords(const std::vector<Stem>& entries,
                 forms *= static_cast<double>(stemForms[stem]);
             return static_cast<double>(endingCounts[e->second]) * forms * lengthFactor[ending.size()];
         };
-        for (std::size_t i = 0; i < offered.size(); ++i) {
-            const std::u32string& w = offered[i].word;
-            const std::uint32_t own = offered[i].stem;
-            rank[i] = weighed(own, w.substr(w.size() - offered[i].endingLetters));
-            // The form read as any other flagged entry it begins with and the rest (durumda is offered as
-            // duru + mda, and is durum + da).
+        // A word's weight: its reading as `own` (none: kNoStem) and the rest, and as any other flagged entry
+        // it begins with and the rest (durumda is offered as duru + mda, and is durum + da).
+        const auto readings = [&](const std::u32string& w, std::uint32_t own, std::size_t ownEnding) {
+            double sum = own == kNoStem ? 0.0 : weighed(own, w.substr(w.size() - ownEnding));
             for (std::size_t k = kShortestReadStem; k < w.size(); ++k) {
                 const std::u32string prefix = w.substr(0, k);
                 if (!flagged.count(prefix)) continue;
                 const auto stem = stemIds.find(prefix);
                 if (stem == stemIds.end() || stem->second == own) continue;
-                rank[i] += weighed(stem->second, w.substr(k));
+                sum += weighed(stem->second, w.substr(k));
             }
+            return sum;
+        };
+        for (std::size_t i = 0; i < offered.size(); ++i)
+            rank[i] = readings(offered[i].word, offered[i].stem, offered[i].endingLetters);
+        // The stems of few forms are ranked with the forms (after them where they tie), as the word itself.
+        std::vector<std::u32string> first;
+        for (std::u32string& w : out) {
+            const auto stem = stemIds.find(w);
+            const std::uint32_t own = stem == stemIds.end() ? kNoStem : stem->second;
+            if (own != kNoStem && stemForms[own] > kMostFormsOfARankedStem) {
+                first.push_back(std::move(w));
+                continue;
+            }
+            rank.push_back(readings(w, own, 0));
+            offered.push_back({std::move(w), own, 0, 0});
         }
+        out = std::move(first);
     } else {
         std::vector<std::uint64_t> familySize(stems.size());
         for (std::size_t i = 0; i < stems.size(); ++i)

@@ -9,8 +9,8 @@
 // thousands), and the ending's own count splits one ending by vowel harmony and consonant change (-ında,
 // -inde, -unda, -ünde; hakkında's -kında is the ending of no other stem), so the Turkish list weighs its
 // forms otherwise (FormWeight::kHarmonicEndingByStemForms): measured on the words of the Turkish manual
-// pages (23,330 words, none drawn from the dictionary), its words missed by the list fell from 8,141 to
-// 7,044 (5,316 are not in the dictionary's forms at all).
+// pages (23,330 words, none drawn from the dictionary), its words missed by the list fell from 8,110 to
+// 6,728 (5,316 are not in the dictionary's forms at all).
 #pragma once
 
 #include <functional>
@@ -34,7 +34,9 @@ enum class FormWeight {
     // the square of the count of its stem's forms (the stems a dictionary gives many forms are the common
     // ones), times a factor under 1 for every letter of its ending (a form of few suffixes is the likelier);
     // summed over the form's readings as each flagged entry it begins with and the rest (the dictionary gives
-    // durumda as duru + mda: read as durum + da it weighs as a case of a common noun).
+    // durumda as duru + mda: read as durum + da it weighs as a case of a common noun). The stems of few forms
+    // are not listed first but ranked with the forms, as words of no ending (abartıldık, a stem of one form,
+    // had taken room before common forms).
     kHarmonicEndingByStemForms,
 };
 

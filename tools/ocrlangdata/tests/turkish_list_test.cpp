@@ -119,7 +119,8 @@ TEST_F(TurkishList, FormsOfStemsWithManyFormsAndShortEndingsComeFirst) {
 
 // The Turkish weighing sums a form's readings as each flagged entry it begins with: durumda, offered as
 // duru + mda (an ending of its own), reads as durum + da too (evde's ending, of a stem of two forms), so it
-// ranks before evde and boşlar; read as duru + mda alone it tied with boşlar, offered before it.
+// ranks before evde and boşlar; read as duru + mda alone it tied with boşlar, offered before it. (The
+// stems, of few forms each, follow the forms.)
 TEST_F(TurkishList, AFormWeighsAsEveryStemItBeginsWith) {
     const std::vector<Stem> entries = {
         {U"boş", "15"},
@@ -129,9 +130,25 @@ TEST_F(TurkishList, AFormWeighsAsEveryStemItBeginsWith) {
     };
     const std::vector<std::u32string> words = ranked(entries, FormWeight::kHarmonicEndingByStemForms);
     ASSERT_EQ(words.size(), 9u);
-    EXPECT_EQ(words[4], U"durumda");
+    EXPECT_EQ(words.front(), U"durumda");
     EXPECT_LT(placeOf(words, U"durumda"), placeOf(words, U"evde"));
     EXPECT_LT(placeOf(words, U"evde"), placeOf(words, U"boşlar"));
+}
+
+// The Turkish weighing lists first only the stems of more than eight forms; a stem of fewer is ranked with
+// the forms as a word of no ending: abartıldık (one form) after dosyaleri, though it comes first in the
+// dictionary and the other weighing lists it first.
+TEST_F(TurkishList, StemsOfFewFormsAreRankedWithTheForms) {
+    const std::vector<Stem> entries = {
+        {U"abartıldık", "1"},
+        {U"dosya", "1,2,3,4,5,6,7,9,10"},
+    };
+    const std::vector<std::u32string> byFamily = ranked(entries);
+    EXPECT_EQ(byFamily.front(), U"abartıldık");
+    const std::vector<std::u32string> harmonic = ranked(entries, FormWeight::kHarmonicEndingByStemForms);
+    ASSERT_EQ(harmonic.size(), 12u);
+    EXPECT_EQ(harmonic.front(), U"dosya");
+    EXPECT_LT(placeOf(harmonic, U"dosyaleri"), placeOf(harmonic, U"abartıldık"));
 }
 
 }  // namespace
