@@ -141,6 +141,27 @@ TEST_F(EnglishWordTest, AJoinedWordAloneInItsSentenceIsTriedForItsLetters) {
     }
 }
 
+TEST_F(EnglishWordTest, AJoinedWordUnderATallMiddleZoneIsStillTriedForItsLetters) {
+    // The sentence's strokes are large (a mean box of 800 units) and the line fit's middle zone runs from
+    // the word's foot to 300 units above its letters' tops: measured by them, three joined letters are one
+    // and keep no cut. A word more than two such letters wide is bounded by its own ink band, as a word
+    // read alone is, and is cut at its joins; a lone letter keeps the sentence's measure and no cut.
+    for (int letters : {1, 3}) {
+        SCOPED_TRACE(letters);
+        const Stroke s = joined_u(letters);
+        OneWordSentence sentence(s);
+        sentence.half[1] = sentence.half[3] = static_cast<int16_t>(sentence.half[1] - 300);
+        e::Avg_Stroke_Width = e::Avg_Stroke_Height = 800;
+        ASSERT_EQ(e::CurrentWordMidZone(), 850);
+        e::WordSegParam& w = word({s});
+        ASSERT_EQ(e::SegmentCursiveStroke(w, 0, 0), 1);
+        if (letters == 1)
+            EXPECT_EQ(w.segmentCount, 1);
+        else
+            EXPECT_GE(w.segmentCount, letters);
+    }
+}
+
 // A word read on its own (no sentence: no mean stroke size, no middle zone) is measured by its own ink.
 TEST_F(EnglishWordTest, AWordReadAloneIsMeasuredByItsOwnInk) {
     e::bAllowDiff = 0;

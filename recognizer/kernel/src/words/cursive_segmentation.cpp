@@ -65,11 +65,29 @@ int middle_turn(const StrokeCutInfo& c, const point_type* pts, int last, int mid
 // narrow (a t's bar, a short c: a t of five pieces is no letter, and "adjunct" became "adjuncti"). Such
 // a word is measured by its own strokes, and its middle zone is taken from its ink's heights: the band
 // that holds the middle four fifths of the ink (by length), which a lower-case word's small letters
-// fill, less the share that ascenders and descenders add to it.
+// fill, less the share that ascenders and descenders add to it. A word of a sentence whose ink spans more
+// than kBandWordLetters letters of the sentence's measure is bounded by that band too: the line fit's
+// middle zone runs taller than the small letters of a word alone on its line, and its joined letters (a
+// looped l and the stroke on from it) were left uncut as one letter. A narrower word, a lone letter among
+// them, keeps the sentence's measure.
+constexpr int kBandWordLetters = 2;  // in letters
+
 struct StrokeMeasures {
     int width = 0, height = 0;  // the mean stroke box
     int letter = 0;             // one letter's size, 0 when not known
 };
+
+// The width of the word's ink, in units.
+int ink_width(WordSegParam& param) {
+    int left = 32767, right = -1;
+    for (int k = 0; k < param.strokeCount; ++k) {
+        int16_t b[4];
+        if (GetBoundBoxZorvik(param.handle, static_cast<int16_t>(k), 1, b) != 1) continue;
+        left = std::min<int>(left, b[0]);
+        right = std::max<int>(right, b[2]);
+    }
+    return right >= left ? right - left + 1 : 0;
+}
 
 StrokeMeasures word_measures(WordSegParam& param) {
     StrokeMeasures m;
@@ -79,6 +97,8 @@ StrokeMeasures word_measures(WordSegParam& param) {
         m.letter = m.height < m.width / 2 ? m.height : m.width;
         if (bAllowDiff != 0)
             if (const int mid = CurrentWordMidZone(); mid > 0) m.letter = std::min(m.letter, mid);
+        if (const int band = WordInkBand(param); band > 0 && ink_width(param) > kBandWordLetters * m.letter)
+            m.letter = std::min(m.letter, band * kLetterOfInkBand / 10);
         return m;
     }
     int64_t width = 0, height = 0;
