@@ -99,6 +99,11 @@ constexpr int kKhahHeadLeastDotWidthTenths = 25;
 // (a Naskh face's hook), and one apart as ink of another label above that top: the dev pages' lam-alefs
 // with hamza and no mark show one or the other, their bare lam-alefs read with hamza neither.
 constexpr int kLamAlefAlefColumnsPercent = 50;
+// A lam-alef's box, marks included, stands at least this percentage of the line's tall letters high (the dev
+// pages' lam-alefs 105 % and more, the meems, noons, thals and rehs read as one 70 to 100 %): a lower body
+// takes the first candidate among its first this many that is no lam-alef.
+constexpr int kLamAlefLeastTallPercent = 95;
+constexpr int kLowLamAlefCandidates = 4;
 constexpr int kLamAlefHamzaRowsThirds = 1;
 // A piece no larger than this many tenths of the line's dot width and height a side, read waw though joined
 // on its left (a waw never is), touching a medial body on its left is the tip of an ain's head the cut
@@ -732,6 +737,18 @@ void ResolveLamAlefHamza(ComponentRecord* line, const LabelMap& labels, const Li
         if (!IsBody(r) || r->candidateCount == 0 || k < kFirstLigatureClass ||
             k >= kFirstLigatureClass + kLamAlefClasses)
             continue;
+        // Both strokes of a lam-alef rise to the tall letters: a body lower than them is another letter.
+        if (100 * Height(r) < kLamAlefLeastTallPercent * m.tallLetterHeight) {
+            bool moved = false;
+            for (int i = 1; i < std::min<int>(r->candidateCount, kLowLamAlefCandidates) && !moved; ++i)
+                if (r->candidates[i] < kFirstLigatureClass ||
+                    r->candidates[i] >= kFirstLigatureClass + kLamAlefClasses) {
+                    PromoteSlot(r, i);
+                    Ar(r).recheck = 0;
+                    moved = true;
+                }
+            if (moved) continue;
+        }
         bool above = false, below = false;
         for (const ComponentRecord* m = Ar(r).nextMark; m; m = Ar(m).nextMark)
             (Ar(m).markSide == 0 ? above : below) = true;

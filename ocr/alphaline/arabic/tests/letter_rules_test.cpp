@@ -180,6 +180,35 @@ TEST_F(LetterRulesTest, LamAlefHamzaFollowsItsMarks) {
     }
 }
 
+// Both strokes of a lam-alef rise to the tall letters (24 pixels here): a body read lam-alef lower than 0.95
+// of them, marks included, takes its first candidate among the first four that is no lam-alef; one as tall
+// keeps its reading, and so does a low one whose first four candidates are all lam-alefs.
+TEST_F(LetterRulesTest, ALamAlefLowerThanTheTallLettersIsAnotherLetter) {
+    struct Case {
+        std::initializer_list<std::uint16_t> read;
+        int height;
+        std::uint16_t expected;
+    };
+    const Case cases[] = {
+        {{0xFEF8, 0xFEFC, 0xFEE2}, 22, 0xFEE2},
+        {{0xFEF7, 0xFEE6}, 20, 0xFEE6},
+        {{0xFEFC, 0xFEE2}, 23, 0xFEFC},
+        {{0xFEF8, 0xFEFC, 0xFEF6, 0xFEFA, 0xFEE2}, 20, 0xFEF8},
+    };
+    emptyLine(400, 40);
+    std::vector<ComponentRecord*> placed;
+    int left = 0;
+    for (const Case& c : cases) {
+        placed.push_back(read(left, c.height - 1, left + 11, 0, c.read, kFinal));
+        left += 30;
+    }
+    ResolveLamAlefHamza(line_, labels_, measures());
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(best(placed[i]), cases[i].expected);
+    }
+}
+
 // A lam-alef read with hamza above and no mark keeps its hamza only where its alef (the left stroke) shows
 // one: a hook of two runs at the stroke's top (a hamza touching it), or ink of another body above the
 // stroke within the box (a hamza apart that no mark took). A plain top reads bare, in both forms.

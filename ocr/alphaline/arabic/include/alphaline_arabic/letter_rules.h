@@ -19,7 +19,9 @@ void ResolveLetterShapes(ComponentRecord* line, const LineMeasures& m);
 // A lam-alef read with its hamza where its marks have none: below without marks reads bare, a mark below
 // makes it hamza below, and marks above only turn hamza below into hamza above. Hamza above without marks
 // stays only where the alef's top shows one (a hamza touching it, or ink apart above it in the box): a Naskh
-// or sans face's bare lam-alef matches the hamza prototypes of the faces the tables were taught.
+// or sans face's bare lam-alef matches the hamza prototypes of the faces the tables were taught. A body read
+// lam-alef lower than 0.95 of the line's tall letters, marks included, takes its first candidate among the
+// first four that is no lam-alef: a Naskh face's final meem and a Kufi face's final noon were read لأ.
 void ResolveLamAlefHamza(ComponentRecord* line, const LabelMap& labels, const LineMeasures& m);
 // A final body read feh without marks or loop that rises to the ascenders and descends, with a lam among its
 // first candidates, is a medial lam joined to a final alef maksura, which is put to its left (a Kufi face's
