@@ -287,6 +287,46 @@ bool numbers(ComponentRecord* group) {
     return true;
 }
 
+// The build's sub-languages whose one-word misreads articleMisreads repairs.
+constexpr std::uint16_t kItalian = 5, kPortuguese = 8, kNorwegian = 9;
+constexpr std::uint8_t kSmallAAcute = 0xE1, kSmallARing = 0xE5;
+
+bool startsWithLetter(std::uint8_t c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0xC0;
+}
+bool startsWithSmallLetter(std::uint8_t c) {
+    return (c >= 'a' && c <= 'z') || c >= 0xDF;
+}
+
+// Words read as no word of their language, each standing alone between spaces: the Italian article Il read
+// II before a word in small letters, the Portuguese article O read as a zero before a word, and the
+// Norwegian å read á. On the dev pages, II stood for Il 31 times and never for the numeral; a lone 0 before
+// a word was an O 34 times.
+void articleMisreads(std::uint16_t s, ComponentRecord* group) {
+    if (s != kItalian && s != kPortuguese && s != kNorwegian) return;
+    std::vector<std::vector<ComponentRecord*>> words(1);
+    for (ComponentRecord* g = group->firstChild; g; g = g->next) {
+        if (g->space) {
+            if (!words.back().empty()) words.emplace_back();
+            continue;
+        }
+        words.back().push_back(g);
+    }
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::vector<ComponentRecord*>& w = words[i];
+        const bool followed = i + 1 < words.size() && !words[i + 1].empty();
+        const std::uint8_t next = followed ? charOf(words[i + 1][0]) : 0;
+        if (s == kItalian && w.size() == 2 && charOf(w[0]) == 'I' && charOf(w[1]) == 'I' &&
+            startsWithSmallLetter(next)) {
+            setCode(w[1], 'l');
+        } else if (s == kPortuguese && w.size() == 1 && charOf(w[0]) == '0' && startsWithLetter(next)) {
+            setCode(w[0], 'O');
+        } else if (s == kNorwegian && w.size() == 1 && charOf(w[0]) == kSmallAAcute) {
+            setCode(w[0], kSmallARing);
+        }
+    }
+}
+
 void doubleQuotes(ComponentRecord* group, ComponentPool* pool) {
     auto highMark = [](const ComponentRecord* g) {
         const std::uint8_t c = charOf(g);
@@ -332,6 +372,7 @@ bool ApplyWesternWordRules(ComponentRecord* group, ComponentPool* pool, std::uin
     guillemets(s, group);
     acuteUQuotes(s, group);
     if (!numbers(group)) return false;
+    articleMisreads(s, group);
     doubleQuotes(group, pool);
     return true;
 }

@@ -55,6 +55,22 @@ TEST_F(WordRepair, RulesRepairWhatMakesAListedWord) {
         {5, {"zz"}, "dàl", "dal"},
         {5, {"zz"}, "iI Ia", "il la"},
         {3, {"zz"}, "iI Ia", "iI Ia"},  // Italian only
+        // A lone II before a small letter, a lone zero before a word, a lone á in Norwegian.
+        {5, {"zz"}, "II tipo", "Il tipo"},
+        {5, {"zz"}, "riga II colore", "riga Il colore"},
+        {5, {"zz"}, "II Tipo", "II Tipo"},  // before a capital it may be the numeral
+        {5, {"zz"}, "tipo II", "tipo II"},
+        {5, {"zz"}, "III tipo", "III tipo"},
+        {3, {"zz"}, "II tipo", "II tipo"},  // Italian only
+        {8, {"zz"}, "0 tipo", "O tipo"},
+        {8, {"zz"}, "Adobe 0 GtkAdjustment", "Adobe O GtkAdjustment"},
+        {8, {"zz"}, "0 1", "0 1"},
+        {8, {"zz"}, "v3.0 tipo", "v3.0 tipo"},
+        {8, {"zz"}, "tipo 0", "tipo 0"},
+        {6, {"zz"}, "0 tipo", "0 tipo"},  // Portuguese only
+        {9, {"zz"}, "for á lese", "for å lese"},
+        {9, {"zz"}, "át", "át"},
+        {10, {"zz"}, "á", "á"},  // Norwegian only
     };
     for (const Case& c : cases) {
         freshLine();
