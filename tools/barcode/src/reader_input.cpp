@@ -2,8 +2,14 @@
 #include "barcodetool/reader_input.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "ocrcore/hd_bitmap.h"
 #include "ocrcore/image_tools.h"
@@ -70,6 +76,69 @@ ReaderImage OneBitImage(int width, int height, Dark&& dark) {
     return r;
 }
 
+// Each byte with its bits in the other order: a mask of eight pixels, the first the lowest bit, as a 1-bit
+// row holds them, the first the highest.
+constexpr auto kReversedBits = [] {
+    std::array<std::uint8_t, 256> reversed{};
+    for (unsigned b = 0; b < 256; ++b)
+        for (int k = 0; k < 8; ++k)
+            if (b & (1u << k)) reversed[b] = static_cast<std::uint8_t>(reversed[b] | (0x80u >> k));
+    return reversed;
+}();
+
+// The darkest and the lightest level of a picture of at least one pixel, sixteen pixels at a step.
+std::pair<std::uint8_t, std::uint8_t> LevelRange(const std::vector<std::uint8_t>& levels) {
+    std::uint8_t darkest = 255, lightest = 0;
+    size_t i = 0;
+#if defined(__SSE2__)
+    if (levels.size() >= 16) {
+        __m128i least = _mm_loadu_si128(reinterpret_cast<const __m128i*>(levels.data()));
+        __m128i most = least;
+        for (i = 16; i + 16 <= levels.size(); i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(levels.data() + i));
+            least = _mm_min_epu8(least, v);
+            most = _mm_max_epu8(most, v);
+        }
+        alignas(16) std::uint8_t lows[16], highs[16];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lows), least);
+        _mm_store_si128(reinterpret_cast<__m128i*>(highs), most);
+        darkest = *std::min_element(lows, lows + 16);
+        lightest = *std::max_element(highs, highs + 16);
+    }
+#endif
+    for (; i < levels.size(); ++i) {
+        darkest = std::min(darkest, levels[i]);
+        lightest = std::max(lightest, levels[i]);
+    }
+    return {darkest, lightest};
+}
+
+// The 1-bit image of a gray picture dark exactly where its level is `darkLevel` (-1: all light), sixteen
+// pixels at a step: their mask of that level taken as two row bytes.
+ReaderImage LevelImage(const GrayPicture& gray, int darkLevel) {
+    ReaderImage r = Block(gray.width, gray.height, 1);
+    if (darkLevel < 0) return r;
+    const size_t stride = Stride(gray.width, 1);
+    const auto level = static_cast<std::uint8_t>(darkLevel);
+    for (int y = 0; y < gray.height; ++y) {
+        std::uint8_t* row = r.image.bits + stride * static_cast<size_t>(gray.height - 1 - y);
+        const std::uint8_t* levels = gray.gray.data() + static_cast<size_t>(y) * gray.width;
+        int x = 0;
+#if defined(__SSE2__)
+        const __m128i dark = _mm_set1_epi8(static_cast<char>(level));
+        for (; x + 16 <= gray.width; x += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(levels + x));
+            const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, dark)));
+            row[x >> 3] = static_cast<std::uint8_t>(~kReversedBits[mask & 0xFF]);
+            row[(x >> 3) + 1] = static_cast<std::uint8_t>(~kReversedBits[mask >> 8]);
+        }
+#endif
+        for (; x < gray.width; ++x)
+            if (levels[x] == level) row[x >> 3] &= static_cast<std::uint8_t>(~(0x80 >> (x & 7)));
+    }
+    return r;
+}
+
 }  // namespace
 
 ReaderImage OneBitReaderImage(int width, int height, const std::vector<bool>& dark) {
@@ -120,10 +189,10 @@ ReaderImage MakeReaderImage(const GrayPicture& gray, int colours, InputDepth dep
     // darker one exactly where it has the darker level.
     int darkLevel = -1;
     if (colours == 2 && !gray.gray.empty()) {
-        const auto [darkest, lightest] = std::minmax_element(gray.gray.begin(), gray.gray.end());
-        if (*darkest != *lightest) darkLevel = *darkest;
+        const auto [darkest, lightest] = LevelRange(gray.gray);
+        if (darkest != lightest) darkLevel = darkest;
     }
-    return OneBitImage(gray.width, gray.height, [&](size_t i) { return gray.gray[i] == darkLevel; });
+    return LevelImage(gray, darkLevel);
 }
 
 }  // namespace barcodetool

@@ -294,6 +294,33 @@ TEST(ReadingPicture, TwoColoursMakeTheOneBitImageOfTheirDarkerOne) {
     }
 }
 
+TEST(ReadingPicture, TwoLevelsMakeTheOneBitImageOfTheDarkerAtEveryWidth) {
+    // Pictures of two gray levels (and of one, all light) in rows of widths about the sixteen pixels taken
+    // at a step, the darker level anywhere, the lighter one below 255 too: the 1-bit image of the pixels of
+    // the darker level, as made pixel by pixel.
+    std::mt19937 random(83);
+    for (const int width : {1, 15, 16, 17, 31, 32, 33, 47, 70})
+        for (const int levels : {2, 1}) {
+            GrayPicture gray{width, 3, std::vector<std::uint8_t>(static_cast<size_t>(width) * 3)};
+            const auto dark = static_cast<std::uint8_t>(random() % 200),
+                       light = static_cast<std::uint8_t>(dark + 50);
+            std::vector<bool> darkPixels(gray.gray.size());
+            for (size_t i = 0; i < gray.gray.size(); ++i) {
+                darkPixels[i] = levels == 2 && random() % 2 == 0;
+                gray.gray[i] = darkPixels[i] ? dark : light;
+            }
+            if (levels == 2) {
+                gray.gray.back() = dark;  // at least one pixel of each level
+                darkPixels.back() = true;
+                gray.gray.front() = light;
+                darkPixels.front() = false;
+            }
+            SCOPED_TRACE(testing::Message() << width << " wide, " << levels << " levels");
+            EXPECT_EQ(MakeReaderImage(gray, 2, InputDepth::Engine).block,
+                      OneBitReaderImage(width, gray.height, darkPixels).block);
+        }
+}
+
 TEST(ReadingPicture, ADamagedPngGetsTheRgbReadingsError) {
     testsupport::TempDir dir("barcode-reading");
     const std::string path = (dir.path() / "whole.png").string();
