@@ -91,6 +91,31 @@ bool describesCaseFirst(std::string_view morphology) {
     return false;
 }
 
+namespace {
+
+bool namesSingular(std::string_view morphology, std::string_view caseField) {
+    return morphology.find(caseField) != std::string_view::npos &&
+           morphology.find("is:plural") == std::string_view::npos;
+}
+
+}  // namespace
+
+std::vector<std::u32string> firstCaseForms(const std::u32string& stem,
+                                           const std::vector<DescribedForm>& forms) {
+    const DescribedForm* genitiveA = nullptr;
+    const DescribedForm* dativeU = nullptr;
+    for (const DescribedForm& f : forms) {
+        if (f.form == stem + U"a" && namesSingular(f.morphology, "is:genitive")) genitiveA = &f;
+        if (f.form == stem + U"u" && namesSingular(f.morphology, "is:dative")) dativeU = &f;
+    }
+    std::vector<std::u32string> first;
+    for (const DescribedForm& f : forms) {
+        if (describesCaseFirst(f.morphology)) first.push_back(f.form);
+        if (&f == genitiveA && dativeU) first.push_back(dativeU->form);
+    }
+    return first;
+}
+
 bool describesOneAffix(std::string_view morphology) {
     int affixes = 0;
     for (std::size_t at = 0; at < morphology.size();) {

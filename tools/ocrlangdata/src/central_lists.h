@@ -68,6 +68,19 @@ bool centralCasesFirst(const std::string& file);
 // such a list.
 bool describesCaseFirst(std::string_view morphology);
 
+// One form of a stem and its suffix rule's morphological description.
+struct DescribedForm {
+    std::u32string form;
+    std::string morphology;
+};
+// The forms of one stem that such a list offers ahead: those describesCaseFirst names, and where the stem's
+// rules add -a for its genitive singular and -u for its dative singular (a masculine inanimate noun), the -u
+// form beside the -a one: hunspell-sk gives súbora, prenosa, kurzora as the genitives, while súboru,
+// prenosu, kurzoru are as common (and adresára, stroja as well). A stem whose rules change its end (mesto:
+// mesta, mestu) offers no dative.
+std::vector<std::u32string> firstCaseForms(const std::u32string& stem,
+                                           const std::vector<DescribedForm>& forms);
+
 // Whether a suffix rule's morphological description (hunspell's fields, "is:PLUR is:NOM") names one affix:
 // one inflection or derivation; the nominative (is:NOM) and the word's closing mark (ts:) are not counted.
 // Such a list takes only these forms: hunspell-hu writes 74 million forms of one suffix, most of them a

@@ -112,16 +112,21 @@ void oneSuffixFormsOfStems(
                 });
 }
 
-// The forms of one suffix whose rule names a first case (describesCaseFirst): a list that ranks them first
-// (centralCasesFirst) offers these of its forms ahead.
+// The forms of one suffix whose rule names a first case, with a masculine noun's dative in -u beside its
+// genitive in -a (firstCaseForms): a list that ranks them first (centralCasesFirst) offers these of its
+// forms ahead.
 std::unordered_set<std::u32string> caseFormsFirst(const std::string& dic, const std::string& aff) {
     std::unordered_set<std::u32string> first;
     const SuffixRules rules(readHunspellText(aff, aff));
-    for (const Stem& e : readHunspellStems(dic, aff))
+    for (const Stem& e : readHunspellStems(dic, aff)) {
+        std::vector<DescribedForm> forms;
         rules.visitDescribedSuffixedForms(e.word, e.flags,
                                           [&](const std::u32string& form, const std::string& morphology) {
-                                              if (describesCaseFirst(morphology)) first.insert(form);
+                                              forms.push_back({form, morphology});
                                           });
+        for (std::u32string& f : firstCaseForms(e.word, forms))
+            first.insert(std::move(f));
+    }
     return first;
 }
 

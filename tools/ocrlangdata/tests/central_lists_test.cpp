@@ -254,6 +254,26 @@ TEST_F(CentralLists, AFirstCaseIsTheNominativeAccusativeOrGenitive) {
     EXPECT_FALSE(centralCasesFirst("dict_eeu.dat"));
 }
 
+// A masculine inanimate stem whose rules give both súbora (genitive) and súboru (dative) offers súboru
+// ahead beside súbora; a stem whose rules change its end (mesto: mesta, mestu) offers its genitive alone,
+// and so does one without a dative in -u (chlap: chlapa, chlapovi).
+TEST_F(CentralLists, AGenitiveInABringsTheDativeInU) {
+    using Forms = std::vector<DescribedForm>;
+    const Forms subor = {{U"súbora", "is:genitive"},
+                         {U"súboru", "is:dative"},
+                         {U"súbory", "is:nominative is:plural"},
+                         {U"súborom", "is:instrumental"}};
+    EXPECT_EQ(firstCaseForms(U"súbor", subor),
+              (std::vector<std::u32string>{U"súbora", U"súboru", U"súbory"}));
+    const Forms mesto = {{U"mesta", "is:genitive"}, {U"mestu", "is:dative"}};
+    EXPECT_EQ(firstCaseForms(U"mesto", mesto), std::vector<std::u32string>{U"mesta"});
+    const Forms chlap = {{U"chlapa", "is:genitive"}, {U"chlapovi", "is:dative"}};
+    EXPECT_EQ(firstCaseForms(U"chlap", chlap), std::vector<std::u32string>{U"chlapa"});
+    // A genitive in -a that a rule calls plural brings no dative.
+    const Forms plural = {{U"súbora", "is:genitive is:plural"}, {U"súboru", "is:dative"}};
+    EXPECT_EQ(firstCaseForms(U"súbor", plural), std::vector<std::u32string>{U"súbora"});
+}
+
 TEST_F(CentralLists, TheFileIsSortedAndHoldsEachSpellingOnce) {
     CentralWords words;
     words.addStems({U"Zub", U"zub", U"\u017Ealo", U"abc", U"\u010Daj"});
