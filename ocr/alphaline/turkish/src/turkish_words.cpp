@@ -2,6 +2,7 @@
 // of the dots of i and of the colon on the glyph.
 #include "alphaline_turkish/turkish_words.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -31,6 +32,11 @@ constexpr int kUndottedStrokeTenths = 13;
 constexpr MisreadEntry kTouchingDotlessI[] = {
     {"l\xFD", "h"}, {"r\xFD", "n"}, {"n\xFD", "m"}, {"\xFDn", "m"}, {"f\xFD", "h"}};
 constexpr std::uint16_t kOneForTwo = 21;
+// A listed word's n at least this many percent of the line's median n width is an r and a dotless i
+// touching (ayan, dosyalan read for ayarı, dosyaları), when that spelling is listed too; measured on lines
+// of at least kFewestNsMeasured n.
+constexpr int kWideNPercent = 115;
+constexpr std::size_t kFewestNsMeasured = 3;
 // Words of fewer letters than this are left as read (a short word lies one rewrite from many others).
 constexpr int kShortestSpeltOut = 3;
 // Symbols that end a word without joining it to a neighbour, and those that open one.
@@ -182,6 +188,39 @@ bool onlyListedRewrite(const LineRecognitionContext* context, const std::string&
     return true;
 }
 
+// The median width of the line's glyphs read n; 0 on a line of fewer than kFewestNsMeasured.
+int medianNWidth(const Profile& p, const ComponentRecord* group) {
+    std::vector<int> widths;
+    for (const ComponentRecord* g = group->firstChild; g; g = g->next)
+        if (!g->space && codeOf(p, g) == 'n') widths.push_back(g->width());
+    if (widths.size() < kFewestNsMeasured) return 0;
+    std::nth_element(widths.begin(), widths.begin() + static_cast<std::ptrdiff_t>(widths.size() / 2),
+                     widths.end());
+    return widths[widths.size() / 2];
+}
+
+// The one wide n of a listed word (kWideNPercent of `medianN`) whose spelling as r and dotless i is listed.
+bool wideNAt(const LineRecognitionContext* context, const ComponentRecord* first, const std::string& word,
+             int medianN, WordSuggestion* out) {
+    if (medianN <= 0) return false;
+    int at = -1;
+    const ComponentRecord* g = first;
+    for (std::size_t i = 0; i < word.size(); ++i, g = g->next) {
+        if (word[i] != 'n' || 100 * g->width() < kWideNPercent * medianN) continue;
+        if (at >= 0) return false;
+        at = static_cast<int>(i);
+    }
+    if (at < 0) return false;
+    const std::string spelt = word.substr(0, static_cast<std::size_t>(at)) + "r\xFD" +
+                              word.substr(static_cast<std::size_t>(at) + 1);
+    if (spelt.size() >= sizeof out->text || isListed(context, spelt.c_str()) != 1) return false;
+    *out = WordSuggestion{};
+    std::memcpy(out->text, spelt.c_str(), spelt.size() + 1);
+    out->edits[0] = {static_cast<std::uint16_t>(at), kOneForTwo};
+    out->editCount = 1;
+    return true;
+}
+
 bool isInnerStop(const Profile& p, const ComponentRecord* g) {
     const char c = codeOf(p, g);
     return c == ':' || c == ';';
@@ -246,6 +285,7 @@ void SpellOutTouchingDotlessI(const SecondPassArgs& a) {
     const LineRecognitionContext* context = a.context;
     if (!context->state) return;
     const Profile& p = *context->profile;
+    const int medianN = medianNWidth(p, a.group);
     ComponentRecord* g = a.group->firstChild;
     while (g) {
         if (!isLetterGlyph(context, g)) {
@@ -261,10 +301,15 @@ void SpellOutTouchingDotlessI(const SecondPassArgs& a) {
         }
         const int length = static_cast<int>(word.size());
         WordSuggestion spelt;
-        if (length >= kShortestSpeltOut && length < static_cast<int>(sizeof spelt.text) - 1 &&
-            standsAlone(p, first, last) && isListed(context, word.c_str()) != 1 &&
-            onlyListedRewrite(context, word, &spelt))
+        if (length < kShortestSpeltOut || length >= static_cast<int>(sizeof spelt.text) - 1 ||
+            !standsAlone(p, first, last))
+            continue;
+        if (isListed(context, word.c_str()) != 1) {
+            if (onlyListedRewrite(context, word, &spelt))
+                ApplySuggestionEdits(context, a.pool, first, length, spelt);
+        } else if (wideNAt(context, first, word, medianN, &spelt)) {
             ApplySuggestionEdits(context, a.pool, first, length, spelt);
+        }
     }
 }
 

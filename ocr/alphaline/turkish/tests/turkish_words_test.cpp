@@ -249,6 +249,36 @@ TEST_F(TurkishWords, AGlyphReadWhereADotlessITouchesIsSpeltOutWhenListed) {
     }
 }
 
+TEST_F(TurkishWords, AListedWordsWideNIsSpeltOutAsRAndDotlessI) {
+    // "ayan" whose n is `width` columns wide, then the rest of the line (its n 8 columns wide); ayan and
+    // ayarı both listed unless said.
+    struct Case {
+        int width;
+        const char* rest;
+        std::vector<std::string> listed;
+        const char* expect;
+    };
+    const std::vector<std::string> both = {"ayan", "ayar\xC4\xB1"};
+    const Case cases[] = {
+        {10, " ana nane", both, "ayar\xFD ana nane"},              // 10 of a median 8
+        {9, " ana nane", both, "ayan ana nane"},                   // under 115 %
+        {10, " ana nane", {"ayan"}, "ayan ana nane"},              // ayarı unlisted
+        {10, " ana", both, "ayan ana"},                            // two n on the line
+        {10, " ana nane", {"ayar\xC4\xB1"}, "ayar\xFD ana nane"},  // unlisted as read: the old rule
+    };
+    for (const Case& c : cases) {
+        resetLine();
+        turkishBuild(c.listed);
+        for (const char* r = "ayan"; *r; ++r)
+            add(*r, {}, 2, *r == 'n' ? c.width : 8);
+        for (const char* r = c.rest; *r; ++r)
+            add(*r, {});
+        turkish::SpellOutTouchingDotlessI(args());
+        EXPECT_EQ(text(), c.expect) << c.width << c.rest;
+        turkish::ReleaseLineRecognizer();
+    }
+}
+
 TEST_F(TurkishWords, AStopBetweenLettersTakesTheLetterThatMakesTheWordListed) {
     struct Case {
         const char* read;
