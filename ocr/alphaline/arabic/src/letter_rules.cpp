@@ -111,6 +111,13 @@ constexpr int kLamAlefHamzaRowsThirds = 1;
 // initial ain, the rest of it read medial kaf, its tip 5 x 5 pixels read waw at 12 pt).
 constexpr int kAinTailMostDotTenths = 12;
 constexpr int kAinTailCandidates = 4;
+// A final yeh read at a distance above this, on a body fewer than this percentage of whose columns cross two
+// strokes, with a reh or zain among its first this many candidates, holds a medial yeh and a final reh (a
+// sans face's ير on the dev pages: distances 1640 to 1820, 11 to 15 % of the columns, zain fourth to sixth;
+// a final yeh's bowl crosses two strokes in 30 % of its columns and more).
+constexpr int kYehRehLeastDistance = 1600;
+constexpr int kYehRehMostColumnPercent = 20;
+constexpr int kYehRehCandidates = 6;
 // A hamza standing apart belongs to the alef below it when its bottom is above the baseline by more than
 // this many tenths of the line's tall letter height.
 constexpr int kStandingHamzaLeastRiseTenths = 5;
@@ -1152,6 +1159,13 @@ void ResolveUnloopedFeh(ComponentRecord* line) {
 
 namespace {
 
+// Whether one of the record's candidates after the first, among its first `limit`, is one of `codes`.
+bool hasCandidate(const ComponentRecord* r, std::initializer_list<std::uint16_t> codes, int limit) {
+    for (int i = 1; i < std::min<int>(r->candidateCount, limit); ++i)
+        if (ClassIsOneOf(r->candidates[i], codes)) return true;
+    return false;
+}
+
 // Whether the body's marks are two single dots, both above it.
 bool twoSingleDotsAbove(const ComponentRecord* r, const LineMeasures& m) {
     if (Ar(r).markCount != 2) return false;
@@ -1201,6 +1215,18 @@ bool SplitCombinedBodies(ComponentPool* pool, ComponentRecord* line, const Label
         if (IsBody(r) && a.joinForm == kFinal && is(r, {0xFEB6}) && a.pieceCount == 1 &&
             (a.strokeFlags & 1) && twoSingleDotsAbove(r, m)) {
             setOnly(r, 0xFE98);
+            Ar(r).joinForm = kMedial;
+            if (!insertLeft(pool, line, r, r->previous, 0xFEAE, r->box())) return false;
+            continue;
+        }
+        // A final yeh lies in a bowl whose columns cross two strokes: one read far from its prototypes on a
+        // body that descends under two marks below, with few such columns and a reh or zain among its next
+        // candidates, is a medial yeh with the final reh joined to it (a sans face's ير).
+        if (IsBody(r) && a.joinForm == kFinal && is(r, {0xFEF2}) && a.markCount == 2 && noMarkAbove(r) &&
+            (a.strokeFlags & 1) && r->distances[0] > kYehRehLeastDistance &&
+            100 * static_cast<std::int64_t>(a.twoRunColumnShare) < kYehRehMostColumnPercent * 65536 &&
+            hasCandidate(r, {0xFEAE, 0xFEB0}, kYehRehCandidates)) {
+            setOnly(r, 0xFEF4);
             Ar(r).joinForm = kMedial;
             if (!insertLeft(pool, line, r, r->previous, 0xFEAE, r->box())) return false;
             continue;

@@ -1348,6 +1348,42 @@ TEST_F(LetterRulesTest, ATinyWawJoinedOnItsLeftIsTheTailOfAnAin) {
     EXPECT_EQ(Ar(placed[1].first).joinForm, kMedial);
 }
 
+// A final yeh's bowl crosses two strokes in many columns: a final yeh read at a distance above 1600 on a body
+// that descends under two marks below, with few such columns (20 %) and a reh or zain among its first six
+// candidates, is a medial yeh with the final reh joined to it, the reh inserted to its left. A near one, one
+// with a bowl, one without reh or zain in reach and one that does not descend stay final yehs.
+TEST_F(LetterRulesTest, AFarFinalYehWithoutItsBowlIsYehAndReh) {
+    struct Case {
+        int distance, columnPercent;
+        std::initializer_list<std::uint16_t> read;
+        std::uint8_t flags;
+    };
+    const Case cases[] = {
+        {1500, 12, {0xFEF2, 0xFED2, 0xFEB0}, 1},                                  // near
+        {1700, 40, {0xFEF2, 0xFED2, 0xFEB0}, 1},                                  // a bowl
+        {1700, 12, {0xFEF2, 0xFED2, 0xFEA6, 0xFEE6, 0xFEDA, 0xFEA2, 0xFEB0}, 1},  // zain too far
+        {1700, 12, {0xFEF2, 0xFED2, 0xFEB0}, 0},                                  // does not descend
+        {1700, 12, {0xFEF2, 0xFED2, 0xFEA6, 0xFEB0}, 1},
+    };
+    emptyLine(400, 40);
+    std::vector<ComponentRecord*> yehs;
+    int left = 0;
+    for (const Case& c : cases) {
+        ComponentRecord* r = read(left, 20, left + 29, 0, c.read, kFinal);
+        r->distances[0] = static_cast<std::uint16_t>(c.distance);
+        Ar(r).twoRunColumnShare = c.columnPercent * 65536 / 100;
+        Ar(r).strokeFlags = c.flags;
+        Ar(r).recheck = 0;
+        markOn(r, left + 8, -3, left + 11, -6, 1);
+        markOn(r, left + 14, -3, left + 17, -6, 1);
+        yehs.push_back(r);
+        left += 40;
+    }
+    ASSERT_TRUE(SplitCombinedBodies(&pool_, line_, labels_, measures()));
+    EXPECT_EQ(forms(), (std::vector<std::uint16_t>{0xFEF2, 0xFEF2, 0xFEF2, 0xFEF2, 0xFEAE, 0xFEF4}));
+    EXPECT_EQ(Ar(yehs[4]).joinForm, kMedial);
+}
+
 TEST_F(LetterRulesTest, SplittingFailsWhenThePoolRunsOut) {
     emptyLine(300, 40);
     ComponentRecord* hooked = read(0, 20, 9, 0, {0xFEDF}, kInitial);

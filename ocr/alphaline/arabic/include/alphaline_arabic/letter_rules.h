@@ -100,8 +100,10 @@ void ResolveAinTail(ComponentPool* pool, ComponentRecord* line, const LineMeasur
 // beside the stroke, where the parting of bodies and marks keeps it a body).
 void ResolveStandingHamza(ComponentPool* pool, ComponentRecord* line, const LineMeasures& m);
 // Bodies holding two or three letters split: among them a final sheen of one piece that descends under two
-// single dots above, a medial teh with the final reh joined to it (a sans face's تر). False when a record
-// cannot be had.
+// single dots above, a medial teh with the final reh joined to it (a sans face's تر), and a final yeh read
+// far from its prototypes on a body that descends under two marks below, few of whose columns cross two
+// strokes, with a reh or zain among its first six candidates, a medial yeh with the final reh (ير). False
+// when a record cannot be had.
 bool SplitCombinedBodies(ComponentPool* pool, ComponentRecord* line, const LabelMap& labels,
                          const LineMeasures& m);
 
