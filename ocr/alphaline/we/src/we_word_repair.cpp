@@ -327,6 +327,20 @@ void articleMisreads(std::uint16_t s, ComponentRecord* group) {
     }
 }
 
+// An O or o after a digit and a point, ending its word, is a zero (2.0 and v3.0 were read 2.O and v3.O on
+// the dev pages, and no such letter stood in their prose).
+void zeroAfterDecimalPoint(ComponentRecord* group) {
+    auto digit = [](std::uint8_t c) { return c >= '0' && c <= '9'; };
+    for (ComponentRecord* g = group->firstChild; g; g = g->next) {
+        const std::uint8_t c = charOf(g);
+        if (c != 'O' && c != 'o') continue;
+        const ComponentRecord* point = g->previous;
+        if (!point || charOf(point) != '.' || !point->previous || !digit(charOf(point->previous))) continue;
+        if (g->next && alnumOrHigh(charOf(g->next))) continue;
+        setCode(g, '0');
+    }
+}
+
 void doubleQuotes(ComponentRecord* group, ComponentPool* pool) {
     auto highMark = [](const ComponentRecord* g) {
         const std::uint8_t c = charOf(g);
@@ -373,6 +387,7 @@ bool ApplyWesternWordRules(ComponentRecord* group, ComponentPool* pool, std::uin
     acuteUQuotes(s, group);
     if (!numbers(group)) return false;
     articleMisreads(s, group);
+    zeroAfterDecimalPoint(group);
     doubleQuotes(group, pool);
     return true;
 }

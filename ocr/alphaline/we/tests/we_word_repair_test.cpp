@@ -71,6 +71,11 @@ TEST_F(WordRepair, RulesRepairWhatMakesAListedWord) {
         {9, {"zz"}, "for á lese", "for å lese"},
         {9, {"zz"}, "át", "át"},
         {10, {"zz"}, "á", "á"},  // Norwegian only
+        // An O after a digit and a point, ending its word, in every language.
+        {6, {"zz"}, "v3.O", "v3.0"},
+        {10, {"zz"}, "(2.o)", "(2.0)"},
+        {2, {"zz"}, "1.O 2.Ob", "1.0 2.Ob"},  // a letter follows
+        {2, {"zz"}, "a.O 2 O 2O", "a.O 2 O 2O"},
     };
     for (const Case& c : cases) {
         freshLine();
