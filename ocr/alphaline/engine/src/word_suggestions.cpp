@@ -19,6 +19,9 @@ namespace {
 
 constexpr int kListSize = 20;
 constexpr int kPerPosition = 19;
+// The shortest word (letters) whose suggestion may both substitute a letter and rewrite glyphs: a shorter
+// one takes one edit at most ("(if" was read "lift": an l for its parenthesis and ft for its f).
+constexpr int kShortestTwiceRewritten = 4;
 
 struct Rewrite {
     const MisreadEntry* entry;
@@ -137,7 +140,7 @@ std::int32_t generate(const LineRecognitionContext* context, std::uint16_t sub, 
                     for (int j = 0; j < n; ++j)
                         for (const Rewrite& r : multi[j]) {
                             const int reads = static_cast<int>(std::strlen(r.entry->pattern));
-                            if ((reads + e) * 2 > n + 1) continue;
+                            if ((reads + e) * 2 > n + 1 || n < kShortestTwiceRewritten) continue;
                             bool overlaps = false;
                             for (int p : chosen)
                                 if (p >= j && p < j + reads) overlaps = true;

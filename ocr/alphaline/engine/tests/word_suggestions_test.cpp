@@ -76,6 +76,27 @@ TEST_F(Suggestions, LongerWordsTakeUpToTwoSubstitutions) {
     EXPECT_EQ(list[0].editCount, 2);
 }
 
+// The English build's ligatures ff and ft read as one f, and an l read as an opening parenthesis inside a
+// word (blurred print): each a listed word again.
+TEST_F(PassTest, AnFReadForALigatureAndAParenthesisReadForAnLAreSpeltOut) {
+    english({"offer", "software", "dalam", "licensing", "lift", "if"});
+    WordSuggestion list[20];
+    std::int32_t count = 0;
+    const struct {
+        const char* read;
+        const char* listed;
+    } cases[] = {{"ofer", "offer"}, {"sofware", "software"}, {"da(am", "dalam"}, {"(icensing", "licensing"}};
+    for (const auto& c : cases) {
+        ASSERT_GT(SuggestWords(&context_, 1, c.read, list, &count), 0) << c.read;  // 1 or 2: suggested
+        EXPECT_STREQ(list[0].text, c.listed) << c.read;
+    }
+    // A three-letter word takes one edit at most: "(if" is no "lift" (an l for its parenthesis and ft for
+    // its f), while "lif" one edit from "lift" is.
+    EXPECT_EQ(SuggestWords(&context_, 1, "(if", list, &count), -1);
+    ASSERT_GT(SuggestWords(&context_, 1, "lif", list, &count), 0);
+    EXPECT_STREQ(list[0].text, "lift");
+}
+
 TEST_F(PassTest, AnAlphanumericEndingReadWithHForFiIsRepairedThroughItsStem) {
     alphanumeric({"house"}, {"clarify\t4", "house\t1"});
     for (char c : std::string("clarihes"))
