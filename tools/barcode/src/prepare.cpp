@@ -391,19 +391,36 @@ void SharpenedRow(const std::uint8_t* __restrict in, const float* __restrict blu
 namespace {
 
 #if defined(BARCODE_STRETCH_AVX2)
-// EvenRow's pixels eight at a time with the wider vector units from column 0 while eight remain: the same
-// single-precision operations in the same order as one at a time. Answers the column it stopped at.
+// EvenRow's eight pixels from column x as eight 32-bit levels.
+__attribute__((target("avx2"))) inline __m256i EvenEight(const float* top, const float* bottom, __m256 wyv,
+                                                         const std::uint8_t* in, int x) {
+    const __m256 full = _mm256_set1_ps(255.0f), half = _mm256_set1_ps(0.5f);
+    const __m256 t = _mm256_loadu_ps(top + x);
+    const __m256 p = _mm256_add_ps(t, _mm256_mul_ps(_mm256_sub_ps(_mm256_loadu_ps(bottom + x), t), wyv));
+    const __m256 levels =
+        _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + x))));
+    const __m256 v = _mm256_add_ps(_mm256_div_ps(_mm256_mul_ps(full, levels), p), half);
+    return _mm256_cvttps_epi32(_mm256_min_ps(v, full));
+}
+
+// EvenRow's pixels sixteen, then eight, at a time with the wider vector units from column 0 while eight
+// remain: the same single-precision operations in the same order as one at a time. Answers the column it
+// stopped at.
 __attribute__((target("avx2"))) int EvenEights(const float* top, const float* bottom, float wy,
                                                const std::uint8_t* in, std::uint8_t* out, int width) {
-    const __m256 wyv = _mm256_set1_ps(wy), full = _mm256_set1_ps(255.0f), half = _mm256_set1_ps(0.5f);
+    const __m256 wyv = _mm256_set1_ps(wy);
     int x = 0;
+    // Sixteen at a step, packed together: the wide pack works within halves, so its quarters are put back
+    // in order before the bytes are made.
+    for (; x + 16 <= width; x += 16) {
+        const __m256i words = _mm256_permute4x64_epi64(
+            _mm256_packs_epi32(EvenEight(top, bottom, wyv, in, x), EvenEight(top, bottom, wyv, in, x + 8)),
+            0xD8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
+                         _mm_packus_epi16(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1)));
+    }
     for (; x + 8 <= width; x += 8) {
-        const __m256 t = _mm256_loadu_ps(top + x);
-        const __m256 p = _mm256_add_ps(t, _mm256_mul_ps(_mm256_sub_ps(_mm256_loadu_ps(bottom + x), t), wyv));
-        const __m256 levels = _mm256_cvtepi32_ps(
-            _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + x))));
-        const __m256 v = _mm256_add_ps(_mm256_div_ps(_mm256_mul_ps(full, levels), p), half);
-        const __m256i i = _mm256_cvttps_epi32(_mm256_min_ps(v, full));
+        const __m256i i = EvenEight(top, bottom, wyv, in, x);
         const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(i), _mm256_extracti128_si256(i, 1));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(words, words));
     }
