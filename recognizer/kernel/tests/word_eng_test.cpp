@@ -162,6 +162,27 @@ TEST_F(EnglishWordTest, AJoinedWordUnderATallMiddleZoneIsStillTriedForItsLetters
     }
 }
 
+// A word read alone: its joined letters written narrow, four tenths of the fixture's width, are still
+// cut at their joins; a lone narrow letter keeps no cut.
+TEST_F(EnglishWordTest, NarrowJoinedLettersReadAloneAreCutAtTheirJoins) {
+    e::bAllowDiff = 0;
+    e::Avg_Stroke_Width = e::Avg_Stroke_Height = 0;
+    for (int letters : {1, 2, 3}) {
+        SCOPED_TRACE(letters);
+        Stroke narrow = joined_u(letters);
+        for (point_type& p : narrow)
+            p.x = static_cast<int16_t>(100 + (p.x - 100) * 4 / 10);
+        e::WordSegParam& w = word({narrow});
+        ASSERT_EQ(e::SegmentCursiveStroke(w, 0, 0), 1);
+        if (letters == 1)
+            EXPECT_EQ(w.segmentCount, 1);
+        else
+            EXPECT_GE(w.segmentCount, letters);
+    }
+    e::Avg_Stroke_Width = 20;  // the averages are the process's: leave them as the test set them first
+    e::Avg_Stroke_Height = 60;
+}
+
 // A word read on its own (no sentence: no mean stroke size, no middle zone) is measured by its own ink.
 TEST_F(EnglishWordTest, AWordReadAloneIsMeasuredByItsOwnInk) {
     e::bAllowDiff = 0;
