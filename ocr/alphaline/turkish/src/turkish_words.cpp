@@ -35,7 +35,7 @@ constexpr std::uint16_t kOneForTwo = 21;
 // A listed word's n at least this many percent of the line's median n width is an r and a dotless i
 // touching (ayan, dosyalan read for ayarı, dosyaları), when that spelling is listed too; measured on lines
 // of at least kFewestNsMeasured n.
-constexpr int kWideNPercent = 115;
+constexpr int kWideNPercent = 108;
 constexpr std::size_t kFewestNsMeasured = 3;
 // Words of fewer letters than this are left as read (a short word lies one rewrite from many others).
 constexpr int kShortestSpeltOut = 3;

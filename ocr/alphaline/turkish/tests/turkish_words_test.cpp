@@ -260,8 +260,8 @@ TEST_F(TurkishWords, AListedWordsWideNIsSpeltOutAsRAndDotlessI) {
     };
     const std::vector<std::string> both = {"ayan", "ayar\xC4\xB1"};
     const Case cases[] = {
-        {10, " ana nane", both, "ayar\xFD ana nane"},              // 10 of a median 8
-        {9, " ana nane", both, "ayan ana nane"},                   // under 115 %
+        {9, " ana nane", both, "ayar\xFD ana nane"},               // 9 of a median 8: 112 %
+        {8, " ana nane", both, "ayan ana nane"},                   // as wide as the others
         {10, " ana nane", {"ayan"}, "ayan ana nane"},              // ayarı unlisted
         {10, " ana", both, "ayan ana"},                            // two n on the line
         {10, " ana nane", {"ayar\xC4\xB1"}, "ayar\xFD ana nane"},  // unlisted as read: the old rule
