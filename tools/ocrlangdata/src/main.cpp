@@ -806,12 +806,24 @@ struct Builder {
         }
     }
 
+    // The forms of a list's dictionary entries by their affix rules, by the entry's spelling: those `keep`
+    // takes, or all.
+    using EntryForms = std::unordered_map<std::u32string, std::vector<std::u32string>>;
+    EntryForms entryFormsOf(const ByteList& l,
+                            const std::function<bool(const std::u32string&)>& keep = nullptr) const {
+        EntryForms formsOfEntry;
+        expandAffixFormsOfStems(readHunspellText(dic(l.dictionary), aff(l.dictionary)),
+                                readHunspellText(aff(l.dictionary), aff(l.dictionary)),
+                                [&](const std::u32string& stem, const std::u32string& form) {
+                                    if (!keep || keep(form)) formsOfEntry[stem].push_back(form);
+                                });
+        return formsOfEntry;
+    }
+
     // The words of a list's dictionary ranked as the Turkish ones are (turkish_list.h), its entries' forms
     // given by `formsOfEntry` (each entry's, by its spelling): an entry's forms go with its first entry of
     // that spelling; the ending is what follows the letters the form shares with the entry.
-    std::vector<std::u32string> rankedEntryForms(
-        const ByteList& l,
-        std::unordered_map<std::u32string, std::vector<std::u32string>>& formsOfEntry) const {
+    std::vector<std::u32string> rankedEntryForms(const ByteList& l, EntryForms& formsOfEntry) const {
         const SuffixedForms forms = [&](const Stem& e, const SuffixVisit& visit) {
             const auto it = formsOfEntry.find(e.word);
             if (it == formsOfEntry.end()) return;
@@ -834,12 +846,8 @@ struct Builder {
     void swedishForms(const ByteList& l, ByteWords& words) {
         words.addStems(stemsOf(l.dictionary));
         const auto listed = [&](std::string_view w) { return words.listed(w); };
-        std::unordered_map<std::u32string, std::vector<std::u32string>> formsOfEntry;
-        expandAffixFormsOfStems(readHunspellText(dic(l.dictionary), aff(l.dictionary)),
-                                readHunspellText(aff(l.dictionary), aff(l.dictionary)),
-                                [&](const std::u32string& stem, const std::u32string& form) {
-                                    if (!swedishGenitive(form, listed)) formsOfEntry[stem].push_back(form);
-                                });
+        EntryForms formsOfEntry =
+            entryFormsOf(l, [&](const std::u32string& form) { return !swedishGenitive(form, listed); });
         // Listed, the genitives of the entries' own forms took the room of common forms (användarna).
         for (auto& [stem, entryForms] : formsOfEntry) {
             const std::unordered_set<std::u32string> own(entryForms.begin(), entryForms.end());
@@ -863,12 +871,7 @@ struct Builder {
         const std::vector<std::u32string> stems = stemsOf(l.dictionary);
         words.addStems(stems);
         words.addForms(hunspellAccepted(danishForms(stems), opt.hunspell, l.dictionary));
-        std::unordered_map<std::u32string, std::vector<std::u32string>> formsOfEntry;
-        expandAffixFormsOfStems(readHunspellText(dic(l.dictionary), aff(l.dictionary)),
-                                readHunspellText(aff(l.dictionary), aff(l.dictionary)),
-                                [&](const std::u32string& stem, const std::u32string& form) {
-                                    formsOfEntry[stem].push_back(form);
-                                });
+        EntryForms formsOfEntry = entryFormsOf(l);
         std::vector<std::u32string> ranked = rankedEntryForms(l, formsOfEntry);
         std::unordered_set<std::u32string> dictionaryWords(ranked.begin(), ranked.end());
         dictionaryWords.insert(stems.begin(), stems.end());
@@ -891,12 +894,7 @@ struct Builder {
     void norwegianList(const ByteList& l, ByteWords& words) {
         const std::vector<std::u32string> stems = stemsOf(l.dictionary);
         words.addStems(stems);
-        std::unordered_map<std::u32string, std::vector<std::u32string>> formsOfEntry;
-        expandAffixFormsOfStems(readHunspellText(dic(l.dictionary), aff(l.dictionary)),
-                                readHunspellText(aff(l.dictionary), aff(l.dictionary)),
-                                [&](const std::u32string& stem, const std::u32string& form) {
-                                    formsOfEntry[stem].push_back(form);
-                                });
+        EntryForms formsOfEntry = entryFormsOf(l);
         std::vector<std::u32string> ranked = rankedEntryForms(l, formsOfEntry);
         std::unordered_set<std::u32string> dictionaryWords(ranked.begin(), ranked.end());
         dictionaryWords.insert(stems.begin(), stems.end());
