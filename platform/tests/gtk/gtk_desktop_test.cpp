@@ -667,17 +667,19 @@ TEST_F(GtkDesktopUnderWindowManager, AnAlertBelongsToTheWindowTheUserClickedIn) 
     alert.addButtonWithTitle("Cancel");
     std::string parentTitle = "(none)";
     std::pair<int, int> dialogCentre{-1, -1};
-    bool clicked = false;
+    // A click sent before the window manager has placed the dialog misses its button, so one that has not
+    // closed the dialog within a second is sent again, where the dialog stands then.
+    int ticksSinceClick = -1;
     TimerPtr timer = MainLoop::main().scheduleTimer(0.1, true, [&] {
         GtkDialog* dialog = shownAlertDialog();
-        if (clicked || !dialog) return;
+        if (!dialog || (ticksSinceClick >= 0 && ++ticksSinceClick < 10)) return;
         if (GtkWindow* parent = gtk_window_get_transient_for(GTK_WINDOW(dialog)))
             parentTitle = gtk_window_get_title(parent) ? gtk_window_get_title(parent) : "(untitled)";
         Point centre = centreOnScreen(GTK_WIDGET(dialog));
         dialogCentre = {static_cast<int>(centre.x), static_cast<int>(centre.y)};
-        capture(GDK_WINDOW_XID(gtk_widget_get_window(GTK_WIDGET(dialog))));
+        if (ticksSinceClick < 0) capture(GDK_WINDOW_XID(gtk_widget_get_window(GTK_WIDGET(dialog))));
         clickOnScreen(centreOnScreen(gtk_dialog_get_widget_for_response(dialog, 1)));
-        clicked = true;
+        ticksSinceClick = 0;
     });
     EXPECT_EQ(alert.runModal(), kAlertSecondButtonReturn);
     timer->invalidate();
