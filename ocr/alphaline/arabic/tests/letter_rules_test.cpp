@@ -53,6 +53,15 @@ class LetterRulesTest : public ArabicLineTest {
         return m;
     }
     static std::uint16_t best(const ComponentRecord* r) { return ArabicClassForm(r->candidates[0]); }
+    // Each placed body's best reading against its case's `expected`, one trace per case, in order.
+    template <typename Case, std::size_t N>
+    static void expectReadings(const std::vector<ComponentRecord*>& placed, const Case (&cases)[N]) {
+        ASSERT_EQ(placed.size(), N);
+        for (std::size_t i = 0; i < N; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(best(placed[i]), cases[i].expected);
+        }
+    }
     std::vector<std::uint16_t> forms() const {
         std::vector<std::uint16_t> out;
         for (ComponentRecord* r : members())
@@ -174,10 +183,7 @@ TEST_F(LetterRulesTest, LamAlefHamzaFollowsItsMarks) {
         left += 40;
     }
     ResolveLamAlefHamza(line_, labels_, measures());
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(best(placed[i]), cases[i].expected);
-    }
+    expectReadings(placed, cases);
 }
 
 // Both strokes of a lam-alef rise to the tall letters (24 pixels here): a body read lam-alef lower than 0.95
@@ -203,10 +209,7 @@ TEST_F(LetterRulesTest, ALamAlefLowerThanTheTallLettersIsAnotherLetter) {
         left += 30;
     }
     ResolveLamAlefHamza(line_, labels_, measures());
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(best(placed[i]), cases[i].expected);
-    }
+    expectReadings(placed, cases);
 }
 
 // A lam-alef read with hamza above and no mark keeps its hamza only where its alef (the left stroke) shows
@@ -275,10 +278,7 @@ TEST_F(LetterRulesTest, FehWithoutDotOrLoopTakesItsFirstUnloopedCandidate) {
         left += 40;
     }
     ResolveUnloopedFeh(line_);
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(best(placed[i]), cases[i].expected);
-    }
+    expectReadings(placed, cases);
 }
 
 // Under marks, an initial or medial feh or qaf none of whose rows crosses two strokes has no loop either (a
@@ -315,10 +315,7 @@ TEST_F(LetterRulesTest, AMarkedToothWithoutALoopIsNoQaf) {
         left += 40;
     }
     ResolveUnloopedFeh(line_);
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(best(placed[i]), cases[i].expected);
-    }
+    expectReadings(placed, cases);
 }
 
 // A final body read feh that rises to the ascenders and descends, without marks or loop, is a lam joined to
@@ -489,10 +486,7 @@ TEST_F(LetterRulesTest, DotsOfTheMarksChooseAmongNearCandidates) {
         left += 40;
     }
     ResolveDotCounts(line_, measures());
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(best(placed[i]), cases[i].expected);
-    }
+    expectReadings(placed, cases);
 }
 
 // A dad or zah is a sad or tah with a dot: one read on a body without marks takes its sad or tah candidate
@@ -517,10 +511,7 @@ TEST_F(LetterRulesTest, ADadWithoutItsDotReadsItsSadFirst) {
         left += 40;
     }
     ResolveDotCounts(line_, measures());
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(best(placed[i]), cases[i].expected);
-    }
+    expectReadings(placed, cases);
 }
 
 // A hamza drawn as a hook fills its box far less than the line's single dots fill theirs (4 x 4 pixels here,
@@ -562,10 +553,7 @@ TEST_F(LetterRulesTest, AMarkFarHollowerThanTheLinesDotsIsAHamza) {
         return placed;
     };
     const std::vector<ComponentRecord*> placed = run(7, std::size(cases));
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(best(placed[i]), cases[i].expected);
-    }
+    expectReadings(placed, cases);
     // Three dots and the hollow mark make too few single dots to compare with: the noon stays.
     EXPECT_EQ(best(run(3, 1)[0]), 0xFEE8);
 }
@@ -649,10 +637,7 @@ TEST_F(LetterRulesTest, AKhahTooNarrowForItsHeadReadsNoon) {
         left += 30;
     }
     ResolveNarrowKhah(line_, measures());
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(best(placed[i]), cases[i].expected);
-    }
+    expectReadings(placed, cases);
 }
 
 // A final teh lies flat; a final teh marbuta is a knot about as wide as it is tall, under the same two dots.
@@ -700,10 +685,7 @@ TEST_F(LetterRulesTest, ACompactFinalTehUnderTwoDotsIsTehMarbuta) {
         left += 40;
     }
     ResolveCompactTehMarbuta(line_, measures());
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(best(placed[i]), cases[i].expected);
-    }
+    expectReadings(placed, cases);
 }
 
 // A final lam-alef read on one tall stroke beside a lam of its own (nearer than half the 24-pixel tall
@@ -738,10 +720,7 @@ TEST_F(LetterRulesTest, ALamAlefOfOneStrokeBesideALamIsItsAlef) {
         left += 40;
     }
     ResolveLoneLamAlef(line_, measures());
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(best(placed[i]), cases[i].expected);
-    }
+    expectReadings(placed, cases);
 }
 
 // A hamza read on its own whose bottom stands above half the tall letters (24 pixels here) over the first
@@ -800,10 +779,7 @@ TEST_F(LetterRulesTest, ATahTooLowForItsStemReadsDal) {
         left += 30;
     }
     ResolveShortTah(line_, measures());
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(best(placed[i]), cases[i].expected);
-    }
+    expectReadings(placed, cases);
 }
 
 // A tah's stem rises to the ascenders and its loop lies on the line: an isolated tah or zah read on a body
@@ -835,10 +811,7 @@ TEST_F(LetterRulesTest, AnIsolatedTahThatDescendsReadsAlefMaksura) {
         left += 30;
     }
     ResolveShortTah(line_, measures());
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(best(placed[i]), cases[i].expected);
-    }
+    expectReadings(placed, cases);
 }
 
 // An alef's stem rises to the tall letters too: an alef with hamza below read on a body without marks lower
@@ -868,10 +841,7 @@ TEST_F(LetterRulesTest, AnAlefWithHamzaBelowTooLowForItsStemReadsDal) {
         left += 30;
     }
     ResolveShortTah(line_, measures());
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(best(placed[i]), cases[i].expected);
-    }
+    expectReadings(placed, cases);
 }
 
 // Neither sad nor dad has a stem: one read on a body that rises to the ascenders, its letter at least seven
@@ -904,10 +874,7 @@ TEST_F(LetterRulesTest, ARisingSadOrDadReadsTahOrZah) {
         left += 30;
     }
     ResolveRisingSad(line_, measures());
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(best(placed[i]), cases[i].expected);
-    }
+    expectReadings(placed, cases);
 }
 
 // An end-form ain's head crosses two strokes on its rows: an isolated or final ain or ghain on a body without
@@ -938,10 +905,7 @@ TEST_F(LetterRulesTest, AnEndFormAinWithoutItsHeadReadsReh) {
         left += 30;
     }
     ResolveHeadlessAin(line_);
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(best(placed[i]), cases[i].expected);
-    }
+    expectReadings(placed, cases);
 }
 
 // A tah's loop crosses two strokes on its rows: a tah or zah read on a body without such rows takes its first
@@ -972,10 +936,7 @@ TEST_F(LetterRulesTest, ATahWithoutALoopReadsTheStemAmongItsCandidates) {
         left += 30;
     }
     ResolveUnloopedTah(line_);
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(best(placed[i]), cases[i].expected);
-    }
+    expectReadings(placed, cases);
 }
 
 TEST_F(LetterRulesTest, DalAndAlefMaksuraAreToldByWidth) {
@@ -1016,10 +977,7 @@ TEST_F(LetterRulesTest, DalAndAlefMaksuraAreToldByWidth) {
         left += 40;
     }
     ResolveDalAndAlefMaksuraByWidth(line_);
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(best(placed[i]), cases[i].expected);
-    }
+    expectReadings(placed, cases);
 }
 
 TEST_F(LetterRulesTest, AnAlefThatDoesNotRiseReadsRehOfItsForm) {
@@ -1072,10 +1030,7 @@ TEST_F(LetterRulesTest, ALamThatNeitherRisesNorDescendsReadsDal) {
         left += 40;
     }
     ResolveLowAlef(line_);
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(best(placed[i]), cases[i].expected);
-    }
+    expectReadings(placed, cases);
 }
 
 // An initial or medial lam without marks that does not rise takes the first of its next three candidates
@@ -1106,10 +1061,7 @@ TEST_F(LetterRulesTest, AnInitialOrMedialLamThatDoesNotRiseIsAnotherLetter) {
         left += 40;
     }
     ResolveLowAlef(line_);
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(best(placed[i]), cases[i].expected);
-    }
+    expectReadings(placed, cases);
 }
 
 // The dot count takes no initial or medial lam for a body without marks that does not rise: a khah read
@@ -1220,10 +1172,7 @@ TEST_F(LetterRulesTest, AHehWithItsMeemFarBehindStaysHeh) {
     }
     ResolveAlefAndDalShapes(line_, labels_, measures());
     ResolveLetterShapes(line_, measures());
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(best(placed[i]), cases[i].expected);
-    }
+    expectReadings(placed, cases);
 }
 
 // A speck's hole is no counter: a meem's loop beside a hole of one pixel stays meem; beside a second loop
