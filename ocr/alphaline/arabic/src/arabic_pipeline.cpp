@@ -9,6 +9,7 @@
 #include "alphaline_arabic/arabic_records.h"
 #include "alphaline_arabic/letter_rules.h"
 #include "alphaline_arabic/parted_lam_alef.h"
+#include "alphaline_arabic/parted_letters.h"
 #include "alphaline_arabic/word_spaces.h"
 
 namespace alphaline::arabic {
@@ -31,12 +32,13 @@ bool RecognizeLinePipeline(ArabicMatcher* matcher, ocr::OcrImage image, Componen
         ResolveMixedScriptWords(line);
         ResolvePunctuationByPosition(line, m.strokeWidth);
         MergeTwoPartLetters(pool, line, map, m);
+        ok = ReadPartedLetters(matcher, pool, line, map, width, height, charset);
         ResolveLoneLamAlef(line, m);
         ResolveAlefAndDalShapes(line, map, m);
         ResolveLetterShapes(line, m);
         ResolveStandingHamza(pool, line, m);
         ResolveLamAlefHamza(line, map, m);
-        ok = SplitLamWithFinalAlefMaksura(pool, line);
+        ok = ok && SplitLamWithFinalAlefMaksura(pool, line);
         ResolveUnloopedFeh(line);
         ResolveRisingSad(line, m);
         ResolveHeadlessAin(line);
