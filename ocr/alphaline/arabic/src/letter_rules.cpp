@@ -1175,6 +1175,17 @@ bool twoSingleDotsAbove(const ComponentRecord* r, const LineMeasures& m) {
     return dots == 2;
 }
 
+// Whether the body's marks above it are two, both single dots (marks below it aside).
+bool twoSingleDotsAmongMarksAbove(const ComponentRecord* r, const LineMeasures& m) {
+    int above = 0, dots = 0;
+    for (const ComponentRecord* mark = Ar(r).nextMark; mark; mark = Ar(mark).nextMark) {
+        if (Ar(mark).markSide != 0) continue;
+        ++above;
+        if (singleDot(mark, m.dotWidth)) ++dots;
+    }
+    return above == 2 && dots == 2;
+}
+
 }  // namespace
 
 bool SplitCombinedBodies(ComponentPool* pool, ComponentRecord* line, const LabelMap& labels,
@@ -1188,9 +1199,13 @@ bool SplitCombinedBodies(ComponentPool* pool, ComponentRecord* line, const Label
             if (!insertLeft(pool, line, r, r->previous, 0xFEE4, r->box())) return false;
             continue;
         }
+        // A final body under marks on both sides whose tail dips and rises holds two letters: a medial yeh
+        // and the final noon joined to it (ين), or, under two single dots above where a noon has one, a
+        // medial teh and the final yeh joined to it (a Kufi or sans face's التي).
         if (IsBody(r) && a.joinForm == kFinal && a.markSide == 2 && a.tailShape == 1 && a.markCount >= 1) {
-            setOnly(r, 0xFEF4);
-            if (!insertLeft(pool, line, r, r->previous, 0xFEE6, r->box())) return false;
+            const bool teh = twoSingleDotsAmongMarksAbove(r, m);
+            setOnly(r, teh ? 0xFE98 : 0xFEF4);
+            if (!insertLeft(pool, line, r, r->previous, teh ? 0xFEF2 : 0xFEE6, r->box())) return false;
             continue;
         }
         if (IsBody(r) && bothForms(r, kIsolated, kFinal) && r->distances[0] > 2000 && (a.strokeFlags & 1) &&

@@ -1225,6 +1225,29 @@ TEST_F(LetterRulesTest, AFehThatDescendsHoldsAFinalYeh) {
     EXPECT_EQ(Ar(joined).joinForm, kMedial);
 }
 
+// A final body under marks on both sides whose tail dips and rises holds two letters, the left one inserted
+// to its left: under one dot above (a noon's) and two below, a medial yeh and the final noon (ين); under two
+// single dots above and one below, a medial teh and the final yeh (a Kufi or sans face's التي, read الين).
+TEST_F(LetterRulesTest, ADippingFinalBodyUnderMarksOnBothSidesIsYehNoonOrTehYeh) {
+    emptyLine(200, 40);
+    ComponentRecord* yehNoon = read(0, 20, 29, 0, {0xFE90}, kFinal);
+    markOn(yehNoon, 20, 30, 23, 27, 0);
+    markOn(yehNoon, 8, -2, 11, -5, 1);
+    markOn(yehNoon, 14, -2, 17, -5, 1);
+    ComponentRecord* tehYeh = read(60, 20, 89, 0, {0xFE90}, kFinal);
+    markOn(tehYeh, 76, 30, 79, 27, 0);
+    markOn(tehYeh, 82, 30, 85, 27, 0);
+    markOn(tehYeh, 70, -2, 73, -5, 1);
+    for (ComponentRecord* r : {yehNoon, tehYeh}) {
+        Ar(r).recheck = 0;
+        Ar(r).tailShape = 1;
+        Ar(r).markSide = 2;
+    }
+    ASSERT_TRUE(SplitCombinedBodies(&pool_, line_, labels_, measures()));
+    EXPECT_EQ(forms(), (std::vector<std::uint16_t>{0xFEE6, 0xFEF4, 0xFEF2, 0xFE98}));
+    EXPECT_EQ(tehYeh->candidateCount, 1);
+}
+
 // A sheen's teeth are parted into three pieces and its dots are three: a final sheen read on a body of one
 // piece that descends under two single dots above is a medial teh with the final reh joined to it (a sans
 // face's تر), the reh inserted to its left. One under three dots, one of three pieces, one that does not

@@ -102,8 +102,9 @@ void ResolveStandingHamza(ComponentPool* pool, ComponentRecord* line, const Line
 // Bodies holding two or three letters split: among them a final sheen of one piece that descends under two
 // single dots above, a medial teh with the final reh joined to it (a sans face's تر), and a final yeh read
 // far from its prototypes on a body that descends under two marks below, few of whose columns cross two
-// strokes, with a reh or zain among its first six candidates, a medial yeh with the final reh (ير). False
-// when a record cannot be had.
+// strokes, with a reh or zain among its first six candidates, a medial yeh with the final reh (ير); and a
+// final body under marks on both sides whose tail dips and rises, a medial yeh with the final noon (ين), or
+// under two single dots above a medial teh with the final yeh (تي). False when a record cannot be had.
 bool SplitCombinedBodies(ComponentPool* pool, ComponentRecord* line, const LabelMap& labels,
                          const LineMeasures& m);
 
