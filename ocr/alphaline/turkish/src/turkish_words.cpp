@@ -49,6 +49,12 @@ constexpr char kLettersForInnerStops[] = "r\xFDn";
 constexpr int kMostInnerStops = 2;
 // The longest word the list holds (letters).
 constexpr std::size_t kLongestListed = 25;
+// Two glyphs read z z or z ı may be the two halves of one n or u that a split cut at the arch (an italic
+// face): in a word the list lacks they are joined into the letter when exactly one such spelling is listed.
+// A word holds at most this many such pairs for the pass to try.
+constexpr char kLettersForArchHalves[] = "nu";
+constexpr int kMostArchHalves = 3;
+constexpr std::uint16_t kTwoForOne = 12;
 // A glyph read as ı at least this many tenths of the line's capitals' (or ascenders') height is an l: the two
 // share their shape in the monospace faces.
 constexpr int kTallDotlessTenths = 9;
@@ -281,6 +287,65 @@ void ReadLettersForInnerStops(const SecondPassArgs& a) {
     }
 }
 
+void JoinArchHalves(const SecondPassArgs& a) {
+    const LineRecognitionContext* context = a.context;
+    if (!context->state) return;
+    const Profile& p = *context->profile;
+    ComponentRecord* g = a.group->firstChild;
+    while (g) {
+        if (!isLetterGlyph(context, g)) {
+            g = g->next;
+            continue;
+        }
+        ComponentRecord* first = g;
+        ComponentRecord* last = g;
+        std::string word;
+        for (; g && isLetterGlyph(context, g); g = g->next) {
+            word += codeOf(p, g);
+            last = g;
+        }
+        if (word.size() > kLongestListed + kMostArchHalves || !standsAlone(p, first, last) ||
+            isListed(context, word.c_str()) == 1)
+            continue;
+        std::vector<std::size_t> pairs;
+        for (std::size_t i = 0; i + 1 < word.size(); ++i)
+            if (word[i] == 'z' && (word[i + 1] == 'z' || word[i + 1] == '\xFD')) pairs.push_back(i++);
+        if (pairs.empty() || static_cast<int>(pairs.size()) > kMostArchHalves) continue;
+        const int letters = static_cast<int>(sizeof kLettersForArchHalves) - 1;
+        int combinations = 1;
+        for (std::size_t i = 0; i < pairs.size(); ++i)
+            combinations *= letters + 1;
+        std::string found;
+        int foundCombination = -1, foundCount = 0;
+        for (int n = 1; n < combinations && foundCount < 2; ++n) {
+            std::string spelt;
+            std::size_t from = 0;
+            for (std::size_t i = 0, rest = static_cast<std::size_t>(n); i < pairs.size();
+                 ++i, rest /= letters + 1) {
+                const std::size_t choice = rest % (letters + 1);
+                spelt += word.substr(from, pairs[i] - from);
+                spelt += choice == 0 ? word.substr(pairs[i], 2)
+                                     : std::string(1, kLettersForArchHalves[choice - 1]);
+                from = pairs[i] + 2;
+            }
+            spelt += word.substr(from);
+            if (spelt != found && isListed(context, spelt.c_str()) == 1) {
+                found = spelt;
+                foundCombination = n;
+                ++foundCount;
+            }
+        }
+        WordSuggestion joined{};
+        if (foundCount != 1 || found.size() >= sizeof joined.text) continue;
+        std::memcpy(joined.text, found.c_str(), found.size() + 1);
+        for (std::size_t i = 0, rest = static_cast<std::size_t>(foundCombination); i < pairs.size();
+             ++i, rest /= letters + 1)
+            if (rest % (letters + 1) != 0)
+                joined.edits[joined.editCount++] = {static_cast<std::uint16_t>(pairs[i]), kTwoForOne};
+        ApplySuggestionEdits(context, a.pool, first, static_cast<int>(word.size()), joined);
+    }
+}
+
 void SpellOutTouchingDotlessI(const SecondPassArgs& a) {
     const LineRecognitionContext* context = a.context;
     if (!context->state) return;
@@ -375,6 +440,7 @@ void ReadTurkishWordsAgain(const SecondPassArgs& a) {
     JoinApostrophesIntoQuotes(a);
     ReadGForQ(a);
     ReadLettersForInnerStops(a);
+    JoinArchHalves(a);
     SpellOutTouchingDotlessI(a);
 }
 

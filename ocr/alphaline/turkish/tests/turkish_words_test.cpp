@@ -310,6 +310,45 @@ TEST_F(TurkishWords, AStopBetweenLettersTakesTheLetterThatMakesTheWordListed) {
     }
 }
 
+TEST_F(TurkishWords, TheHalvesOfAnArchReadZZOrZDotlessIJoinIntoNOrU) {
+    // The line as read (code page 1254), the listed words (UTF-8) and the line after the pass.
+    struct Case {
+        const char* read;
+        std::vector<std::string> listed;
+        const char* expect;
+        int joined;
+    };
+    const Case cases[] = {
+        {"olazz", {"olan"}, "olan", 1},  // z z for n
+        {"z\xFD"
+         "esne",
+         {"nesne"},
+         "nesne",
+         1},  // z ı for n
+        {"bz\xFD"
+         "dazzd\xFD",
+         {"budand\xC4\xB1"},
+         "budand\xFD",
+         2},                                                      // z ı for u, z z for n
+        {"yerizze yezzi", {"yerine", "yeni"}, "yerine yeni", 2},  // two words
+        {"yaz\xFD", {"yaz\xC4\xB1", "yan"}, "yaz\xFD", 0},        // listed as read
+        {"olazz", {"olanlar"}, "olazz", 0},                       // no listed spelling
+        {"tozz", {"ton", "tou"}, "tozz", 0},                      // two spellings
+        {"azzazzazzazz", {"ananananan"}, "azzazzazzazz", 0},      // four pairs
+    };
+    for (const Case& c : cases) {
+        resetLine();
+        turkishBuild(c.listed);
+        for (const char* r = c.read; *r; ++r)
+            add(*r, {});
+        const int before = count();
+        turkish::JoinArchHalves(args());
+        EXPECT_EQ(text(), c.expect) << c.read;
+        EXPECT_EQ(count(), before - c.joined) << c.read;
+        turkish::ReleaseLineRecognizer();
+    }
+}
+
 TEST_F(TurkishWords, AnIOrDotlessITakesTheLetterOfItsHeight) {
     // n and a stand 10 rows high, d 14: an i of 10 rows shows no dot; one of 13 does (its dot above the
     // x-height); a dotless i as tall as the ascenders is an l; a line without a tall letter tells nothing.

@@ -25,7 +25,11 @@ extern const WordHooks kWordHooks;
 // or m where a dotless i touches its neighbour (l ı, f ı, r ı, n ı, ı n) is spelt out again as those two
 // letters when exactly one such spelling is listed.
 void SpellOutTouchingDotlessI(const SecondPassArgs& args);
-// The script pass before it: a colon or semicolon between two letters of a word that stands alone takes
+// The script pass before it: in an unlisted word that stands alone, two glyphs read z z or z ı are joined
+// into an n or a u (the halves of one arch a split cut apart) when exactly one such spelling is listed (at
+// most three such pairs a word).
+void JoinArchHalves(const SecondPassArgs& args);
+// The script pass before that: a colon or semicolon between two letters of a word that stands alone takes
 // r, ı or n when exactly one such spelling of the word is listed (at most two such glyphs a word).
 void ReadLettersForInnerStops(const SecondPassArgs& args);
 // A glyph read as i no taller than halfway from the line's x-height to its capitals' height holds no dot: ı;
@@ -39,8 +43,8 @@ void JoinApostrophesIntoQuotes(const SecondPassArgs& args);
 // write it before u: quiet, query; the open tail of a monospace g reads as a q's).
 void ReadGForQ(const SecondPassArgs& args);
 // The build's script pass: the fl ligature read as h (SpellOutLigaturesReadAsH, fl alone), zeros read as O
-// in numbers (ReadZerosInNumbers), the undotted i, the quotation marks, the g, the stops, then the dotless i
-// spelt out.
+// in numbers (ReadZerosInNumbers), the undotted i, the quotation marks, the g, the stops, the halves of an
+// arch, then the dotless i spelt out.
 void ReadTurkishWordsAgain(const SecondPassArgs& args);
 
 // The build's word-correction classes as code lists (relaxed threshold, case told by size, joinable marks).
