@@ -147,21 +147,23 @@ constexpr MisreadEntry kCode22[] = {{"Li", "Ij"},
 
 constexpr MisreadEntry kCode23[] = {{"ww", "vwv"}, {nullptr, nullptr}};  // 1 entries
 
+// The last entry: a small е read as С while the word's case is open (the case pass lowers the capitals
+// after).
 constexpr MisreadEntry kCode11[] = {
-    {"A", "R"},        {"F", "E"},       {"G", "a"},       {"H", "M"},       {"I", "l"},
-    {"a", "o"},        {"a", "O"},       {"b", "h"},       {"c", "o"},       {"e", "c"},
-    {"e", "o"},        {"f", "E"},       {"f", "l"},       {"f", "t"},       {"g", "y"},
-    {"g", "9"},        {"i", "J"},       {"i", "j"},       {"i", "l"},       {"j", "i"},
-    {"l", "I"},        {"l", "J"},       {"l", "i"},       {"l", "j"},       {"l", "1"},
-    {"n", "o"},        {"o", "n"},       {"o", "u"},       {"o", "v"},       {"r", "l"},
-    {"s", "5"},        {"t", "f"},       {"t", "r"},       {"u", "v"},       {"u", "o"},
-    {"v", "y"},        {"y", "v"},       {"\xC0", "\xCB"}, {"\xC4", "\xC0"}, {"\xC4", "\xCB"},
-    {"\xC7", "\xDD"},  {"\xC8", "U"},    {"\xC8", "\xCD"}, {"\xC9", "\xC8"}, {"\xCB", "\xCF"},
-    {"\xCD", "\xC8"},  {"\xE0", "\xCE"}, {"\xE0", "\xEE"}, {"\xE1", "\xFC"}, {"\xE3", "\xF6"},
-    {"\xE4", "d"},     {"\xE4", "\xEB"}, {"\xE4", "\xFC"}, {"\xE6", "\xEA"}, {"\xE7", "\xFD"},
-    {"\xE8", "\xED"},  {"\xE8", "\xEF"}, {"\xE9", "\xE8"}, {"\xEB", "\xEF"}, {"\xED", "\xE8"},
-    {"\xE5", "\xF1"},  {"\xEE", "q"},    {"\xF1", "\xEE"}, {"\xF2", "\xE3"}, {"\xFC", "\xFA"},
-    {nullptr, nullptr}};  // 65 entries
+    {"A", "R"},       {"F", "E"},        {"G", "a"},       {"H", "M"},       {"I", "l"},
+    {"a", "o"},       {"a", "O"},        {"b", "h"},       {"c", "o"},       {"e", "c"},
+    {"e", "o"},       {"f", "E"},        {"f", "l"},       {"f", "t"},       {"g", "y"},
+    {"g", "9"},       {"i", "J"},        {"i", "j"},       {"i", "l"},       {"j", "i"},
+    {"l", "I"},       {"l", "J"},        {"l", "i"},       {"l", "j"},       {"l", "1"},
+    {"n", "o"},       {"o", "n"},        {"o", "u"},       {"o", "v"},       {"r", "l"},
+    {"s", "5"},       {"t", "f"},        {"t", "r"},       {"u", "v"},       {"u", "o"},
+    {"v", "y"},       {"y", "v"},        {"\xC0", "\xCB"}, {"\xC4", "\xC0"}, {"\xC4", "\xCB"},
+    {"\xC7", "\xDD"}, {"\xC8", "U"},     {"\xC8", "\xCD"}, {"\xC9", "\xC8"}, {"\xCB", "\xCF"},
+    {"\xCD", "\xC8"}, {"\xE0", "\xCE"},  {"\xE0", "\xEE"}, {"\xE1", "\xFC"}, {"\xE3", "\xF6"},
+    {"\xE4", "d"},    {"\xE4", "\xEB"},  {"\xE4", "\xFC"}, {"\xE6", "\xEA"}, {"\xE7", "\xFD"},
+    {"\xE8", "\xED"}, {"\xE8", "\xEF"},  {"\xE9", "\xE8"}, {"\xEB", "\xEF"}, {"\xED", "\xE8"},
+    {"\xE5", "\xF1"}, {"\xEE", "q"},     {"\xF1", "\xEE"}, {"\xF2", "\xE3"}, {"\xFC", "\xFA"},
+    {"\xE5", "\xD1"}, {nullptr, nullptr}};  // 66 entries
 
 constexpr ConfusionTable kMultiTables[] = {{21, kCode21}, {12, kCode12}, {13, kCode13},
                                            {31, kCode31}, {22, kCode22}, {23, kCode23}};

@@ -76,6 +76,24 @@ TEST_F(CyrillicWords, SpecialSuggestionsAndTheThreeWayCut) {
     EXPECT_EQ(f->next->next->xMax, 18);
 }
 
+// A small е misread as с comes to the suggestions as a capital С while the word's letter case is still
+// open (the case pass lowers it later): ИЗМСНИТЬ is изменить, its С rewritten as е.
+TEST_F(CyrillicWords, ACapitalEsReadForASmallIeIsSuggestedBack) {
+    cyrillicBuild({"изменить", "сеть"});
+    struct Case {
+        const char* read;
+        const char* corrected;
+    } cases[] = {{"\xC8\xC7\xCC\xD1\xCD\xC8\xD2\xDC", "\xC8\xC7\xCC\xE5\xCD\xC8\xD2\xDC"},  // ИЗМСНИТЬ
+                 {"\xC8\xC7\xCC\xF1\xCD\xC8\xD2\xDC", "\xC8\xC7\xCC\xE5\xCD\xC8\xD2\xDC"},  // ИЗМсНИТЬ
+                 {"\xD1\xC5\xD2\xDC", "\xD1\xC5\xD2\xDC"}};  // СЕТЬ: listed, stays
+    for (const Case& c : cases) {
+        resetLine();
+        word(c.read);
+        CorrectWordsBySuggestions(&context_, cyrillic::WordSpec(), group_, &pool_);
+        EXPECT_EQ(text(), c.corrected) << c.read;
+    }
+}
+
 TEST_F(CyrillicWords, AShortCapitalKaBecomesSmall) {
     cyrillicBuild({});
     add('\xCA', {{'\xCA', 900}, {'\xEA', 1000}}, 2, 8, 0, 10);  // К, 11 rows
