@@ -102,14 +102,15 @@ std::vector<HeldOutFace> ThaiFaces() {
 
 // Arabic faces apart from the trained ones (Amiri, Scheherazade, Noto Naskh Arabic and the Kacst book, naskh,
 // office and letter faces) and the held-out ones: two square, heavy Kufi-like display faces, a plain sans
-// one, and a Naskh text face with the written hand's leaning alef and lam (SIL's Harmattan would be nearer
-// Lateef, but shares the held-out face's design).
+// one, a Naskh text face with the written hand's leaning alef and lam (SIL's Harmattan would be nearer
+// Lateef, but shares the held-out face's design), and a square text Kufi of even strokes and flat joins.
 std::vector<HeldOutFace> ArabicFaces() {
     return {
         {"AlArabiya", "kufi", false, false, "fonts-arabeyes", kNoTrainer},
         {"Tarablus", "kufi", false, false, "fonts-arabeyes", kNoTrainer},
         {"KacstOne", "sans", false, false, "fonts-kacst-one", kNoTrainer},
         {"Furat", "naskh", false, false, "fonts-arabeyes", kNoTrainer},
+        {"Mashq", "kufi", false, false, "fonts-arabeyes", kNoTrainer},
     };
 }
 
