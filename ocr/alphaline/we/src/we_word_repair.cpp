@@ -18,6 +18,7 @@ constexpr std::size_t kWordLimit = 253;
 constexpr std::uint8_t kApostrophe = 0x27;
 constexpr std::uint8_t kOpenGuillemet = 0xAB, kCloseGuillemet = 0xBB;
 constexpr std::uint8_t kSmallAGrave = 0xE0, kSmallUGrave = 0xF9, kSmallUAcute = 0xFA;
+constexpr std::uint8_t kSmallADiaeresis = 0xE4, kSmallODiaeresis = 0xF6;
 
 std::uint8_t charOf(const ComponentRecord* g) {
     return g->space || g->candidateCount == 0 ? 32 : static_cast<std::uint8_t>(g->candidates[0] & 0xFF);
@@ -81,6 +82,9 @@ std::vector<RepairWord> wordsOf(ComponentRecord* group, bool (*inSet)(std::uint8
 
 bool accepted(std::uint16_t s, const std::string& text) {
     return CheckWesternWord(BuildWordLists(), s, text.c_str()) == 1;
+}
+bool listed(const std::string& text) {
+    return LookupLexiconWord(BuildWordLists(), text.c_str()) == 0;
 }
 // Accepted, or accepted without its last character.
 bool acceptedOrShortened(std::uint16_t s, const std::string& text) {
@@ -252,6 +256,69 @@ void acuteUQuotes(std::uint16_t s, ComponentRecord* group) {
     }
 }
 
+// The f and ö of some faces (EB Garamond) touch: the f's hook takes the ö's first dot, the f reads as a
+// stem (I, l) or f and the ö with its other dot as b, B or d, now and then with the other dot apart as an
+// apostrophe (för read Ibr, IBr, fbr, fb'r, fdr; 31 times on the Swedish dev pages). In a word not listed
+// as written, the pair is spelt fö, the apostrophe dropped, where that makes the word accepted, or listed as
+// written when the word as read is accepted (Ibr passes as a plural of the listed Ib). A d is taken only
+// when ö is among its readings, since a d does not take the ö's shape in most faces.
+bool stemForF(std::uint8_t c) {
+    return c == 'I' || c == 'l' || c == 'f';
+}
+bool bowlForODiaeresis(const ComponentRecord* g) {
+    const std::uint8_t c = charOf(g);
+    if (c == 'b' || c == 'B') return true;
+    if (c != 'd') return false;
+    for (int i = 1; i < g->candidateCount && i < kCandidateLimit; ++i)
+        if ((g->candidates[i] & 0xFF) == kSmallODiaeresis) return true;
+    return false;
+}
+
+void touchingFAndODiaeresis(std::uint16_t s, ComponentRecord* group, ComponentPool* pool) {
+    for (RepairWord& w : wordsOf(group, &inSetB)) {
+        if (listed(w.text)) continue;
+        const bool readAccepted = accepted(s, w.text);
+        for (std::size_t i = 0; i + 1 < w.text.size(); ++i) {
+            if (!stemForF(static_cast<std::uint8_t>(w.text[i])) || !bowlForODiaeresis(w.glyphs[i + 1]))
+                continue;
+            const bool apostrophe = i + 2 < w.text.size() && w.text[i + 2] == kApostrophe;
+            std::string T = w.text;
+            T.replace(i, apostrophe ? 3 : 2, std::string{'f', static_cast<char>(kSmallODiaeresis)});
+            if (readAccepted ? !listed(T) : !accepted(s, T)) continue;
+            setCode(w.glyphs[i], 'f');
+            setCode(w.glyphs[i + 1], kSmallODiaeresis);
+            if (apostrophe) DeleteComponent(pool, w.glyphs[i + 2]);
+            break;
+        }
+    }
+}
+
+// The italic s of some faces (EB Garamond) reads as a k, with ä among its next readings (is read ik 21
+// times on the Dutch dev pages, Verzeichnis read Verzeichnik, vis read vik). On the German, Dutch, Swedish
+// and Norwegian dev pages every glyph read k with ä second or third was such an s, read from 1455 (a k
+// read well reads near 1060); a glyph read k at least this poorly, with ä second or third, is an s where
+// that makes the word accepted.
+constexpr std::uint16_t kPoorlyReadK = 1400;
+constexpr int kReadingsAfterK = 2;
+
+void italicSReadK(std::uint16_t s, ComponentRecord* group) {
+    for (RepairWord& w : wordsOf(group, &inSetB)) {
+        for (std::size_t i = 0; i < w.text.size(); ++i) {
+            const ComponentRecord* g = w.glyphs[i];
+            if (w.text[i] != 'k' || g->distances[0] < kPoorlyReadK) continue;
+            bool aDiaeresis = false;
+            for (int k = 1; k <= kReadingsAfterK && k < g->candidateCount && k < kCandidateLimit; ++k)
+                aDiaeresis = aDiaeresis || (g->candidates[k] & 0xFF) == kSmallADiaeresis;
+            if (!aDiaeresis) continue;
+            std::string T = w.text;
+            T[i] = 's';
+            if (!accepted(s, T)) continue;
+            setCode(w.glyphs[i], 's');
+            w.text = T;
+        }
+    }
+}
+
 // Letters read inside a number: every character not a digit, '$', '%' or ',' must have a digit in the
 // table.
 bool numbers(ComponentRecord* group) {
@@ -385,6 +452,8 @@ bool ApplyWesternWordRules(ComponentRecord* group, ComponentPool* pool, std::uin
     innerAGrave(s, group);
     guillemets(s, group);
     acuteUQuotes(s, group);
+    touchingFAndODiaeresis(s, group, pool);
+    italicSReadK(s, group);
     if (!numbers(group)) return false;
     articleMisreads(s, group);
     zeroAfterDecimalPoint(group);

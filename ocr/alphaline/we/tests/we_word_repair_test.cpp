@@ -111,6 +111,67 @@ TEST_F(WordRepair, ItalianAuriBecomesAUnByItsGaps) {
     EXPECT_EQ(text(), "auri");
 }
 
+TEST_F(WordRepair, TouchingFAndODiaeresisAreSpeltFo) {
+    struct Case {
+        std::vector<std::string> listed;
+        const char* read;
+        const char* expected;
+    } cases[] = {
+        {{"för"}, "Ibr", "för"},
+        {{"för"}, "IBr", "för"},
+        {{"för"}, "fbr", "för"},
+        {{"för"}, "fb'r", "för"},  // the ö's second dot read apart as an apostrophe
+        {{"utanför"}, "utanIbr", "utanför"},
+        {{"för", "ib"}, "Ibr", "för"},   // accepted as a form of ib, but only för is listed as written
+        {{"för", "ibr"}, "Ibr", "Ibr"},  // listed as written
+        {{"zz"}, "Ibr", "Ibr"},
+        {{"för"}, "fdr", "fdr"},  // a d only with ö among its readings
+        {{"för"}, "Iar", "Iar"},
+    };
+    for (const Case& c : cases) {
+        freshLine();
+        lists(7, c.listed);
+        EXPECT_EQ(repaired(7, c.read), cp1252(c.expected)) << c.read;
+    }
+    freshLine();
+    lists(7, {"för"});
+    line("fb'r");
+    ASSERT_TRUE(ApplyWesternWordRules(group_, &pool_, 7));
+    EXPECT_EQ(count(), 3);
+    freshLine();
+    line("fdr");
+    secondCandidate('d', '\xF6');
+    ASSERT_TRUE(ApplyWesternWordRules(group_, &pool_, 7));
+    EXPECT_EQ(text(), cp1252("för"));
+}
+
+TEST_F(WordRepair, APoorlyReadKWithADiaeresisNextIsAnItalicS) {
+    struct Case {
+        std::uint16_t s;
+        std::vector<std::string> listed;
+        const char* read;
+        std::uint16_t distance;
+        char second;
+        const char* expected;
+    } cases[] = {
+        {4, {"is", "ik"}, "ik", 1750, '\xE4', "is"},
+        {3, {"verzeichnis"}, "Verzeichnik", 1700, '\xE4', "Verzeichnis"},
+        {4, {"is", "ik"}, "ik", 1300, '\xE4', "ik"},  // read nearly as well as a k
+        {9, {"vis"}, "vik", 1455, '\xE4', "vis"},
+        {4, {"is", "ik"}, "ik", 1750, 'h', "ik"},  // an italic k's next reading
+        {4, {"ik"}, "ik", 1750, '\xE4', "ik"},     // no word with an s
+    };
+    for (const Case& c : cases) {
+        freshLine();
+        lists(c.s, c.listed);
+        line(cp1252(c.read));
+        secondCandidate('k', c.second);
+        readPoorly('k', c.distance);
+        ASSERT_TRUE(ApplyWesternWordRules(group_, &pool_, c.s));
+        EXPECT_EQ(text(), cp1252(c.expected)) << c.read << " " << c.distance;
+    }
+}
+
 TEST_F(WordRepair, TwoHighMarksCloseTogetherBecomeADoubleQuote) {
     lists(2, {"zz"});
     for (int gap : {2, 7}) {

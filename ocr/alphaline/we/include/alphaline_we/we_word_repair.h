@@ -1,7 +1,7 @@
 // The last word pass of the Western European build, on character codes: misreadings the classifier makes
 // in a fixed way (brackets read as E or J, a slash for i or l, ri read as n', mi as nù, guillemets and
-// quotes read as letters, letters inside numbers, a few Italian words) repaired where the word check
-// says the repair makes a word.
+// quotes read as letters, letters inside numbers, a few Italian words, an f touching an ö, an italic s read
+// k) repaired where the word check says the repair makes a word.
 #pragma once
 
 #include <cstdint>
