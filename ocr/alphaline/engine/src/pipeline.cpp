@@ -21,6 +21,13 @@ namespace alphaline {
 
 namespace {
 
+// The English build's check of its suggestions (GlyphCheck): a glyph whose best distance (the classifier's
+// units, right matches near 1000) is at least kPoorlyReadDistance reads poorly and is rewritten as the tables
+// say; one read better changes only into a candidate less than kCandidateMargin above its best distance. Cuts
+// are not checked: a well-read d for the tables' ti, or U for ll, is how touching letters read.
+constexpr std::uint16_t kPoorlyReadDistance = 1900;
+constexpr std::uint16_t kCandidateMargin = 200;
+
 void raiseWidth(std::uint16_t* W, std::uint16_t H) {
     if (*W < 2 * H / 3) *W = static_cast<std::uint16_t>(2 * H / 3);
 }
@@ -120,7 +127,13 @@ std::uint8_t RecognizeLinePipeline(LineRecognitionContext* context, ocr::OcrImag
     if (HasNoChildren(G)) return 0;
     if (!runs(kWordPasses)) return 1;
     const ocr::OcrStageScope stage(ocr::OcrStage::LanguagePasses);
-    ApplyWordSuggestions(context, G, pool, sub);
+    GlyphCheck check;
+    if (!alnum) {
+        check.poorlyReadDistance = kPoorlyReadDistance;
+        check.ligatureFirst = 0;
+        check.candidateMargin = kCandidateMargin;
+    }
+    ApplyWordSuggestions(context, G, pool, sub, check);
     if (alnum) return 1;
     SplitWordsAtCaseChange(context, G, pool, static_cast<std::uint8_t>(italic));
     SplitRunTogetherWords(context, G, pool, sub, static_cast<std::uint8_t>(italic));

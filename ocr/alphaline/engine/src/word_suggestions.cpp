@@ -317,8 +317,49 @@ std::int32_t SuggestWords(const LineRecognitionContext* context, std::uint16_t s
     return *count > 0 ? 2 : -1;
 }
 
+namespace {
+
+bool heldAmongCandidates(const ComponentRecord* g, std::uint16_t k, std::uint16_t margin) {
+    for (int i = 0; i < g->candidateCount && i < kCandidateLimit; ++i)
+        if (g->candidates[i] == k) return margin == 0 || g->distances[i] - g->distances[0] < margin;
+    return false;
+}
+
+std::uint16_t candidateOf(const GlyphCheck& check, char letter) {
+    const auto code = static_cast<std::uint8_t>(letter);
+    if (!check.classesOf) return code;
+    const Profile& p = *check.classesOf->profile;
+    return code < p.codeToClassSize ? p.codeToClass[code] : 0xFF;
+}
+
+}  // namespace
+
+bool GlyphsAllowSuggestion(const ComponentRecord* first, int length, const WordSuggestion& s,
+                           const GlyphCheck& check) {
+    if (check.poorlyReadDistance == 0) return true;
+    int shift = 0;
+    for (int e = 0; e < s.editCount && e < 5; ++e) {
+        const int p = s.edits[e].position, reads = s.edits[e].operation % 10,
+                  writes = s.edits[e].operation / 10;
+        if (p < 0 || p >= length) return true;
+        const ComponentRecord* g = first;
+        for (int k = 0; k < p && g; ++k)
+            g = g->next;
+        const int at = p + shift;
+        shift += writes - reads;
+        if (!g || reads != 1 || g->candidateCount == 0 || g->distances[0] >= check.poorlyReadDistance)
+            continue;
+        if (at < 0 || at >= static_cast<int>(sizeof s.text)) return true;
+        const char letter = s.text[at];
+        if (writes == 1 && !heldAmongCandidates(g, candidateOf(check, letter), check.candidateMargin))
+            return false;
+        if (writes >= 2 && check.ligatureFirst != 0 && letter != check.ligatureFirst) return false;
+    }
+    return true;
+}
+
 void ApplyWordSuggestions(const LineRecognitionContext* context, ComponentRecord* group, ComponentPool* pool,
-                          std::uint16_t sub) {
+                          std::uint16_t sub, const GlyphCheck& check) {
     const bool alnum = context->profile->alphanumeric;
     for (const words::Word& w : words::collectWords(group, alnum)) {
         if (w.glyphs.size() < 2) continue;
@@ -327,9 +368,13 @@ void ApplyWordSuggestions(const LineRecognitionContext* context, ComponentRecord
         if (!list) return;
         std::int32_t count = 0;
         const std::int32_t answer = SuggestWords(context, sub, w.text.c_str(), list, &count);
-        if (answer == 1 || answer == 2) {
-            const WordSuggestion& best = list[0];
-            const int length = static_cast<int>(w.glyphs.size());
+        const int length = static_cast<int>(w.glyphs.size());
+        int allowed = 0;
+        while ((answer == 1 || answer == 2) && allowed < count &&
+               !GlyphsAllowSuggestion(w.glyphs[0], length, list[allowed], check))
+            ++allowed;
+        if ((answer == 1 || answer == 2) && allowed < count) {
+            const WordSuggestion& best = list[allowed];
             int s = 0, t = 0;
             ComponentRecord* g = w.glyphs[0];
             for (int e = 0; e < best.editCount && g && s < length; ++e) {

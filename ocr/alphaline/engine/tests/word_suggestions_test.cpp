@@ -97,6 +97,60 @@ TEST_F(PassTest, AnFReadForALigatureAndAParenthesisReadForAnLAreSpeltOut) {
     EXPECT_STREQ(list[0].text, "lift");
 }
 
+// With a glyph check, a well-read glyph changes only into one of its candidates: a well-read r of the
+// unlisted "bear" stays, not the listed "beat"; a poorly read r, or one that holds t among its candidates, is
+// rewritten, and under a margin only a candidate that near its best distance. Cuts of a glyph into two
+// letters are checked only when the check names a ligature's first letter: a well-read n becomes "ri" of
+// the listed "bari" under the English build's check (no letter named), not under a check that names f.
+TEST_F(PassTest, AWellReadGlyphChangesOnlyIntoItsCandidates) {
+    english({"beat", "bari"});
+    const auto codes = [&] {
+        std::string s;
+        for (const ComponentRecord* c = group_->firstChild; c; c = c->next)
+            s += static_cast<char>(c->candidates[0]);
+        return s;
+    };
+    constexpr std::uint16_t kWell = 500, kPoorly = 3000, kSecond = 300;  // the candidate's distance above
+    const struct {
+        const char* read;
+        std::uint16_t distance;
+        char candidate;  // a second candidate of the rewritten glyph, kSecond above its best, or 0
+        char ligatureFirst;
+        std::uint16_t margin;
+        const char* stays;
+    } cases[] = {{"bear", kWell, 0, 0, 0, "bear"},     {"bear", kPoorly, 0, 0, 0, "beat"},
+                 {"bear", kWell, 't', 0, 0, "beat"},   {"bear", kWell, 't', 0, 200, "bear"},
+                 {"bear", kWell, 't', 0, 400, "beat"}, {"bear", kPoorly, 0, 0, 200, "beat"},
+                 {"ban", kWell, 0, 0, 0, "bari"},      {"ban", kWell, 0, 'f', 0, "ban"},
+                 {"ban", kPoorly, 0, 'f', 0, "bari"}};
+    for (const auto& c : cases) {
+        resetLine();
+        const std::string read = c.read;
+        for (std::size_t i = 0; i + 1 < read.size(); ++i)
+            add(read[i], {}, 2, 8);
+        if (c.candidate)
+            add(read.back(),
+                {{read.back(), c.distance}, {c.candidate, static_cast<std::uint16_t>(c.distance + kSecond)}});
+        else
+            add(read.back(), {{read.back(), c.distance}});
+        MapClassesToCodes(*context_.profile, group_);
+        GlyphCheck check;
+        check.poorlyReadDistance = 1900;
+        check.ligatureFirst = c.ligatureFirst;
+        check.candidateMargin = c.margin;
+        ApplyWordSuggestions(&context_, group_, &pool_, 1, check);
+        EXPECT_EQ(codes(), c.stays) << c.read << " " << c.distance << " " << c.candidate << " "
+                                    << c.ligatureFirst << " " << c.margin;
+    }
+    // Without a check the tables' first listed spelling is taken, whatever the glyphs.
+    resetLine();
+    for (char c : std::string("bear"))
+        add(c, {}, 2, 8);
+    MapClassesToCodes(*context_.profile, group_);
+    ApplyWordSuggestions(&context_, group_, &pool_, 1);
+    EXPECT_EQ(codes(), "beat");
+}
+
 TEST_F(PassTest, AnAlphanumericEndingReadWithHForFiIsRepairedThroughItsStem) {
     alphanumeric({"house"}, {"clarify\t4", "house\t1"});
     for (char c : std::string("clarihes"))

@@ -26,7 +26,26 @@ std::int32_t SuggestWords(const LineRecognitionContext* context, std::uint16_t s
 // `stems` (each with its tag in the score field and its edits).
 std::int32_t RepairMisreadSuffix(const LineRecognitionContext* context, const char* word,
                                  WordSuggestion* stems, std::int32_t* stemCount, WordSuggestion* repaired);
+
+// What a suggestion may do to a well-read glyph. A glyph whose best distance (the classifier's units) is
+// below `poorlyReadDistance` reads well: it changes into another letter only when that letter is among its
+// own candidates, and is cut into two letters only when the first is `ligatureFirst` (a taught ligature; 0:
+// any cut), so that the tables alone do not make an unlisted word (a name, a word the list lacks) a listed
+// look-alike. Poorly read glyphs and joins of glyphs are rewritten as the tables say. A distance of 0: every
+// suggestion passes.
+struct GlyphCheck {
+    std::uint16_t poorlyReadDistance = 0;
+    char ligatureFirst = 'f';
+    // A candidate counts only when its distance is less than this above the best (0: any candidate).
+    std::uint16_t candidateMargin = 0;
+    // Null: the glyphs' candidates are character codes; else class numbers of this context's profile.
+    const LineRecognitionContext* classesOf = nullptr;
+};
+// Whether the `length` glyphs from `first` on could be what `s` spells, by `check`.
+bool GlyphsAllowSuggestion(const ComponentRecord* first, int length, const WordSuggestion& s,
+                           const GlyphCheck& check);
+// Each word of the line that is not listed takes the first of its suggestions the glyphs allow (`check`).
 void ApplyWordSuggestions(const LineRecognitionContext* context, ComponentRecord* group, ComponentPool* pool,
-                          std::uint16_t subLanguage);
+                          std::uint16_t subLanguage, const GlyphCheck& check = {});
 
 }  // namespace alphaline
