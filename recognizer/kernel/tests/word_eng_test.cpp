@@ -359,6 +359,60 @@ TEST_F(EnglishWordTest, OnlyAStrokeCountedWithoutTurnsSinksItsLetters) {
     EXPECT_EQ(alone.score, turning.score);
 }
 
+// The pen's run along the foot between two joined letters, cut out as a piece of its own, is no letter
+// where the word's letters stand far taller than it: each letter it reads as costs 200 units more. The
+// same piece under small letters of its own size, and the same run written as a stroke of its own, keep
+// their distances.
+TEST_F(EnglishWordTest, ARunBetweenJoinedLettersFarBelowTheirSizePaysForEveryLetter) {
+    const std::vector<point_type> corners = {{300, 100}, {300, 900}, {348, 900}, {348, 100}};
+    const Stroke joined = pen_stroke(corners);
+    auto at = [&](point_type p) {
+        return static_cast<int16_t>(std::find_if(joined.begin(), joined.end(),
+                                                 [&](point_type q) { return q.x == p.x && q.y == p.y; }) -
+                                    joined.begin());
+    };
+    const struct {
+        std::vector<Stroke> strokes;  // one joined stroke cut at both ends of the run, or three strokes
+        int charge;                   // under small letters 800 units tall
+    } cases[] = {{{joined}, 200},
+                 {{pen_stroke({corners[0], corners[1]}), pen_stroke({corners[1], corners[2]}),
+                   pen_stroke({corners[2], corners[3]})},
+                  0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.strokes.size());
+        OneWordSentence sentence(joined);
+        e::WordSegParam& w = word(c.strokes);
+        w.segmentCount = 3;
+        for (int k = 0; k < 3; ++k) {
+            const bool one = c.strokes.size() == 1;
+            w.segments[k] = {static_cast<int16_t>(one ? 0 : k), static_cast<int16_t>(one ? k : 0)};
+            w.strokeCuts[k] = e::StrokeCutInfo{};
+        }
+        if (c.strokes.size() == 1) {
+            w.strokeCuts[0].cutCount = 2;
+            w.strokeCuts[0].cutPoint[0] = at(corners[1]);
+            w.strokeCuts[0].cutPoint[1] = at(corners[2]);
+        }
+        w.recogType = 3;
+        hwr::structure::install_recognition_struct(0, 0, w.strokeCount);
+        int16_t box[4];
+        e::GetSegmentBoundBox(w, w.segments[1].stroke, w.segments[1].piece, 1, box);
+        ASSERT_EQ((std::vector<int16_t>(box, box + 4)), (std::vector<int16_t>{300, 900, 348, 900}));
+        // The run read under small letters 800 units tall, then 120 (its own width is 49).
+        e::SegBlock tall{}, low{};
+        for (auto [zone, b] : {std::pair{800, &tall}, std::pair{120, &low}}) {
+            sentence.half[1] = sentence.half[3] = static_cast<int16_t>(900 - zone);
+            ASSERT_EQ(e::CurrentWordMidZone(), zone);
+            e::RecogBlock(w, 1, 1, b);
+            ASSERT_GT(b->candCount, 0);
+        }
+        EXPECT_EQ(codes_of(tall), codes_of(low));
+        for (int i = 0; i < tall.candCount && i < low.candCount; ++i)
+            EXPECT_EQ(tall.candDist[i], std::min(low.candDist[i] + c.charge, 65535)) << i;
+        EXPECT_EQ(tall.score, low.score + c.charge);
+    }
+}
+
 TEST_F(EnglishWordTest, SentenceFormGivesEachLetterItsBox) {
     // The stem of an i, a t, and the dot written last and taken out of the segment list.
     e::WordSegParam& w = word({pen_stroke({{160, 180}, {160, 300}}), pen_stroke({{220, 100}, {220, 300}}),

@@ -17,6 +17,16 @@ namespace {
 
 constexpr int kCopiedGroups = 20;
 constexpr int kTakenCandidates = 10;
+#if HWR_IS_ENGLISH
+// A one-segment piece cut from a longer stroke whose box is lower and narrower than this share of the
+// word's small-letter height (in percent) is the pen's run between two letters, not a letter: each of
+// its letters costs kJoinLetterCost distance units more. Read at their own distances, the baseline joins
+// of a joined word (about 25 units under small letters 135 tall) made letters of their own and outpriced
+// the word ("intent" read "interment": a join as n, another as m). A stroke written on its own, however
+// small (a dot, a comma), keeps its distances.
+constexpr int kJoinOfSmallLetter = 30;  // percent
+constexpr int kJoinLetterCost = 200;    // distance units
+#endif
 
 void move_candidate(SegBlock& b, int to, int from) {
     b.candCode[to] = b.candCode[from];
@@ -66,6 +76,19 @@ void copy_candidates(WordSegParam& param, const int16_t* result, SegBlock& b) {
     }
     b.candCount = static_cast<uint16_t>(k);
 }
+
+#if HWR_IS_ENGLISH
+// Whether block (first, length) is one piece of a cut stroke, lower and narrower than kJoinOfSmallLetter
+// of the word's small-letter height.
+bool is_join_piece(WordSegParam& param, int first, int length, const SegBlock& b) {
+    if (length != 1 || first < 0 || first >= param.segmentCount) return false;
+    const int stroke = param.segments[first].stroke;
+    if (stroke < 0 || stroke >= kWordStrokes || param.strokeCuts[stroke].cutCount == 0) return false;
+    const int small = WordSmallLetterHeight(param);
+    return small > 0 && 100 * (b.bottom - b.top + 1) < kJoinOfSmallLetter * small &&
+           100 * (b.right - b.left + 1) < kJoinOfSmallLetter * small;
+}
+#endif
 
 }  // namespace
 
@@ -381,6 +404,11 @@ int RecogBlock(WordSegParam& param, int first, int length, SegBlock* block) {
     if (EngHWR_Detail_Matching(param, runs, first, length, &sr, t, &b) == 0) {
         set_type(handle, param.recogType);
         return 0;
+    }
+    if (is_join_piece(param, first, length, b)) {
+        for (int k = 0; k < b.candCount; ++k)
+            b.candDist[k] = static_cast<uint16_t>(std::min(b.candDist[k] + kJoinLetterCost, 65535));
+        b.score += kJoinLetterCost;
     }
     set_type(handle, param.recogType);
     return 1;
