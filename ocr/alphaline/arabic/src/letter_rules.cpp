@@ -67,6 +67,12 @@ constexpr int kSingleDotToleranceTenths = 2;
 // A final feh without marks or loop that rises to the ascenders and descends is a lam joined to the final
 // alef maksura after it when a lam is among its first this many candidates.
 constexpr int kLamAlefMaksuraCandidates = 3;
+// An isolated or final lam's bowl is narrow beside its stem: one read on a body without marks that rises and
+// descends, at least this percentage of its height wide and read no nearer than this distance, holds the
+// final alef maksura joined to it (a Kufi face's لى: 0.86 to 0.93 of its height wide and read at 1334 to 1430
+// on the dev pages, where its true lams are at most 0.84 of theirs wide and mostly read nearer than 1230).
+constexpr int kLamYehLeastWidthPercent = 85;
+constexpr int kLamYehLeastDistance = 1300;
 // A marked initial or medial feh or qaf without a loop takes a candidate of another shape only within this
 // percentage of its distance (a sans face's medial teh read qaf: 100 to 102 % on the dev pages).
 constexpr int kToothOverLoopMostPercent = 105;
@@ -1122,6 +1128,16 @@ void ResolveStandingHamza(ComponentPool* pool, ComponentRecord* line, const Line
 bool SplitLamWithFinalAlefMaksura(ComponentPool* pool, ComponentRecord* line) {
     for (ComponentRecord* r = line->firstChild; r; r = r->next) {
         const ArabicFields& a = Ar(r);
+        if (IsBody(r) && is(r, {0xFEDD, 0xFEDE}) && a.markCount == 0 && a.strokeFlags == 3 &&
+            r->distances[0] >= kLamYehLeastDistance &&
+            100 * (a.letterBox[2] + 1 - a.letterBox[0]) >=
+                kLamYehLeastWidthPercent * (a.letterBox[1] + 1 - a.letterBox[3])) {
+            setOnly(r, a.joinForm == kFinal ? 0xFEE0 : 0xFEDF);
+            ComponentRecord* yeh = insertLeft(pool, line, r, r->previous, 0xFEF0, r->box());
+            if (!yeh) return false;
+            Ar(yeh).strokeFlags = 1;  // it descends with its lam's body, no dal
+            continue;
+        }
         if (!IsBody(r) || a.joinForm != kFinal || !is(r, {0xFED2}) || a.markCount != 0 || a.loopHint ||
             a.columnLoopHit || a.strokeFlags != 3)
             continue;

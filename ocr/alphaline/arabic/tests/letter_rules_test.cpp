@@ -350,6 +350,47 @@ TEST_F(LetterRulesTest, ARisingAndDescendingFinalFehIsLamWithAlefMaksura) {
     }
 }
 
+// An isolated or final lam's bowl is narrow beside its stem: a lam read on a body without marks that rises
+// and descends, at least 0.85 of its height wide (26 x 30 here) and read no nearer than 1300, holds the final
+// alef maksura joined to it (a Kufi face's لى). The alef maksura is put to its left and descends with the
+// body, so the rule that reads a narrow alef maksura on the line as dal leaves it. A narrower lam, a nearer
+// one, one that does not descend and one under a mark keep one letter.
+TEST_F(LetterRulesTest, AWideFarLamThatRisesAndDescendsHoldsAFinalAlefMaksura) {
+    struct Case {
+        std::uint16_t read;
+        std::uint8_t form;
+        int width;
+        std::uint16_t distance;
+        std::uint8_t strokes;
+        bool mark;
+        std::vector<std::uint16_t> expected;  // the line's letters, left first
+    };
+    const Case cases[] = {
+        {0xFEDE, kFinal, 26, 1400, 3, false, {0xFEF0, 0xFEE0}},
+        {0xFEDD, kIsolated, 26, 1400, 3, false, {0xFEF0, 0xFEDF}},
+        {0xFEDE, kFinal, 24, 1400, 3, false, {0xFEDE}},
+        {0xFEDE, kFinal, 26, 1200, 3, false, {0xFEDE}},
+        {0xFEDD, kIsolated, 26, 1400, 2, false, {0xFEDD}},
+        {0xFEDE, kFinal, 26, 1400, 3, true, {0xFEDE}},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        const Case& c = cases[i];
+        emptyLine(100, 40);
+        ComponentRecord* r = read(10, 29, 10 + c.width - 1, 0, {c.read, 0xFED2}, c.form);
+        r->distances[0] = c.distance;
+        Ar(r).strokeFlags = c.strokes;
+        Ar(r).letterBox[0] = 10;
+        Ar(r).letterBox[1] = 29;
+        Ar(r).letterBox[2] = static_cast<std::uint16_t>(10 + c.width - 1);
+        Ar(r).letterBox[3] = 0;
+        if (c.mark) markOn(r, 20, 36, 23, 33, 0);
+        ASSERT_TRUE(SplitLamWithFinalAlefMaksura(&pool_, line_));
+        ResolveDalAndAlefMaksuraByWidth(line_);
+        EXPECT_EQ(forms(), c.expected);
+    }
+}
+
 // The dots the marks show choose among near candidates: two dots above make a medial noon teh and a final
 // theh teh, one dot below makes a medial yeh beh, two dots run into one mark count as two, also when the mark
 // is narrow enough to pass for one dot but wider than tall (a medial beh then yeh). A candidate with the

@@ -25,7 +25,10 @@ void ResolveLetterShapes(ComponentRecord* line, const LineMeasures& m);
 void ResolveLamAlefHamza(ComponentRecord* line, const LabelMap& labels, const LineMeasures& m);
 // A final body read feh without marks or loop that rises to the ascenders and descends, with a lam among its
 // first candidates, is a medial lam joined to a final alef maksura, which is put to its left (a Kufi face's
-// على read عل: no feh rises, and a final lam alone is read lam first); false when the pool runs out.
+// على read عل: no feh rises, and a final lam alone is read lam first). So is an isolated or final lam read on
+// a body without marks that rises and descends, at least 0.85 of its height wide and read no nearer than
+// 1300 (a Kufi face's لى, where a lam's bowl is narrow), the alef maksura descending with it; false when the
+// pool runs out.
 bool SplitLamWithFinalAlefMaksura(ComponentPool* pool, ComponentRecord* line);
 // A feh or qaf read on a body with neither marks nor a loop (a sans face's dal matches their dotless
 // prototypes) takes its first candidate that is not feh, qaf, tah or zah. Under marks, an initial or medial
