@@ -683,8 +683,7 @@ struct Builder {
                     // The Spanish plurals of the forms in -ión follow every form.
                     std::vector<std::u32string> plurals;
                     const auto listed = [&](std::string_view w) { return words.listed(w); };
-                    // Portuguese takes its suffixed forms only: hunspell-pt's prefixes (bi-, tri-, tetra-,
-                    // anti-) make ten million forms, most of them no word (tetraaéreizar).
+                    // Portuguese takes its suffixed forms and those of the negating in- (portugueseAffixes).
                     std::string affixes = aff(dictionary);
                     char noPrefixes[] = "/tmp/ocrlangdata-affixes-XXXXXX";
                     const bool portuguese = list == "dict_pt.dat";
@@ -692,7 +691,7 @@ struct Builder {
                         const int fd = mkstemp(noPrefixes);
                         if (fd >= 0) {
                             close(fd);
-                            if (writeFile(noPrefixes, affixesWithoutPrefixes(readWholeFile(affixes))))
+                            if (writeFile(noPrefixes, portugueseAffixes(readWholeFile(affixes))))
                                 affixes = noPrefixes;
                         }
                     }

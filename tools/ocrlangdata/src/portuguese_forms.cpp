@@ -1,10 +1,32 @@
 #include "portuguese_forms.h"
 
+#include <set>
+#include <sstream>
 #include <string>
 
 namespace ocrlangdata {
 
 namespace {
+
+// The morphological field that marks a prefix rule as negating, and the letter the kept negating prefixes
+// begin with (in-, im-, i-, ir-; des- stays out).
+constexpr std::string_view kNegatingPrefix = "PFSEM=not+";
+constexpr char kNegatingPrefixLetter = 'i';
+
+// The flag of an affix line ("PFX I   0   in   [^plmr]": I) and the text its rule adds ("in"; empty on a
+// class's first line).
+std::string affixFlag(const std::string& line) {
+    std::istringstream fields(line);
+    std::string kind, flag;
+    fields >> kind >> flag;
+    return flag;
+}
+std::string affixAdded(const std::string& line) {
+    std::istringstream fields(line);
+    std::string kind, flag, stripped, added;
+    fields >> kind >> flag >> stripped >> added;
+    return line.find(kNegatingPrefix) != std::string::npos ? added : std::string();
+}
 
 // The shortest form the first share takes: shorter plurals and feminines (os, as, uma) are particles.
 constexpr std::size_t kShortestPortugueseForm = 4;  // letters
@@ -67,6 +89,11 @@ bool portugueseFirstShare(std::string_view form, const std::function<bool(std::s
         const std::string body = withoutLast(form, 5);
         if (listed(body) || (body.back() == 'a' && listed(withoutLast(body, 1) + 'o'))) return true;
     }
+    // A listed word after a negating prefix: inválido (válido), incorreto (correto), irregular (regular).
+    for (const std::string_view prefix : {"in", "im", "ir", "i"})
+        if (form.size() >= prefix.size() + kShortestPortugueseForm &&
+            form.substr(0, prefix.size()) == prefix && listed(form.substr(prefix.size())))
+            return true;
     // A noun or adjective made from a listed verb: servidor, utilizadores, documentação, configurações,
     // espaçamento, inutilizável, disponíveis.
     const std::string cao = std::string(1, kCCedilla) + kATilde + 'o';
@@ -78,6 +105,21 @@ bool portugueseFirstShare(std::string_view form, const std::function<bool(std::s
         if (endsInPortuguese(form, ending) && verbListed(withoutLast(form, ending.size()), listed))
             return true;
     return false;
+}
+
+std::string portugueseAffixes(const std::string& aff) {
+    std::set<std::string> negating;
+    {
+        std::istringstream in(aff);
+        for (std::string line; std::getline(in, line);)
+            if (line.compare(0, 3, "PFX") == 0 && affixAdded(line).starts_with(kNegatingPrefixLetter))
+                negating.insert(affixFlag(line));
+    }
+    std::string out;
+    std::istringstream in(aff);
+    for (std::string line; std::getline(in, line);)
+        if (line.compare(0, 3, "PFX") != 0 || negating.count(affixFlag(line))) out += line + "\n";
+    return out;
 }
 
 }  // namespace ocrlangdata

@@ -91,7 +91,10 @@ const std::set<std::string> kPortugueseListed = {"processo",
                                                  "ar",
                                                  "os",
                                                  "relativo",
-                                                 "simples"};
+                                                 "simples",
+                                                 "v\xE1lido",
+                                                 "regular",
+                                                 "ato"};
 
 bool portugueseListed(std::string_view w) {
     return kPortugueseListed.count(std::string(w)) > 0;
@@ -130,6 +133,9 @@ TEST(PortugueseForms, FirstShareTakesNominalFormsOfListedWords) {
         {"inutiliz\xE1vel", true},
         {"relativamente", true},
         {"simplesmente", true},
+        {"inv\xE1lido", true},
+        {"irregular", true},
+        {"inato", false},  // the listed word after in- is under four letters
         // Conjugated forms (the ending rules undo them), forms of unlisted words, too short a form.
         {"utilizamos", false},
         {"definiram", false},
@@ -267,6 +273,15 @@ TEST(NorwegianForms, VerbalNounsAndTheVowelBeforeAnS) {
 TEST(AffixesWithoutPrefixes, DropsOnlyThePrefixRules) {
     const std::string aff = "SET UTF-8\nPFX a Y 1\nPFX a 0 tetra .\nSFX b Y 1\nSFX b 0 s .\nREP 1\n";
     EXPECT_EQ(ocrlangdata::affixesWithoutPrefixes(aff), "SET UTF-8\nSFX b Y 1\nSFX b 0 s .\nREP 1\n");
+}
+
+TEST(PortugueseAffixes, KeepTheNegatingPrefixesOnly) {
+    const std::string aff =
+        "SET UTF-8\nPFX a Y 1\nPFX a 0 tetra . PFSEM=tetra+\nPFX I Y 2\nPFX I 0 in [^plmr] PFSEM=not+\n"
+        "PFX I 0 im p PFSEM=not+\nPFX S Y 1\nPFX S 0 des [^h] PFSEM=not+\nSFX b Y 1\nSFX b 0 s .\n";
+    EXPECT_EQ(ocrlangdata::portugueseAffixes(aff),
+              "SET UTF-8\nPFX I Y 2\nPFX I 0 in [^plmr] PFSEM=not+\nPFX I 0 im p PFSEM=not+\nSFX b Y 1\n"
+              "SFX b 0 s .\n");
 }
 
 }  // namespace

@@ -213,6 +213,16 @@ TEST(PortugueseList, HoldsSuffixedFormsButNoPrefixedOnes) {
     EXPECT_TRUE(words.count("ficheiro"));
 }
 
+TEST(PortugueseList, HoldsTheNegatedAdjectives) {
+    // hunspell-pt has inválido, incorreto and irregular only as in- forms of válido, correto and regular;
+    // unlisted, inválido was read as the verb form invalido (code page 1252: inválido, inválida).
+    const std::set<std::string> words = generatedListWords("dict_pt.dat");
+    ASSERT_GT(words.size(), 100000u) << "no generated dict_pt.dat";
+    for (const char* f : {"inv\xE1lido", "inv\xE1lida", "incorreto", "irregular"})
+        EXPECT_TRUE(words.count(f)) << f;
+    EXPECT_FALSE(words.count("desacelerar"));  // des- stays out
+}
+
 TEST(SpanishList, HoldsTheFormsTheEndingRulesCannotUndo) {
     const std::set<std::string> words = generatedListWords("dict_sp.dat");
     ASSERT_GT(words.size(), 100000u) << "no generated dict_sp.dat";
