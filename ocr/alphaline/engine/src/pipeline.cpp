@@ -133,6 +133,7 @@ std::uint8_t RecognizeLinePipeline(LineRecognitionContext* context, ocr::OcrImag
         check.ligatureFirst = 0;
         check.candidateMargin = kCandidateMargin;
     }
+    if (!alnum) JoinWordsAcrossMisreadBreaks(context, G, pool, sub);
     ApplyWordSuggestions(context, G, pool, sub, check);
     if (alnum) return 1;
     SplitWordsAtCaseChange(context, G, pool, static_cast<std::uint8_t>(italic));

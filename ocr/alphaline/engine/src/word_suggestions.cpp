@@ -358,6 +358,99 @@ bool GlyphsAllowSuggestion(const ComponentRecord* first, int length, const WordS
     return true;
 }
 
+namespace {
+
+// The most glyphs read as word breaks that one run of letters may hold to be joined.
+constexpr std::size_t kMostJoinedBreaks = 2;
+
+bool isAsciiLetter(std::uint16_t c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// The letters the one-for-one and one-for-two tables give a glyph read as `code`, in table order.
+std::vector<const char*> readingsOf(const PassTables* t, std::uint16_t code) {
+    std::vector<const char*> out;
+    if (isAsciiLetter(code) || code == ' ') return out;
+    for (const MisreadEntry* table : {t->misread11, t->misread21})
+        for (const MisreadEntry* e = table; e && e->replacement; ++e)
+            if (static_cast<std::uint8_t>(e->pattern[0]) == code && e->pattern[1] == 0)
+                out.push_back(e->replacement);
+    return out;
+}
+
+// Rewrites glyph `x` as `letters` (one or two), a second letter in a glyph cut off its right half.
+bool respell(ComponentPool* pool, ComponentRecord* x, const char* letters) {
+    const auto code = [](char c) { return static_cast<std::uint16_t>(static_cast<std::uint8_t>(c)); };
+    if (letters[1] == 0) {
+        x->candidates[0] = code(letters[0]);
+        return true;
+    }
+    const std::int16_t m = static_cast<std::int16_t>((x->xMin + x->xMax) / 2);
+    Box box{m, x->yMax, x->xMax, x->yMin};
+    ComponentRecord* y = AddComponent(pool, x->parent, x, x->next, box);
+    if (!y) return false;
+    x->candidates[0] = code(letters[0]);
+    x->xMax = m;
+    y->candidateCount = 1;
+    y->candidates[0] = code(letters[1]);
+    return true;
+}
+
+}  // namespace
+
+void JoinWordsAcrossMisreadBreaks(const LineRecognitionContext* context, ComponentRecord* group,
+                                  ComponentPool* pool, std::uint16_t sub) {
+    const PassTables* t = context->profile->passes;
+    if (!t || !listsMapped(context)) return;
+    for (ComponentRecord* g = group->firstChild; g;) {
+        // A run of letters and of glyphs the tables read as letters, up to a space or another glyph.
+        std::vector<ComponentRecord*> run;
+        std::vector<std::vector<const char*>> readings;
+        std::string text;
+        for (; g && !g->space; g = g->next) {
+            const std::uint16_t c = words::codeOf(g);
+            std::vector<const char*> r = readingsOf(t, c);
+            if (!isAsciiLetter(c) && r.empty()) break;
+            run.push_back(g);
+            readings.push_back(std::move(r));
+            text += static_cast<char>(c);
+        }
+        if (g) g = g->next;
+        // The breaks inside the run: letters on both sides.
+        std::size_t first = 0, last = run.size();
+        while (first < last && !readings[first].empty())
+            ++first;
+        while (last > first && !readings[last - 1].empty())
+            --last;
+        std::vector<std::size_t> breaks;
+        for (std::size_t i = first; i < last; ++i)
+            if (!readings[i].empty()) breaks.push_back(i);
+        if (breaks.empty() || breaks.size() > kMostJoinedBreaks) continue;
+        // Every choice of readings, the first listed taken.
+        std::vector<std::size_t> choice(breaks.size(), 0);
+        for (;;) {
+            std::string joined;
+            for (std::size_t i = first; i < last; ++i) {
+                std::size_t b = 0;
+                while (b < breaks.size() && breaks[b] != i)
+                    ++b;
+                joined += b < breaks.size() ? std::string(readings[i][choice[b]]) : std::string(1, text[i]);
+            }
+            if (listedWord(context, sub, joined)) {
+                for (std::size_t b = breaks.size(); b-- > 0;)
+                    if (!respell(pool, run[breaks[b]], readings[breaks[b]][choice[b]])) return;
+                break;
+            }
+            std::size_t k = breaks.size();
+            while (k > 0 && ++choice[k - 1] == readings[breaks[k - 1]].size()) {
+                choice[k - 1] = 0;
+                --k;
+            }
+            if (k == 0) break;
+        }
+    }
+}
+
 void ApplyWordSuggestions(const LineRecognitionContext* context, ComponentRecord* group, ComponentPool* pool,
                           std::uint16_t sub, const GlyphCheck& check) {
     const bool alnum = context->profile->alphanumeric;

@@ -151,6 +151,35 @@ TEST_F(PassTest, AWellReadGlyphChangesOnlyIntoItsCandidates) {
     EXPECT_EQ(codes(), "beat");
 }
 
+// A run of letters cut by glyphs the word passes read as breaks joins into a listed word by the letters the
+// English build's tables give those glyphs: an l read as @, an r as :, li as & (the glyph cut in two), gg as
+// @. An unlisted join, or a break with no letter on one side, stays.
+TEST_F(PassTest, ARunCutByAMisreadBreakJoinsIntoAListedWord) {
+    english({"dalam", "parts", "pilih", "tinggi", "par"});
+    const struct {
+        const char* read;
+        const char* joined;
+        int glyphs;
+    } cases[] = {{"da@am", "dalam", 5}, {"pa:ts", "parts", 5},
+                 {"pi&h", "pilih", 5},  {"tin@i", "tinggi", 6},
+                 {"AT&T", "AT&T", 4},   {"par:", "par:", 4},
+                 {":par", ":par", 4},   {"da@am pa:ts", "dalam parts", 11},
+                 {"pa:t:", "pa:t:", 5}};
+    for (const auto& c : cases) {
+        resetLine();
+        for (const char* r = c.read; *r; ++r)
+            add(*r, {}, 2, 8);
+        MapClassesToCodes(*context_.profile, group_);
+        JoinWordsAcrossMisreadBreaks(&context_, group_, &pool_, 1);
+        std::string s;
+        int glyphs = 0;
+        for (const ComponentRecord* g = group_->firstChild; g; g = g->next, ++glyphs)
+            s += g->space ? ' ' : static_cast<char>(g->candidates[0]);
+        EXPECT_EQ(s, c.joined) << c.read;
+        EXPECT_EQ(glyphs, c.glyphs) << c.read;
+    }
+}
+
 TEST_F(PassTest, AnAlphanumericEndingReadWithHForFiIsRepairedThroughItsStem) {
     alphanumeric({"house"}, {"clarify\t4", "house\t1"});
     for (char c : std::string("clarihes"))

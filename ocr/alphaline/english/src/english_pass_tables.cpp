@@ -7,18 +7,20 @@ namespace alphaline::english {
 namespace {
 
 constexpr MisreadEntry kOneForOne[] = {
-    {"b", "h"}, {"e", "c"}, {"f", "l"}, {"f", "t"}, {"f", "E"}, {"g", "y"}, {"i", "l"}, {"l", "i"},
-    {"l", "j"}, {"l", "I"}, {"l", "J"}, {"o", "0"}, {"o", "n"}, {"o", "u"}, {"o", "v"}, {"t", "r"},
-    {"u", "v"}, {"y", "v"}, {"s", "5"}, {"I", "l"}, {"i", "j"}, {"i", "J"}, {"l", "("}, {nullptr, nullptr}};
+    {"b", "h"}, {"e", "c"}, {"f", "l"}, {"f", "t"}, {"f", "E"},        {"g", "y"}, {"i", "l"}, {"l", "i"},
+    {"l", "j"}, {"l", "I"}, {"l", "J"}, {"o", "0"}, {"o", "n"},        {"o", "u"}, {"o", "v"}, {"t", "r"},
+    {"u", "v"}, {"y", "v"}, {"s", "5"}, {"I", "l"}, {"i", "j"},        {"i", "J"}, {"l", "("}, {"l", ")"},
+    {"l", "&"}, {"k", "&"}, {"l", "@"}, {"r", ":"}, {nullptr, nullptr}};
 constexpr MisreadEntry kTwoForOne[] = {{"d", "ci"}, {"d", "cl"}, {"m", "rn"},       {"v", "\\/"},
                                        {"w", "vv"}, {"n", "ii"}, {"n", "lt"},       {"m", "ln"},
                                        {"m", "nz"}, {"m", "in"}, {nullptr, nullptr}};
 constexpr MisreadEntry kThreeForOne[] = {{"m", "iii"}, {nullptr, nullptr}};
-constexpr MisreadEntry kOneForTwo[] = {{"ci", "d"}, {"cl", "d"}, {"ct", "a"}, {"fi", "A"},       {"fi", "h"},
-                                       {"fl", "A"}, {"fr", "h"}, {"ft", "A"}, {"ft", "h"},       {"in", "m"},
-                                       {"li", "U"}, {"ll", "U"}, {"ll", "u"}, {"re", "m"},       {"ri", "n"},
-                                       {"rn", "m"}, {"ro", "m"}, {"rr", "n"}, {"ti", "U"},       {"ti", "d"},
-                                       {"tl", "d"}, {"ff", "f"}, {"ft", "f"}, {nullptr, nullptr}};
+constexpr MisreadEntry kOneForTwo[] = {
+    {"ci", "d"}, {"cl", "d"}, {"ct", "a"}, {"fi", "A"},       {"fi", "h"}, {"fl", "A"}, {"fr", "h"},
+    {"ft", "A"}, {"ft", "h"}, {"in", "m"}, {"li", "U"},       {"ll", "U"}, {"ll", "u"}, {"re", "m"},
+    {"ri", "n"}, {"rn", "m"}, {"ro", "m"}, {"rr", "n"},       {"ti", "U"}, {"ti", "d"}, {"tl", "d"},
+    {"ff", "f"}, {"ft", "f"}, {"li", "&"}, {"ti", "&"},       {"ft", "&"}, {"tt", "&"}, {"gg", "@"},
+    {"fl", "@"}, {"ff", "@"}, {"tr", ")"}, {nullptr, nullptr}};
 constexpr MisreadEntry kTwoForTwo[] = {{"ll", "II"}, {"on", "(m"}, {"on", "cm"},
                                        {"on", "rm"}, {"fu", "hl"}, {"fu", "ht"},
                                        {"fu", "hJ"}, {"rm", "nn"}, {nullptr, nullptr}};

@@ -44,6 +44,12 @@ struct GlyphCheck {
 // Whether the `length` glyphs from `first` on could be what `s` spells, by `check`.
 bool GlyphsAllowSuggestion(const ComponentRecord* first, int length, const WordSuggestion& s,
                            const GlyphCheck& check);
+// A run of letters cut by glyphs the word passes read as breaks (an l read as ")", "&" or "@", an r read as
+// ":" on blurred print) is read as one word when the one-for-one and one-for-two tables give those glyphs
+// letters that make a listed word: "da@am" reads "dalam", "pa:ts" reads "parts". At most two such glyphs a
+// run; the first listed choice in table order is taken.
+void JoinWordsAcrossMisreadBreaks(const LineRecognitionContext* context, ComponentRecord* group,
+                                  ComponentPool* pool, std::uint16_t subLanguage);
 // Each word of the line that is not listed takes the first of its suggestions the glyphs allow (`check`).
 void ApplyWordSuggestions(const LineRecognitionContext* context, ComponentRecord* group, ComponentPool* pool,
                           std::uint16_t subLanguage, const GlyphCheck& check = {});
