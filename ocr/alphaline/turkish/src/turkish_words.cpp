@@ -32,6 +32,10 @@ constexpr int kUndottedStrokeTenths = 13;
 constexpr MisreadEntry kTouchingDotlessI[] = {
     {"l\xFD", "h"}, {"r\xFD", "n"}, {"n\xFD", "m"}, {"\xFDn", "m"}, {"f\xFD", "h"}};
 constexpr std::uint16_t kOneForTwo = 21;
+// A word takes at most this many of those rewrites together (kullamhr for kullanılır), tried only where no
+// smaller number makes it listed, and is searched only when it holds at most kMostTouchingSites rewrites.
+constexpr int kMostTouchingRewrites = 3;
+constexpr std::size_t kMostTouchingSites = 12;
 // A listed word's n at least this many percent of the line's median n width is an r and a dotless i
 // touching (ayan, dosyalan read for ayarı, dosyaları), when that spelling is listed too; measured on lines
 // of at least kFewestNsMeasured n.
@@ -172,25 +176,54 @@ bool standsAlone(const Profile& p, const ComponentRecord* first, const Component
     return true;
 }
 
-// The one rewrite of the table that makes the word listed; false when none does, or more than one listed
-// spelling comes out (the list gives no ground to choose).
+// The one spelling that makes the word listed with the fewest rewrites of the table (one, else two, else
+// kMostTouchingRewrites, at glyphs apart); false when none does, or more than one listed spelling comes out
+// at that count (the list gives no ground to choose).
 bool onlyListedRewrite(const LineRecognitionContext* context, const std::string& word, WordSuggestion* out) {
-    std::string found;
-    int foundAt = -1;
+    struct Site {
+        std::size_t at;
+        const MisreadEntry* entry;
+    };
+    std::vector<Site> sites;
     for (std::size_t i = 0; i < word.size(); ++i)
-        for (const MisreadEntry& e : kTouchingDotlessI) {
-            if (word[i] != e.pattern[0]) continue;
-            const std::string spelt = word.substr(0, i) + e.replacement + word.substr(i + 1);
-            if (spelt == found || isListed(context, spelt.c_str()) != 1) continue;
-            if (foundAt >= 0) return false;
+        for (const MisreadEntry& e : kTouchingDotlessI)
+            if (word[i] == e.pattern[0]) sites.push_back({i, &e});
+    if (sites.size() > kMostTouchingSites) return false;
+    std::vector<std::size_t> chosen, foundSites;
+    std::string found;
+    int foundCount = 0;
+    // Every set of `k` sites at distinct glyphs, from site `from` on.
+    auto search = [&](auto&& self, std::size_t from, int k) -> void {
+        if (foundCount > 1) return;
+        if (k == 0) {
+            std::string spelt;
+            std::size_t next = 0;
+            for (std::size_t c : chosen) {
+                spelt += word.substr(next, sites[c].at - next);
+                spelt += sites[c].entry->replacement;
+                next = sites[c].at + 1;
+            }
+            spelt += word.substr(next);
+            if (spelt == found || isListed(context, spelt.c_str()) != 1) return;
             found = spelt;
-            foundAt = static_cast<int>(i);
+            foundSites = chosen;
+            ++foundCount;
+            return;
         }
-    if (foundAt < 0 || found.size() >= sizeof out->text) return false;
+        for (std::size_t c = from; c < sites.size(); ++c) {
+            if (!chosen.empty() && sites[chosen.back()].at == sites[c].at) continue;
+            chosen.push_back(c);
+            self(self, c + 1, k - 1);
+            chosen.pop_back();
+        }
+    };
+    for (int k = 1; k <= kMostTouchingRewrites && foundCount == 0; ++k)
+        search(search, 0, k);
+    if (foundCount != 1 || found.size() >= sizeof out->text) return false;
     *out = WordSuggestion{};
     std::memcpy(out->text, found.c_str(), found.size() + 1);
-    out->edits[0] = {static_cast<std::uint16_t>(foundAt), kOneForTwo};
-    out->editCount = 1;
+    for (std::size_t c : foundSites)
+        out->edits[out->editCount++] = {static_cast<std::uint16_t>(sites[c].at), kOneForTwo};
     return true;
 }
 

@@ -249,6 +249,62 @@ TEST_F(TurkishWords, AGlyphReadWhereADotlessITouchesIsSpeltOutWhenListed) {
     }
 }
 
+TEST_F(TurkishWords, SeveralGlyphsWhereADotlessITouchesAreSpeltOutTogether) {
+    // The line as read (code page 1254), the listed words (UTF-8), the line after the pass and the glyphs it
+    // adds.
+    struct Case {
+        const char* read;
+        std::vector<std::string> listed;
+        const char* expect;
+        int added;
+    };
+    const Case cases[] = {
+        {"kullamhr", {"kullan\xC4\xB1l\xC4\xB1r"}, "kullan\xFDl\xFDr", 2},                        // m and h
+        {"bo\xFEluklarmm", {"bo\xC5\x9Fluklar\xC4\xB1n\xC4\xB1n"}, "bo\xFEluklar\xFDn\xFDn", 2},  // m m
+        {"kullammm\xFD", {"kullan\xC4\xB1m\xC4\xB1n\xC4\xB1"}, "kullan\xFDm\xFDn\xFD", 2},  // two of three
+        {"hah",
+         {"l\xC4\xB1"
+          "ah",
+          "l\xC4\xB1"
+          "al\xC4\xB1"},
+         "l\xFD"
+         "ah",
+         1},  // the fewest
+        {"kamam",
+         {"kan\xC4\xB1"
+          "an\xC4\xB1",
+          "ka\xC4\xB1nan\xC4\xB1"},
+         "kamam",
+         0},  // two spellings
+        {"hahah",
+         {"l\xC4\xB1"
+          "al\xC4\xB1"
+          "al\xC4\xB1"},
+         "l\xFD"
+         "al\xFD"
+         "al\xFD",
+         3},  // three
+        {"hahahah",
+         {"l\xC4\xB1"
+          "al\xC4\xB1"
+          "al\xC4\xB1"
+          "al\xC4\xB1"},
+         "hahahah",
+         0},  // four
+    };
+    for (const Case& c : cases) {
+        resetLine();
+        turkishBuild(c.listed);
+        for (const char* r = c.read; *r; ++r)
+            add(*r, {});
+        const int before = count();
+        turkish::SpellOutTouchingDotlessI(args());
+        EXPECT_EQ(text(), c.expect) << c.read;
+        EXPECT_EQ(count(), before + c.added) << c.read;
+        turkish::ReleaseLineRecognizer();
+    }
+}
+
 TEST_F(TurkishWords, AListedWordsWideNIsSpeltOutAsRAndDotlessI) {
     // "ayan" whose n is `width` columns wide, then the rest of the line (its n 8 columns wide); ayan and
     // ayarı both listed unless said.

@@ -23,7 +23,8 @@ extern const WordHooks kWordHooks;
 
 // The script pass before the word-list correction: in an unlisted word that stands alone, a glyph read h, n
 // or m where a dotless i touches its neighbour (l ı, f ı, r ı, n ı, ı n) is spelt out again as those two
-// letters when exactly one such spelling is listed.
+// letters when exactly one such spelling is listed; up to three such glyphs of a word are spelt out together
+// (kullamhr for kullanılır), the fewest that make it listed.
 void SpellOutTouchingDotlessI(const SecondPassArgs& args);
 // The script pass before it: in an unlisted word that stands alone, two glyphs read z z or z ı are joined
 // into an n or a u (the halves of one arch a split cut apart) when exactly one such spelling is listed (at
