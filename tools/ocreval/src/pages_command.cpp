@@ -48,6 +48,9 @@ namespace {
 
 // The gutter between the two columns of a columns page, in em.
 constexpr double kColumnGutterEm = 2;
+// The gettext catalog of the package a word list is made from (dasher-data, installed for its training
+// texts), which the pages' prose leaves out.
+constexpr const char* kListSourceCatalog = "dasher.mo";
 
 enum class Script { Latin, Cyrillic, Greek, Cjk, Arabic, Thai, Vietnamese };
 
@@ -206,7 +209,9 @@ std::vector<std::u32string> Prose(const PageLanguage& l) {
         if (DIR* d = opendir(folder.c_str())) {
             while (dirent* e = readdir(d)) {
                 const std::string n = e->d_name;
-                if (n.size() > 3 && n.substr(n.size() - 3) == ".mo") files.push_back(folder + "/" + n);
+                // Installed for a list's source, dasher-data's messages would change every page's prose.
+                if (n.size() > 3 && n.substr(n.size() - 3) == ".mo" && n != kListSourceCatalog)
+                    files.push_back(folder + "/" + n);
             }
             closedir(d);
         }

@@ -61,7 +61,7 @@ using namespace ocrlangdata;
 constexpr const char* kUsage =
     "usage: ocrlangdata [--fixture SRC] --out DIR --grammar FILE [--hunspell DIR] [--rime FILE] [--mecab "
     "DIR]\n"
-    "                   [--inflections FILE] [--libthai DIR] [--freedict DIR]\n"
+    "                   [--inflections FILE] [--libthai DIR] [--freedict DIR] [--dasher DIR]\n"
     "       ocrlangdata wordlist NAME --out DIR\n"
     "Writes the OCR language data into DIR: from the installed dictionaries, or with --fixture from the "
     "small\n"
@@ -73,6 +73,8 @@ struct Options {
                               rime = "/usr/share/rime-data/luna_pinyin.dict.yaml",
                               mecab = "/usr/share/mecab/dic/ipadic", grammar, scowl = "/usr/share/dict/scowl",
                               libthai = "/usr/share/libthai", freedict = "/usr/share/dictd";
+    // dasher-data's training texts (the Russian list's text words).
+    std::string dasher = "/usr/share/dasher";
     // Where the English inflections left out are listed (word, stem), when given.
     std::string inflections;
 };
@@ -183,6 +185,7 @@ const ByteList kByteLists[] = {
 // The Central European lists (ids 18-24 and the general list) are written by centralLists() below.
 // The Turkish list's words are ranked for the room of their lengths (turkish_list.h).
 constexpr int kTurkishListId = 16;
+constexpr int kRussianListId = 17;
 constexpr int kSwedishListId = 11;
 constexpr int kDanishListId = 14;
 constexpr int kNorwegianListId = 13;
@@ -252,6 +255,16 @@ std::string folded(std::string key) {
     for (char& c : key)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
     return key;
+}
+
+// The words of a text (textWords) as a list's keys (toCodePage, folded); a note on standard error when the
+// text gives none.
+std::unordered_set<std::string> textWordKeys(int id, const std::string& path) {
+    std::unordered_set<std::string> keys;
+    for (const std::u32string& w : textWords(path))
+        if (auto b = toCodePage(id, w, 2, longestWordOf(id))) keys.insert(folded(*b));
+    if (keys.empty()) std::cerr << "ocrlangdata: no words in " << path << " (dasher-data)\n";
+    return keys;
 }
 
 // The shortest Swedish genitive left out: shorter forms in -s (nås, gås) are verbs and nouns of their own.
@@ -728,6 +741,18 @@ struct Builder {
                     words.keepOfferedForms();
                     return;
                 }
+            }
+            // The Russian forms that dasher-data's Russian text uses go first, the others follow in the
+            // dictionary's order: that order alone filled the lengths from 6 letters on with the forms of
+            // the alphabet's first stems, and common forms stayed unlisted (большого, программы,
+            // перемещением). Spread evenly, the others lost as many listed forms as they gained.
+            if (std::string(file) == "dict_ru.dat") {
+                const std::unordered_set<std::string> used =
+                    textWordKeys(kRussianListId, opt.dasher + "/training_russian_RU.txt");
+                formsOf(dic(dictionary), aff(dictionary), [&](const std::u32string& f) {
+                    const auto b = toCodePage(kRussianListId, f, 2, longestWordOf(kRussianListId));
+                    if (b && used.count(folded(*b))) words.addForm(f);
+                });
             }
             formsOf(dic(dictionary), aff(dictionary), [&](const std::u32string& f) { words.addForm(f); });
         }
@@ -1269,7 +1294,8 @@ int main(int argc, char** argv) {
         .option("--grammar", &opt.grammar)
         .option("--inflections", &opt.inflections)
         .option("--libthai", &opt.libthai)
-        .option("--freedict", &opt.freedict);
+        .option("--freedict", &opt.freedict)
+        .option("--dasher", &opt.dasher);
     if (auto status = line.parse(argc, argv, std::cout, std::cerr)) return *status;
     if (!line.arguments().empty()) return line.error(std::cerr, "unexpected argument " + line.arguments()[0]);
     if (opt.out.empty() || opt.grammar.empty())

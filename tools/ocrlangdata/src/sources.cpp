@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cwctype>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -334,6 +335,21 @@ std::vector<std::u32string> openccConvert(const std::vector<std::u32string>& lin
     }
     unlink(name);
     return result;
+}
+
+std::vector<std::u32string> textWords(const std::string& path) {
+    std::vector<std::u32string> words;
+    std::u32string word;
+    for (char32_t u : utf8ToUtf32(readWholeFile(path))) {
+        if (std::iswalpha(static_cast<wint_t>(u))) {
+            word += u;
+        } else if (!word.empty()) {
+            words.push_back(std::move(word));
+            word.clear();
+        }
+    }
+    if (!word.empty()) words.push_back(std::move(word));
+    return words;
 }
 
 std::vector<std::u32string> readPlainList(const std::string& path, std::vector<std::string>* extra) {

@@ -43,6 +43,9 @@ std::vector<std::u32string> mecabBaseForms(const std::string& dir);
 // Runs opencc with `config` over the lines.
 std::vector<std::u32string> openccConvert(const std::vector<std::u32string>& lines,
                                           const std::string& config);
+// The words of a plain UTF-8 text (dasher-data's training texts): each run of letters one word, in the
+// text's order; none when the file cannot be read.
+std::vector<std::u32string> textWords(const std::string& path);
 // One entry a line; a tab ends the entry (the rest is returned in `extra` when given); '#' starts a comment.
 std::vector<std::u32string> readPlainList(const std::string& path, std::vector<std::string>* extra = nullptr);
 

@@ -1,10 +1,11 @@
-// The generated Norwegian, Swedish, Danish, Portuguese, Spanish, Italian, French and Finnish lists: the
-// stems of a length that overflows keep the spread of the fixed hash, whatever the build machine's
+// The generated Norwegian, Swedish, Danish, Portuguese, Spanish, Italian, French, Finnish and Russian lists:
+// the stems of a length that overflows keep the spread of the fixed hash, whatever the build machine's
 // std::hash, the lists hold the forms their ending rules cannot undo that a listed look-alike replaced, and
 // none of the spellings their dictionaries forbid; the Danish, Norwegian and Dutch root lists hold their
 // lists' words.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -291,6 +292,22 @@ TEST(FinnishList, HoldsTheFormsOfOlla) {
     const std::set<std::string> words = generatedListWords("dict_fi.dat");
     ASSERT_GT(words.size(), 10000u) << "no generated dict_fi.dat";
     for (const char* f : {"on", "ovat", "olen", "olivat", "ollut", "olisi", "olla", "ori"})
+        EXPECT_TRUE(words.count(f)) << f;
+}
+
+TEST(RussianList, HoldsTheFormsItsTextUses) {
+    // Taken in the dictionary's order, the forms of the alphabet's first stems filled the lengths from 6
+    // letters on and these stayed unlisted; the forms dasher-data's Russian text uses go first.
+    if (!std::ifstream("/usr/share/dasher/training_russian_RU.txt"))
+        GTEST_SKIP() << "dasher-data is not installed";
+    const std::set<std::string> words = generatedListWords("dict_ru.dat");
+    ASSERT_GT(words.size(), 100000u) << "no generated dict_ru.dat";
+    // Code page 1251: большого, программы, выбранных, перемещением, реализовано, должен, изменить.
+    for (const char* f :
+         {"\xE1\xEE\xEB\xFC\xF8\xEE\xE3\xEE", "\xEF\xF0\xEE\xE3\xF0\xE0\xEC\xEC\xFB",
+          "\xE2\xFB\xE1\xF0\xE0\xED\xED\xFB\xF5", "\xEF\xE5\xF0\xE5\xEC\xE5\xF9\xE5\xED\xE8\xE5\xEC",
+          "\xF0\xE5\xE0\xEB\xE8\xE7\xEE\xE2\xE0\xED\xEE", "\xE4\xEE\xEB\xE6\xE5\xED",
+          "\xE8\xE7\xEC\xE5\xED\xE8\xF2\xFC"})
         EXPECT_TRUE(words.count(f)) << f;
 }
 
