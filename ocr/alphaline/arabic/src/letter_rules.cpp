@@ -73,6 +73,13 @@ constexpr int kLamAlefMaksuraCandidates = 3;
 // on the dev pages, where its true lams are at most 0.84 of theirs wide and mostly read nearer than 1230).
 constexpr int kLamYehLeastWidthPercent = 85;
 constexpr int kLamYehLeastDistance = 1300;
+// An isolated or final teh lies on the line: one read no nearer than this distance on a body whose letter
+// reaches below its baseline by at least this percentage of its height holds the final reh joined to it (a
+// Kufi face's تر: 0.50 to 0.57 of its height below and read at 1420 to 1550 on the dev pages, where its true
+// tehs reach at most 0.40 of theirs below but for four, and a square Kufi's medial teh joined to an ain at
+// 150 dpi is read at 1401).
+constexpr int kTehRehLeastDistance = 1410;
+constexpr int kTehRehLeastDepthPercent = 45;
 // A marked initial or medial feh or qaf without a loop takes a candidate of another shape only within this
 // percentage of its distance (a sans face's medial teh read qaf: 100 to 102 % on the dev pages).
 constexpr int kToothOverLoopMostPercent = 105;
@@ -1247,6 +1254,16 @@ bool SplitCombinedBodies(ComponentPool* pool, ComponentRecord* line, const Label
             (a.strokeFlags & 1) && twoSingleDotsAbove(r, m)) {
             setOnly(r, 0xFE98);
             Ar(r).joinForm = kMedial;
+            if (!insertLeft(pool, line, r, r->previous, 0xFEAE, r->box())) return false;
+            continue;
+        }
+        if (IsBody(r) && bothForms(r, kIsolated, kFinal) && is(r, {0xFE95, 0xFE96}) &&
+            r->distances[0] >= kTehRehLeastDistance &&
+            100 * (a.meanBaseline - a.letterBox[3]) >=
+                kTehRehLeastDepthPercent * (a.letterBox[1] + 1 - a.letterBox[3])) {
+            const bool alone = a.joinForm == kIsolated;
+            setOnly(r, alone ? 0xFE97 : 0xFE98);
+            Ar(r).joinForm = alone ? kInitial : kMedial;
             if (!insertLeft(pool, line, r, r->previous, 0xFEAE, r->box())) return false;
             continue;
         }

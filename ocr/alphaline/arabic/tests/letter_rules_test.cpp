@@ -1316,6 +1316,45 @@ TEST_F(LetterRulesTest, AFinalSheenOfOnePieceUnderTwoDotsIsTehAndReh) {
     EXPECT_EQ(sheens[4]->candidateCount, 1);
 }
 
+// An isolated or final teh lies on the line: one read no nearer than 1410 on a body whose letter reaches
+// below its baseline by at least 0.45 of its height holds the final reh joined to it (a Kufi face's تر),
+// which is put to its left while the teh takes its joined form. A teh reaching less far below, and one read
+// nearer, stay whole.
+TEST_F(LetterRulesTest, AFarTehReachingWellBelowTheLineHoldsAFinalReh) {
+    struct Case {
+        std::uint16_t read;
+        std::uint8_t form;
+        int depth;
+        std::uint16_t distance;
+        std::vector<std::uint16_t> expected;  // the line's letters, left first
+        std::uint8_t formAfter;
+    };
+    const Case cases[] = {
+        {0xFE96, kFinal, 10, 1450, {0xFEAE, 0xFE98}, kMedial},
+        {0xFE95, kIsolated, 10, 1450, {0xFEAE, 0xFE97}, kInitial},
+        {0xFE96, kFinal, 8, 1450, {0xFE96}, kFinal},
+        {0xFE95, kIsolated, 10, 1405, {0xFE95}, kIsolated},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        const Case& c = cases[i];
+        emptyLine(100, 40);
+        // A 30 x 20 letter from row 0 up to row 19; its baseline `depth` rows above its bottom.
+        ComponentRecord* r = read(10, 19, 39, 0, {c.read, 0xFEE6}, c.form);
+        r->distances[0] = c.distance;
+        Ar(r).recheck = 0;
+        Ar(r).meanBaseline = c.depth;
+        Ar(r).letterBox[0] = 10;
+        Ar(r).letterBox[1] = 19;
+        Ar(r).letterBox[2] = 39;
+        Ar(r).letterBox[3] = 0;
+        markOn(r, 20, 26, 27, 23, 0);
+        ASSERT_TRUE(SplitCombinedBodies(&pool_, line_, labels_, measures()));
+        EXPECT_EQ(forms(), c.expected);
+        EXPECT_EQ(Ar(r).joinForm, c.formAfter);
+    }
+}
+
 // A piece about a dot's size (4 x 4 pixels here) read waw though joined on its left, touching a medial body
 // on its left, is the tip of an ain's head that the cut parted: it goes, and the body, a kaf with an ain
 // candidate or a ghain, reads the ain or ghain of the piece's form. A piece beside a kaf without an ain

@@ -107,7 +107,9 @@ void ResolveStandingHamza(ComponentPool* pool, ComponentRecord* line, const Line
 // far from its prototypes on a body that descends under two marks below, few of whose columns cross two
 // strokes, with a reh or zain among its first six candidates, a medial yeh with the final reh (ير); and a
 // final body under marks on both sides whose tail dips and rises, a medial yeh with the final noon (ين), or
-// under two single dots above a medial teh with the final yeh (تي). False when a record cannot be had.
+// under two single dots above a medial teh with the final yeh (تي); and an isolated or final teh read far
+// from its prototypes (1410 and more) on a body whose letter reaches below its baseline by at least 0.45 of
+// its height, the teh joined with the final reh (تر). False when a record cannot be had.
 bool SplitCombinedBodies(ComponentPool* pool, ComponentRecord* line, const LabelMap& labels,
                          const LineMeasures& m);
 
