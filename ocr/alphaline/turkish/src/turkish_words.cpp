@@ -46,9 +46,9 @@ constexpr int kShortestSpeltOut = 3;
 // Symbols that end a word without joining it to a neighbour, and those that open one.
 constexpr char kWordEnds[] = ",.:;?!)\"'";
 constexpr char kWordOpens[] = "(\"'";
-// A colon or semicolon between two letters of a word may be a misread r, ı or n (the footed r of a
-// monospace face, the ı of an italic one): it takes the one of these letters that makes the word listed. A
-// word holds at most this many such glyphs for the pass to try.
+// A colon or semicolon between two letters of a word, or ending a word the list lacks, may be a misread r, ı
+// or n (the footed r of a monospace face, the ı of an italic one): it takes the one of these letters that
+// makes the word listed. A word holds at most this many such glyphs for the pass to try.
 constexpr char kLettersForInnerStops[] = "r\xFDn";
 constexpr int kMostInnerStops = 2;
 // The longest word the list holds (letters).
@@ -291,6 +291,14 @@ void ReadLettersForInnerStops(const SecondPassArgs& a) {
             } else {
                 break;
             }
+        }
+        // A stop that ends a word the list lacks, before a space or the line's end.
+        if (g && isInnerStop(p, g) && (!g->next || g->next->space) && !glyphs.empty() &&
+            static_cast<int>(stops.size()) < kMostInnerStops && isListed(context, word.c_str()) != 1) {
+            stops.push_back(g);
+            glyphs.push_back(g);
+            word += codeOf(p, g);
+            g = g->next;
         }
         if (stops.empty() || static_cast<int>(stops.size()) > kMostInnerStops ||
             word.size() > kLongestListed || !standsAlone(p, glyphs.front(), glyphs.back()))

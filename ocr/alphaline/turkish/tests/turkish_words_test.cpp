@@ -354,6 +354,15 @@ TEST_F(TurkishWords, AStopBetweenLettersTakesTheLetterThatMakesTheWordListed) {
         {"ka:a", {"kara", "kana"}, "ka:a"},                  // two spellings
         {"uyar\xFD: bu", {"uyar\xC4\xB1"}, "uyar\xFD: bu"},  // a word's own colon
         {"a:b:c:d", {"arbrcrd"}, "a:b:c:d"},                 // three of them
+        {"olmal\xFD"
+         "d\xFD: bu",
+         {"olmal\xC4\xB1"
+          "d\xC4\xB1r"},
+         "olmal\xFD"
+         "d\xFDr bu"},                                                  // one ending a word
+        {"bu bilese:", {"bilesen"}, "bu bilesen"},                      // at the line's end too
+        {"uyar\xFD:", {"uyar\xC4\xB1", "uyar\xC4\xB1r"}, "uyar\xFD:"},  // a listed word's own
+        {"bi: bu", {"bir", "bin"}, "bi: bu"},                           // two spellings
     };
     for (const Case& c : cases) {
         resetLine();

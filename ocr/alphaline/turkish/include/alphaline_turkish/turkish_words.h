@@ -31,7 +31,8 @@ void SpellOutTouchingDotlessI(const SecondPassArgs& args);
 // most three such pairs a word).
 void JoinArchHalves(const SecondPassArgs& args);
 // The script pass before that: a colon or semicolon between two letters of a word that stands alone takes
-// r, ı or n when exactly one such spelling of the word is listed (at most two such glyphs a word).
+// r, ı or n when exactly one such spelling of the word is listed (at most two such glyphs a word); so does
+// one that ends a word the list lacks, before a space or the line's end.
 void ReadLettersForInnerStops(const SecondPassArgs& args);
 // A glyph read as i no taller than halfway from the line's x-height to its capitals' height holds no dot: ı;
 // one read as ı at least 9/10 of the capitals' height is the l it looks like in the monospace faces; a
