@@ -282,29 +282,56 @@ BARCODE_WIDE_VECTORS void BlurRow(const float* __restrict padded, const float* _
 namespace {
 
 #if defined(BARCODE_STRETCH_AVX2)
-// StretchRow's pixels eight at a time with the wider vector units from column 0 while eight remain: the same
-// single-precision operations in the same order as one at a time. Answers the column it stopped at.
+// Eight 32-bit levels of 0..255 stored as eight bytes from `out`.
+__attribute__((target("avx2"))) inline void StoreEight(std::uint8_t* out, __m256i levels) {
+    const __m128i words =
+        _mm_packs_epi32(_mm256_castsi256_si128(levels), _mm256_extracti128_si256(levels, 1));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(words, words));
+}
+
+// Sixteen 32-bit levels of 0..255, the first eight in `low`, stored as sixteen bytes from `out`: the wide
+// pack works within halves, so its quarters are put back in order before the bytes are made.
+__attribute__((target("avx2"))) inline void StoreSixteen(std::uint8_t* out, __m256i low, __m256i high) {
+    const __m256i words = _mm256_permute4x64_epi64(_mm256_packs_epi32(low, high), 0xD8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                     _mm_packus_epi16(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1)));
+}
+
+// Eight row levels from column x as eight floats.
+__attribute__((target("avx2"))) inline __m256 EightLevels(const std::uint8_t* in, int x) {
+    return _mm256_cvtepi32_ps(
+        _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + x))));
+}
+
+// StretchRow's eight pixels from column x as eight 32-bit levels.
+__attribute__((target("avx2"))) inline __m256i StretchEight(const float* highTop, const float* highBottom,
+                                                            const float* lowTop, const float* lowBottom,
+                                                            __m256 wyv, const std::uint8_t* in, int x) {
+    const __m256 one = _mm256_set1_ps(1.0f), full = _mm256_set1_ps(255.0f), half = _mm256_set1_ps(0.5f),
+                 none = _mm256_setzero_ps();
+    const __m256 ht = _mm256_loadu_ps(highTop + x), lt = _mm256_loadu_ps(lowTop + x);
+    const __m256 h =
+        _mm256_add_ps(ht, _mm256_mul_ps(_mm256_sub_ps(_mm256_loadu_ps(highBottom + x), ht), wyv));
+    const __m256 l = _mm256_add_ps(lt, _mm256_mul_ps(_mm256_sub_ps(_mm256_loadu_ps(lowBottom + x), lt), wyv));
+    const __m256 v = _mm256_add_ps(_mm256_div_ps(_mm256_mul_ps(full, _mm256_sub_ps(EightLevels(in, x), l)),
+                                                 _mm256_max_ps(one, _mm256_sub_ps(h, l))),
+                                   half);
+    return _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(v, none), full));
+}
+
+// StretchRow's pixels sixteen, then eight, at a time with the wider vector units from column 0 while eight
+// remain: the same single-precision operations in the same order as one at a time. Answers the column it
+// stopped at.
 __attribute__((target("avx2"))) int StretchEights(const float* highTop, const float* highBottom,
                                                   const float* lowTop, const float* lowBottom, float wy,
                                                   const std::uint8_t* in, std::uint8_t* out, int width) {
-    const __m256 wyv = _mm256_set1_ps(wy), one = _mm256_set1_ps(1.0f), full = _mm256_set1_ps(255.0f),
-                 half = _mm256_set1_ps(0.5f), none = _mm256_setzero_ps();
+    const __m256 wyv = _mm256_set1_ps(wy);
     int x = 0;
-    for (; x + 8 <= width; x += 8) {
-        const __m256 ht = _mm256_loadu_ps(highTop + x), lt = _mm256_loadu_ps(lowTop + x);
-        const __m256 h =
-            _mm256_add_ps(ht, _mm256_mul_ps(_mm256_sub_ps(_mm256_loadu_ps(highBottom + x), ht), wyv));
-        const __m256 l =
-            _mm256_add_ps(lt, _mm256_mul_ps(_mm256_sub_ps(_mm256_loadu_ps(lowBottom + x), lt), wyv));
-        const __m256 levels = _mm256_cvtepi32_ps(
-            _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + x))));
-        const __m256 v = _mm256_add_ps(_mm256_div_ps(_mm256_mul_ps(full, _mm256_sub_ps(levels, l)),
-                                                     _mm256_max_ps(one, _mm256_sub_ps(h, l))),
-                                       half);
-        const __m256i t = _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(v, none), full));
-        const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(t), _mm256_extracti128_si256(t, 1));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(words, words));
-    }
+    for (; x + 16 <= width; x += 16)
+        StoreSixteen(out + x, StretchEight(highTop, highBottom, lowTop, lowBottom, wyv, in, x),
+                     StretchEight(highTop, highBottom, lowTop, lowBottom, wyv, in, x + 8));
+    for (; x + 8 <= width; x += 8)
+        StoreEight(out + x, StretchEight(highTop, highBottom, lowTop, lowBottom, wyv, in, x));
     return x;
 }
 #endif
@@ -350,23 +377,27 @@ void StretchRow(const float* __restrict highTop, const float* __restrict highBot
 namespace {
 
 #if defined(BARCODE_STRETCH_AVX2)
-// SharpenedRow's pixels eight at a time with the wider vector units from column 0 while eight remain: the
-// same single-precision operations in the same order as one at a time. Answers the column it stopped at.
+// SharpenedRow's eight pixels from column x as eight 32-bit levels.
+__attribute__((target("avx2"))) inline __m256i SharpenedEight(const std::uint8_t* in, const float* blur,
+                                                              __m256 a, int x) {
+    const __m256 half = _mm256_set1_ps(0.5f), none = _mm256_setzero_ps(), full = _mm256_set1_ps(255.0f);
+    const __m256 levels = EightLevels(in, x);
+    const __m256 v =
+        _mm256_add_ps(levels, _mm256_mul_ps(a, _mm256_sub_ps(levels, _mm256_loadu_ps(blur + x))));
+    return _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(_mm256_add_ps(v, half), none), full));
+}
+
+// SharpenedRow's pixels sixteen, then eight, at a time with the wider vector units from column 0 while eight
+// remain: the same single-precision operations in the same order as one at a time. Answers the column it
+// stopped at.
 __attribute__((target("avx2"))) int SharpenedEights(const std::uint8_t* in, const float* blur, float amount,
                                                     std::uint8_t* out, int width) {
-    const __m256 a = _mm256_set1_ps(amount), half = _mm256_set1_ps(0.5f), none = _mm256_setzero_ps(),
-                 full = _mm256_set1_ps(255.0f);
+    const __m256 a = _mm256_set1_ps(amount);
     int x = 0;
-    for (; x + 8 <= width; x += 8) {
-        const __m256 levels = _mm256_cvtepi32_ps(
-            _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + x))));
-        const __m256 v =
-            _mm256_add_ps(levels, _mm256_mul_ps(a, _mm256_sub_ps(levels, _mm256_loadu_ps(blur + x))));
-        const __m256i t =
-            _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(_mm256_add_ps(v, half), none), full));
-        const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(t), _mm256_extracti128_si256(t, 1));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(words, words));
-    }
+    for (; x + 16 <= width; x += 16)
+        StoreSixteen(out + x, SharpenedEight(in, blur, a, x), SharpenedEight(in, blur, a, x + 8));
+    for (; x + 8 <= width; x += 8)
+        StoreEight(out + x, SharpenedEight(in, blur, a, x));
     return x;
 }
 #endif
@@ -397,9 +428,7 @@ __attribute__((target("avx2"))) inline __m256i EvenEight(const float* top, const
     const __m256 full = _mm256_set1_ps(255.0f), half = _mm256_set1_ps(0.5f);
     const __m256 t = _mm256_loadu_ps(top + x);
     const __m256 p = _mm256_add_ps(t, _mm256_mul_ps(_mm256_sub_ps(_mm256_loadu_ps(bottom + x), t), wyv));
-    const __m256 levels =
-        _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + x))));
-    const __m256 v = _mm256_add_ps(_mm256_div_ps(_mm256_mul_ps(full, levels), p), half);
+    const __m256 v = _mm256_add_ps(_mm256_div_ps(_mm256_mul_ps(full, EightLevels(in, x)), p), half);
     return _mm256_cvttps_epi32(_mm256_min_ps(v, full));
 }
 
@@ -410,20 +439,10 @@ __attribute__((target("avx2"))) int EvenEights(const float* top, const float* bo
                                                const std::uint8_t* in, std::uint8_t* out, int width) {
     const __m256 wyv = _mm256_set1_ps(wy);
     int x = 0;
-    // Sixteen at a step, packed together: the wide pack works within halves, so its quarters are put back
-    // in order before the bytes are made.
-    for (; x + 16 <= width; x += 16) {
-        const __m256i words = _mm256_permute4x64_epi64(
-            _mm256_packs_epi32(EvenEight(top, bottom, wyv, in, x), EvenEight(top, bottom, wyv, in, x + 8)),
-            0xD8);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
-                         _mm_packus_epi16(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1)));
-    }
-    for (; x + 8 <= width; x += 8) {
-        const __m256i i = EvenEight(top, bottom, wyv, in, x);
-        const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(i), _mm256_extracti128_si256(i, 1));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(words, words));
-    }
+    for (; x + 16 <= width; x += 16)
+        StoreSixteen(out + x, EvenEight(top, bottom, wyv, in, x), EvenEight(top, bottom, wyv, in, x + 8));
+    for (; x + 8 <= width; x += 8)
+        StoreEight(out + x, EvenEight(top, bottom, wyv, in, x));
     return x;
 }
 #endif
