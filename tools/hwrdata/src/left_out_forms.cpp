@@ -25,6 +25,7 @@ constexpr LeftOut kLeftOut[] = {
     {U'h', "hershey", "cursive before a join"},
     {U'j', "hershey", "cursive after a join"},
     {U'w', "hershey", "cursive one stroke"},
+    {U'B', "hershey", "cursive"},
 };
 
 }  // namespace

@@ -31,6 +31,8 @@ TEST(LeftOutForms, NameAFormByCharacterSourceAndName) {
         {U'h', "hershey", "cursive", 0x7AD4, false},  // a coded form stays
         {U'w', "hershey", "cursive one stroke", 0, true},
         {U'w', "hershey", "cursive", 0, false},
+        {U'B', "hershey", "cursive", 0, true},
+        {U'B', "hershey", "cursive one stroke", 0, false},
     };
     for (const auto& c : kCases) {
         SourceChar s;
@@ -51,13 +53,16 @@ TEST(LeftOutForms, AreGoneFromTheInstalledSourcesAndTheRestStay) {
                                 {U'h', "hershey", "cursive"},
                                 {U'h', "hershey", "cursive before a join"},
                                 {U'j', "hershey", "cursive after a join"},
-                                {U'w', "hershey", "cursive one stroke"}};
+                                {U'w', "hershey", "cursive one stroke"},
+                                {U'B', "hershey", "cursive"}};
     const std::set<Key> kept{{U'b', "hershey", "cursive"},
                              {U'h', "hershey", "cursive one stroke"},
                              {U'h', "hershey", "cursive after a join"},
                              {U'j', "hershey", "cursive"},
                              {U'w', "hershey", "cursive"},
-                             {U'w', "hershey", ""}};
+                             {U'w', "hershey", ""},
+                             {U'B', "hershey", "cursive one stroke"},
+                             {U'B', "hershey", ""}};
     SourceOptions o = defaultSourceOptions();
     o.hanzi = false;
     std::string error;
