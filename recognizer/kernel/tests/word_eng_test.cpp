@@ -162,6 +162,21 @@ TEST_F(EnglishWordTest, AJoinedWordUnderATallMiddleZoneIsStillTriedForItsLetters
     }
 }
 
+// In a sentence as well: three joined letters written narrow, four tenths of the fixture's width, under a
+// tall middle zone and a sentence measure of 300 units (the word is wider than two such letters) are cut
+// at their joins; the word's bound is five tenths of its ink band (six left them one segment).
+TEST_F(EnglishWordTest, NarrowJoinedLettersOfASentenceAreCutAtTheirJoins) {
+    Stroke narrow = joined_u(3);
+    for (point_type& p : narrow)
+        p.x = static_cast<int16_t>(100 + (p.x - 100) * 4 / 10);
+    OneWordSentence sentence(narrow);
+    sentence.half[1] = sentence.half[3] = static_cast<int16_t>(sentence.half[1] - 300);
+    e::Avg_Stroke_Width = e::Avg_Stroke_Height = 300;
+    e::WordSegParam& w = word({narrow});
+    ASSERT_EQ(e::SegmentCursiveStroke(w, 0, 0), 1);
+    EXPECT_GE(w.segmentCount, 3);
+}
+
 // A word read alone: its joined letters written narrow, four tenths of the fixture's width, are still
 // cut at their joins; a lone narrow letter keeps no cut.
 TEST_F(EnglishWordTest, NarrowJoinedLettersReadAloneAreCutAtTheirJoins) {

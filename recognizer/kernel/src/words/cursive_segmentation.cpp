@@ -21,8 +21,9 @@ namespace {
 // written letters of the builder's writers, which read 0.62 at no letter size and 0.68 here, and on
 // joined Hershey script, which lost words from seven tenths on).
 constexpr int kLetterOfInkBand = 6;
-// The cutter's letter of a word read alone, in tenths of the same band: the real writer's joined letters
-// stayed uncut at six tenths ("dixieland", "potpourri"), and five kept the joined Hershey script.
+// The cutter's letter of a word read alone, and the bound of a sentence word's, in tenths of the same
+// band: the real writer's joined letters stayed uncut at six tenths ("dixieland", "potpourri" alone,
+// "fascist" in a sentence), and five kept the joined Hershey script.
 constexpr int kCutLetterOfInkBand = 5;
 
 // Appends (k, 0) .. (k, n), stopping after the entry that fills the list.
@@ -101,7 +102,7 @@ StrokeMeasures word_measures(WordSegParam& param) {
         if (bAllowDiff != 0)
             if (const int mid = CurrentWordMidZone(); mid > 0) m.letter = std::min(m.letter, mid);
         if (const int band = WordInkBand(param); band > 0 && ink_width(param) > kBandWordLetters * m.letter)
-            m.letter = std::min(m.letter, band * kLetterOfInkBand / 10);
+            m.letter = std::min(m.letter, band * kCutLetterOfInkBand / 10);
         return m;
     }
     int64_t width = 0, height = 0;
