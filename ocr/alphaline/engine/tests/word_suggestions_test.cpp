@@ -151,6 +151,33 @@ TEST_F(PassTest, AWellReadGlyphChangesOnlyIntoItsCandidates) {
     EXPECT_EQ(codes(), "beat");
 }
 
+// The single-storey a of italic print reads w, o or 4; the English build's tables spell it a again, and its
+// check lets a well-read glyph become a only when a is a near candidate.
+TEST_F(PassTest, AnItalicAReadWOOr4IsSpeltAWhereItIsANearCandidate) {
+    english({"bagi"});
+    for (const char read : {'w', 'o', '4'})
+        for (const bool near : {true, false}) {
+            resetLine();
+            add('b', {});
+            if (near)
+                add(read, {{read, 500}, {'a', 600}});
+            else
+                add(read, {{read, 500}});
+            add('g', {});
+            add('i', {});
+            MapClassesToCodes(*context_.profile, group_);
+            GlyphCheck check;
+            check.poorlyReadDistance = 1900;
+            check.ligatureFirst = 0;
+            check.candidateMargin = 200;
+            ApplyWordSuggestions(&context_, group_, &pool_, 1, check);
+            std::string s;
+            for (const ComponentRecord* g = group_->firstChild; g; g = g->next)
+                s += static_cast<char>(g->candidates[0]);
+            EXPECT_EQ(s, near ? "bagi" : std::string("b") + read + "gi") << read << " " << near;
+        }
+}
+
 // A run of letters cut by glyphs the word passes read as breaks joins into a listed word by the letters the
 // English build's tables give those glyphs: an l read as @, an r as :, li as & (the glyph cut in two), gg as
 // @. An unlisted join, or a break with no letter on one side, stays.

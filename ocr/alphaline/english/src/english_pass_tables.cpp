@@ -7,10 +7,10 @@ namespace alphaline::english {
 namespace {
 
 constexpr MisreadEntry kOneForOne[] = {
-    {"b", "h"}, {"e", "c"}, {"f", "l"}, {"f", "t"}, {"f", "E"},        {"g", "y"}, {"i", "l"}, {"l", "i"},
-    {"l", "j"}, {"l", "I"}, {"l", "J"}, {"o", "0"}, {"o", "n"},        {"o", "u"}, {"o", "v"}, {"t", "r"},
-    {"u", "v"}, {"y", "v"}, {"s", "5"}, {"I", "l"}, {"i", "j"},        {"i", "J"}, {"l", "("}, {"l", ")"},
-    {"l", "&"}, {"k", "&"}, {"l", "@"}, {"r", ":"}, {nullptr, nullptr}};
+    {"b", "h"}, {"e", "c"}, {"f", "l"}, {"f", "t"}, {"f", "E"}, {"g", "y"}, {"i", "l"}, {"l", "i"},
+    {"l", "j"}, {"l", "I"}, {"l", "J"}, {"o", "0"}, {"o", "n"}, {"o", "u"}, {"o", "v"}, {"t", "r"},
+    {"u", "v"}, {"y", "v"}, {"s", "5"}, {"I", "l"}, {"i", "j"}, {"i", "J"}, {"l", "("}, {"l", ")"},
+    {"l", "&"}, {"k", "&"}, {"l", "@"}, {"r", ":"}, {"a", "w"}, {"a", "o"}, {"a", "4"}, {nullptr, nullptr}};
 constexpr MisreadEntry kTwoForOne[] = {{"d", "ci"}, {"d", "cl"}, {"m", "rn"},       {"v", "\\/"},
                                        {"w", "vv"}, {"n", "ii"}, {"n", "lt"},       {"m", "ln"},
                                        {"m", "nz"}, {"m", "in"}, {nullptr, nullptr}};
