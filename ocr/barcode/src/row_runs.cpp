@@ -74,14 +74,30 @@ std::uint64_t WordChangesFirstLowest(const std::uint8_t* pixels, std::int32_t j)
     return word ^ ((word << 1) | before);
 }
 
-// The 1-bit count a byte at a time: per byte the pixels that differ from the pixel before them.
-std::int32_t OneBitTransitions(const barcode::RowImage& image, const std::uint8_t* pixels) {
-    const std::int32_t width = image.width;
+// The first dark pixel of a 1-bit row, or its width where it has none: whole light words of 64 pixels passed
+// over, then light bytes, then the light pixels of the byte the first dark one is in.
+std::int32_t FirstDarkOneBit(const std::uint8_t* pixels, std::int32_t width) {
     std::int32_t x = 0;
+    for (; x + 64 <= width; x += 64) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, pixels + (x >> 3), sizeof word);
+        if (word != ~std::uint64_t{0}) break;
+    }
     while (x + 8 <= width && pixels[x >> 3] == 0xFF)
         x += 8;
-    while (x < width && !image.dark(pixels, x))
-        ++x;
+    if (x >= width) return width;
+    // A byte with no dark pixel here is the row's last, partly past its end.
+    const auto dark = static_cast<std::uint8_t>(~pixels[x >> 3]);
+    if (dark == 0) return width;
+    return std::min(width, x + std::countl_zero(dark));
+}
+
+// The 1-bit count a byte at a time from the first dark pixel x: per byte the pixels that differ from the
+// pixel before them, eight whole bytes at a time counted by `bitsSet`.
+template <typename WordBitsSet>
+__attribute__((always_inline)) inline std::int32_t OneBitTransitionsFrom(const std::uint8_t* pixels,
+                                                                         std::int32_t width, std::int32_t x,
+                                                                         WordBitsSet bitsSet) {
     if (x + 1 >= width) return 0;
     // Pixel p is bit 7 - (p & 7) of byte p >> 3; changes are counted at pixels first..width-1.
     const std::int32_t first = x + 1, last = width - 1;
@@ -95,7 +111,7 @@ std::int32_t OneBitTransitions(const barcode::RowImage& image, const std::uint8_
     // Eight whole bytes at a time between the first byte and the last: the row's pixels as one 64-bit
     // number, first pixel highest, each compared with the one before it.
     for (; j + 8 <= last >> 3; j += 8) {
-        count += RowWordBitsSet(WordChanges(pixels, j));
+        count += bitsSet(WordChanges(pixels, j));
         if (count >= kBarcodeMaxRuns) return kBarcodeMaxRuns;
     }
     for (; j <= last >> 3; ++j) {
@@ -103,6 +119,26 @@ std::int32_t OneBitTransitions(const barcode::RowImage& image, const std::uint8_
         if (count >= kBarcodeMaxRuns) return kBarcodeMaxRuns;
     }
     return std::min<std::int32_t>(count, kBarcodeMaxRuns);
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define BARCODE_COUNT_INSTRUCTION 1
+// The same with the processor's instruction that counts a word's set bits, where it has one.
+__attribute__((target("popcnt"))) std::int32_t OneBitTransitionsCounted(const std::uint8_t* pixels,
+                                                                        std::int32_t width, std::int32_t x) {
+    return OneBitTransitionsFrom(
+        pixels, width, x,
+        [](std::uint64_t v) __attribute__((always_inline)) { return __builtin_popcountll(v); });
+}
+#endif
+
+std::int32_t OneBitTransitions(const barcode::RowImage& image, const std::uint8_t* pixels) {
+    const std::int32_t width = image.width, x = FirstDarkOneBit(pixels, width);
+#if defined(BARCODE_COUNT_INSTRUCTION)
+    static const bool counts = __builtin_cpu_supports("popcnt");
+    if (counts) return OneBitTransitionsCounted(pixels, width, x);
+#endif
+    return OneBitTransitionsFrom(pixels, width, x, RowWordBitsSet);
 }
 
 // The 1-bit runs a byte, or eight bytes, at a time: the changes found at once and taken in pixel order. The
@@ -194,14 +230,15 @@ void BarcodeRowRuns(const barcode::RowImage& image, std::uint32_t* runs, std::in
     runs[0] = 0;
     if (image.bitsPerPixel != 1 && image.bitsPerPixel != 8) return;
     const std::uint8_t* pixels = image.row(row);
+    if (image.bitsPerPixel == 1) {
+        const std::int32_t x = FirstDarkOneBit(pixels, image.width);
+        if (x < image.width) OneBitRuns(image, pixels, x, runs, count);
+        return;
+    }
     std::int32_t x = 0;
-    if (image.bitsPerPixel == 1)
-        while (x + 8 <= image.width && pixels[x >> 3] == 0xFF)
-            x += 8;
     while (x < image.width && image.blank(pixels, x))
         ++x;
     if (x == image.width) return;
-    if (image.bitsPerPixel == 1) return OneBitRuns(image, pixels, x, runs, count);
     std::int32_t stored = 0;
     bool dark = image.dark(pixels, x);
     if (!dark) runs[stored++] = 0;  // a leading gray pixel opens the list with an empty bar

@@ -105,6 +105,49 @@ TEST(RowRuns, OneBitRowsGiveTheRunsOfTheSameRowInEightBits) {
     }
 }
 
+TEST(RowRuns, LightLeadsOfEveryLengthEndAtTheFirstDarkPixel) {
+    // 1-bit rows pass over whole light words of 64 pixels, then light bytes, then light pixels: leads of 0 to
+    // 200 pixels put the first dark one at every place of several words, and the row's end after it, in the
+    // same byte or further on.
+    for (int lead = 0; lead <= 200; ++lead) {
+        for (int tail : {0, 1, 9, 70}) {
+            const std::string pixels = std::string(static_cast<size_t>(lead), '.') + "#.##" +
+                                       std::string(static_cast<size_t>(tail), '.');
+            SCOPED_TRACE("lead " + std::to_string(lead) + " tail " + std::to_string(tail));
+            for (int bits : {1, 8}) {
+                auto image = RowImageOf(pixels.c_str(), bits);
+                EXPECT_EQ(ocr::BarcodeRowTransitions(image->view(), 0), tail > 0 ? 3 : 2) << bits << " bits";
+                std::uint32_t runs[420] = {};
+                std::int32_t count = 0;
+                ocr::BarcodeRowRuns(image->view(), runs, &count, 0);
+                EXPECT_EQ(std::vector<std::uint32_t>(runs, runs + count),
+                          (std::vector<std::uint32_t>{1, 1, 2}))
+                    << bits << " bits";
+            }
+        }
+    }
+}
+
+TEST(RowRuns, OneBitRowsWithoutInkIgnoreTheDarkBitsPastTheirEnd) {
+    // Light rows of every width to 200 whose row bytes are dark past the last pixel, and rows whose only dark
+    // pixel is the last: no transitions, and one empty run or the last pixel's bar.
+    for (std::int32_t width = 1; width <= 200; ++width) {
+        SCOPED_TRACE("width " + std::to_string(width));
+        TestImage image(width, 1, 1, 0x00);
+        for (std::int32_t x = 0; x < width; ++x)
+            image.set(x, 0, false);
+        std::uint32_t runs[420] = {};
+        std::int32_t count = 0;
+        EXPECT_EQ(ocr::BarcodeRowTransitions(image.view(), 0), 0);
+        ocr::BarcodeRowRuns(image.view(), runs, &count, 0);
+        EXPECT_EQ(std::vector<std::uint32_t>(runs, runs + count), std::vector<std::uint32_t>{0});
+        image.set(width - 1, 0, true);
+        EXPECT_EQ(ocr::BarcodeRowTransitions(image.view(), 0), 0);
+        ocr::BarcodeRowRuns(image.view(), runs, &count, 0);
+        EXPECT_EQ(std::vector<std::uint32_t>(runs, runs + count), std::vector<std::uint32_t>{1});
+    }
+}
+
 TEST(RowRuns, OtherDepthsGiveNoTransitionsAndOneEmptyRun) {
     TestImage image(16, 1, 4, 0);
     EXPECT_EQ(ocr::BarcodeRowTransitions(image.view(), 0), 0);
