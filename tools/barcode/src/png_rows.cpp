@@ -3,6 +3,10 @@
 
 #include <zlib.h>
 
+#if defined(BARCODE_WITH_LIBDEFLATE)
+#include <libdeflate.h>
+#endif
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -25,6 +29,9 @@ constexpr std::uint32_t kAdlerModulus = 65521;       // the largest prime below 
 // Bytes whose Adler sums, begun below the modulus, stay within 32 bits before they are reduced.
 constexpr std::size_t kAdlerMostBytes = 5552;
 constexpr std::size_t kZlibCheckBytes = 4;  // the Adler sum after a zlib stream's last block
+constexpr int kZlibLargestWindowCode =
+    7;  // a zlib header's window code for 2^15 bytes, the most a match reaches
+constexpr int kZlibWindowCodeBase = 8;  // a window of code c holds 2^(c + 8) bytes
 
 // One chunk at `at`: its type and data lie within the bytes.
 struct Chunk {
@@ -45,8 +52,14 @@ bool ChunkAt(const std::string& bytes, std::size_t at, Chunk* c) {
     return true;
 }
 
+// The chunk's CRC over its type and data; libdeflate's, where it is there, takes the processor's
+// carry-less multiply where it has one.
 bool CrcHolds(const Chunk& c) {
+#if defined(BARCODE_WITH_LIBDEFLATE)
+    const std::uint32_t crc = libdeflate_crc32(0, c.type, 4 + static_cast<std::size_t>(c.length));
+#else
     const uLong crc = crc32(crc32(0, Z_NULL, 0), c.type, static_cast<uInt>(4 + c.length));
+#endif
     return crc == platform::png::be32(c.data + c.length);
 }
 
@@ -63,11 +76,63 @@ bool Ancillary(const Chunk& c) {
     return c.type[0] >= 'a';
 }
 
+#if defined(BARCODE_WITH_LIBDEFLATE)
+// The zlib stream of the run of image data chunks from `at` inflated as Inflated does it, in one call of
+// libdeflate's whole-buffer inflate, which also checks the stream's header and closing sum; the data of
+// several chunks is put together first. Answers false with `done` false, for zlib to inflate, where the
+// stream's header names a window smaller than both a match's farthest reach and the rows: zlib refuses a
+// match that reaches back past the window across chunks, libdeflate would not.
+bool InflatedWhole(const std::string& bytes, std::size_t at, unsigned char* out, std::size_t size,
+                   std::size_t* after, bool* done) {
+    *done = true;
+    std::vector<Chunk> chunks;
+    std::size_t total = 0;
+    Chunk c{};
+    for (; ChunkAt(bytes, at, &c) && TypeIs(c, "IDAT"); at = c.next) {
+        if (!CrcHolds(c)) return false;
+        chunks.push_back(c);
+        total += c.length;
+    }
+    *after = at;
+    std::vector<unsigned char> joined;
+    const unsigned char* stream = nullptr;
+    for (const Chunk& k : chunks)
+        if (k.length > 0 && !stream) stream = k.data;
+    if (chunks.size() > 1 && total > 0) {
+        joined.reserve(total);
+        for (const Chunk& k : chunks)
+            joined.insert(joined.end(), k.data, k.data + k.length);
+        stream = joined.data();
+    }
+    if (total < 2) return false;
+    const int window = stream[0] >> 4;
+    if (window < kZlibLargestWindowCode && size > (std::size_t{1} << (window + kZlibWindowCodeBase))) {
+        *done = false;
+        return false;
+    }
+    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+    if (!d) {
+        *done = false;
+        return false;
+    }
+    std::size_t in = 0, made = 0;
+    const libdeflate_result r = libdeflate_zlib_decompress_ex(d, stream, total, out, size, &in, &made);
+    libdeflate_free_decompressor(d);
+    // The stream ends with the last chunk's data and fills the rows exactly.
+    return r == LIBDEFLATE_SUCCESS && in == total && made == size;
+}
+#endif
+
 // The zlib stream of the run of image data chunks from `at` inflated into `out` (exactly `size` bytes);
 // `after` receives the offset of the first chunk past the run. zlib checks the stream's header and reads its
 // closing Adler sum, which is held against the rows' own here, sixteen bytes at a step.
 bool Inflated(const std::string& bytes, std::size_t at, unsigned char* out, std::size_t size,
               std::size_t* after) {
+#if defined(BARCODE_WITH_LIBDEFLATE)
+    bool done = false;
+    const bool whole = InflatedWhole(bytes, at, out, size, after, &done);
+    if (done) return whole;
+#endif
     z_stream z{};
     // The window the stream's header names, as libpng takes it.
     if (inflateInit2(&z, 0) != Z_OK) return false;

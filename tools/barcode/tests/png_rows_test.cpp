@@ -205,6 +205,49 @@ TEST(PngRows, LeavesOtherFilesToLibpng) {
     }
 }
 
+// The rows as a zlib stream made with a window of 2^`windowBits` bytes.
+std::string DeflatedWithWindow(const std::string& raw, int windowBits) {
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string out(deflateBound(&z, static_cast<uLong>(raw.size())), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(raw.data()));
+    z.avail_in = static_cast<uInt>(raw.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+TEST(PngRows, StreamsOfSmallWindowsAreInflatedAsZlibDoes) {
+    // Rows of 1,000 bytes, each the same, so that a stream with the whole window takes every row after the
+    // first as one match reaching 1,001 bytes back; in chunks of 64 bytes, inflated a chunk at a time.
+    std::mt19937 random(29);
+    const Layout layout{1000, 8, PNG_COLOR_TYPE_GRAY, 8, 1};
+    std::string row(1, '\0');
+    for (std::size_t i = 0; i < layout.RowBytes(); ++i)
+        row.push_back(static_cast<char>(random() & 0xFF));
+    std::string raw;
+    for (std::uint32_t y = 0; y < layout.height; ++y)
+        raw += row;
+    // Made with a 512-byte window, whose header says so: read as libpng reads it.
+    const std::string narrow = Png(layout, DeflatedWithWindow(raw, 9), 64, "");
+    ASSERT_EQ(static_cast<unsigned char>(narrow[8 + 25 + 8]) >> 4, 1);
+    std::vector<std::uint8_t> rows(layout.RowBytes() * layout.height);
+    ASSERT_TRUE(UnfilteredPngRows(narrow, layout.height, layout.RowBytes(), 1, rows.data()));
+    EXPECT_EQ(rows, LibpngRows(narrow, layout));
+    // Made with the whole window, its header saying 512 bytes: zlib refuses the matches reaching past them.
+    std::string wide = DeflatedWithWindow(raw, 15);
+    const auto cmf = static_cast<unsigned char>((1 << 4) | 8);
+    auto flg = static_cast<unsigned char>(static_cast<unsigned char>(wide[1]) & 0xE0);
+    flg = static_cast<unsigned char>(flg + (31 - (cmf * 256 + flg) % 31) % 31);
+    wide[0] = static_cast<char>(cmf);
+    wide[1] = static_cast<char>(flg);
+    EXPECT_FALSE(
+        UnfilteredPngRows(Png(layout, wide, 64, ""), layout.height, layout.RowBytes(), 1, rows.data()));
+}
+
 TEST(PngRows, AdlerSumIsZlibs) {
     // Lengths about the sixteen bytes of a step and the bytes summed before a reduction, of random bytes and
     // of bytes all 255, whose sums grow fastest.
