@@ -163,16 +163,22 @@ bool BarcodeDecodeNotingAddOns(OcrImage image, void* resultBuffer, BarcodeMode m
     std::uint32_t lastRuns[kBarcodeMaxRuns] = {};
     std::int32_t lastCount = -1;
     bool lastRefused[kBarcodeRunDecoderCount] = {};
+    // The runs of the row tried, zero past its count as every row's own zeroed list was: only the entries
+    // that the row before left past this row's count are cleared.
+    std::uint32_t rowRuns[kBarcodeMaxRuns] = {};
+    std::int32_t runsWritten = 0;
     auto tryRow = [&](int pass, std::int32_t row) {
         if (transitions[row] < threshold) return false;
-        std::uint32_t runs[kBarcodeMaxRuns] = {};
         std::int32_t count = 0;
-        BarcodeRowRuns(view, runs, &count, row);
+        BarcodeRowRuns(view, rowRuns, &count, row);
+        if (count < runsWritten)
+            std::memset(rowRuns + count, 0, sizeof(std::uint32_t) * static_cast<size_t>(runsWritten - count));
+        runsWritten = count;
         const bool sameRuns =
             !trace && count == lastCount &&
-            std::memcmp(runs, lastRuns, sizeof(std::uint32_t) * static_cast<size_t>(count)) == 0;
+            std::memcmp(rowRuns, lastRuns, sizeof(std::uint32_t) * static_cast<size_t>(count)) == 0;
         if (!sameRuns) {
-            std::memcpy(lastRuns, runs, sizeof(std::uint32_t) * static_cast<size_t>(count));
+            std::memcpy(lastRuns, rowRuns, sizeof(std::uint32_t) * static_cast<size_t>(count));
             lastCount = count;
         }
         bool hit = false;
@@ -180,7 +186,7 @@ bool BarcodeDecodeNotingAddOns(OcrImage image, void* resultBuffer, BarcodeMode m
         for (int d = 0; d < kBarcodeRunDecoderCount; ++d) {
             if (sameRuns && lastRefused[d]) continue;
             barcode::CandidateSlot found{};
-            if (readRow(d, row, runs, count, &found, &notes, &lastRefused[d])) {
+            if (readRow(d, row, rowRuns, count, &found, &notes, &lastRefused[d])) {
                 table.pass[pass][d] = found;
                 where[pass][d] = {row, barcode::LastSymbolRuns()};
                 hit = true;
