@@ -151,20 +151,30 @@ TEST_F(PassTest, AWellReadGlyphChangesOnlyIntoItsCandidates) {
     EXPECT_EQ(codes(), "beat");
 }
 
-// The single-storey a of italic print reads w, o or 4; the English build's tables spell it a again, and its
-// check lets a well-read glyph become a only when a is a near candidate.
-TEST_F(PassTest, AnItalicAReadWOOr4IsSpeltAWhereItIsANearCandidate) {
-    english({"bagi"});
-    for (const char read : {'w', 'o', '4'})
+// The single-storey a of italic print reads w, o or 4, its h reads b; the English build's tables spell them
+// a and h again, and its check lets a well-read glyph change only into a near candidate.
+TEST_F(PassTest, AnItalicAReadWOOr4AndAnHReadBAreSpeltWhereTheyAreNearCandidates) {
+    english({"bagi", "tahu"});
+    const struct {
+        const char* read;
+        std::size_t at;  // the misread glyph
+        char letter;
+        const char* listed;
+    } cases[] = {{"bwgi", 1, 'a', "bagi"},
+                 {"bogi", 1, 'a', "bagi"},
+                 {"b4gi", 1, 'a', "bagi"},
+                 {"tabu", 2, 'h', "tahu"}};
+    for (const auto& c : cases)
         for (const bool near : {true, false}) {
             resetLine();
-            add('b', {});
-            if (near)
-                add(read, {{read, 500}, {'a', 600}});
-            else
-                add(read, {{read, 500}});
-            add('g', {});
-            add('i', {});
+            const std::string read = c.read;
+            for (std::size_t i = 0; i < read.size(); ++i)
+                if (i == c.at && near)
+                    add(read[i], {{read[i], 500}, {c.letter, 600}});
+                else if (i == c.at)
+                    add(read[i], {{read[i], 500}});
+                else
+                    add(read[i], {});
             MapClassesToCodes(*context_.profile, group_);
             GlyphCheck check;
             check.poorlyReadDistance = 1900;
@@ -174,7 +184,7 @@ TEST_F(PassTest, AnItalicAReadWOOr4IsSpeltAWhereItIsANearCandidate) {
             std::string s;
             for (const ComponentRecord* g = group_->firstChild; g; g = g->next)
                 s += static_cast<char>(g->candidates[0]);
-            EXPECT_EQ(s, near ? "bagi" : std::string("b") + read + "gi") << read << " " << near;
+            EXPECT_EQ(s, near ? std::string(c.listed) : read) << c.read << " " << near;
         }
 }
 
