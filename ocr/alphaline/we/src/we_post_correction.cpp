@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "alphaline/line_geometry.h"
 #include "alphaline/word_suggestions.h"
 #include "alphaline_we/we_post_correction.h"
 #include "alphaline_we/we_words.h"
@@ -44,6 +45,23 @@ bool heldAmongCandidates(const ComponentRecord* g, std::uint16_t code) {
     return false;
 }
 
+// The plain small letter of a small letter with an accent or tilde above it (à-ã, è-ê, ò-õ, ù-û, ñ), else
+// 0. The diaeresis and the ring stay out: their dots and ring are parts of their own that a page loses.
+std::uint8_t plainOfAccented(std::uint8_t c) {
+    if (c >= 0xE0 && c <= 0xE3) return 'a';
+    if (c >= 0xE8 && c <= 0xEA) return 'e';
+    if (c >= 0xF2 && c <= 0xF5) return 'o';
+    if (c >= 0xF9 && c <= 0xFB) return 'u';
+    return c == 0xF1 ? 'n' : 0;
+}
+
+// Whether a well-read glyph's ink above the x-height allows rewriting `read` as `written`: a plain letter
+// without ink above is not given an accent (clusters read clústers, Cagayan read Cagayán: 15 times on the
+// Spanish dev pages).
+bool accentAllowed(const ComponentRecord* g, std::uint8_t read, std::uint8_t written) {
+    return plainOfAccented(written) != read || (g->zoneFlags & kTopZone) != 0;
+}
+
 // Whether the glyphs a suggestion rewrites could be what it spells. A glyph read better than
 // kPoorlyReadDistance is changed into another letter only when that letter is among its own candidates, and
 // is cut into two letters only when they spell a ligature the tables teach as one letter (fi read h, fl read
@@ -61,6 +79,8 @@ bool glyphsAllowEdits(const CodeWord& w, const WordSuggestion& s) {
         if (reads != 1 || g->candidateCount == 0 || g->distances[0] >= kPoorlyReadDistance) continue;
         const auto first = static_cast<std::uint8_t>(s.text[at]);
         if (writes == 1 && !heldAmongCandidates(g, first)) return false;
+        if (writes == 1 && !accentAllowed(g, static_cast<std::uint8_t>(g->candidates[0] & 0xFF), first))
+            return false;
         if (writes >= 2 && first != kLigatureFirstLetter) return false;
     }
     return true;

@@ -3,6 +3,7 @@
 // run-together words.
 #include <cstring>
 
+#include "alphaline/line_geometry.h"
 #include "alphaline_we/we_post_correction.h"
 #include "we_line_fixture.h"
 
@@ -108,6 +109,31 @@ TEST_F(WordPasses, SuggestionsRewriteOnlyWhatTheGlyphsAllow) {
         if (c.distance) readPoorly(c.glyph, c.distance);
         CorrectWordsBySuggestions(group_, &pool_, 3);
         EXPECT_EQ(text(), c.expected) << c.read << " " << c.glyph << " " << c.distance;
+    }
+}
+
+// A well-read plain letter takes an accent only when it has ink above the x-height, where the accent
+// would stand (clusters read clústers).
+TEST_F(WordPasses, SuggestionsGiveAnAccentOnlyToAGlyphWithInkAbove) {
+    struct Case {
+        std::uint16_t zoneFlags;  // the u's
+        std::uint16_t distance;   // its best distance (0: read well)
+        const char* expected;
+    } cases[] = {
+        {kXHeight, 0, "clusters"},
+        {kXHeight | kTopZone, 0, "cl\xFAsters"},
+        {kXHeight, 2500, "cl\xFAsters"},  // read poorly: the accent may have been lost
+    };
+    for (const Case& c : cases) {
+        freshLine();
+        lists(6, {"clústers"});
+        line("clusters");
+        secondCandidate('u', '\xFA');
+        if (c.distance) readPoorly('u', c.distance);
+        for (ComponentRecord* g = group_->firstChild; g; g = g->next)
+            if (g->candidates[0] == 'u') g->zoneFlags = c.zoneFlags;
+        CorrectWordsBySuggestions(group_, &pool_, 6);
+        EXPECT_EQ(text(), c.expected) << c.zoneFlags << " " << c.distance;
     }
 }
 
