@@ -151,19 +151,17 @@ TEST_F(PassTest, AWellReadGlyphChangesOnlyIntoItsCandidates) {
     EXPECT_EQ(codes(), "beat");
 }
 
-// The single-storey a of italic print reads w, o or 4, its h reads b; the English build's tables spell them
-// a and h again, and its check lets a well-read glyph change only into a near candidate.
-TEST_F(PassTest, AnItalicAReadWOOr4AndAnHReadBAreSpeltWhereTheyAreNearCandidates) {
-    english({"bagi", "tahu"});
+// The single-storey a of italic print reads w, o, 4 or n, its h reads b and its A reads Z; the English
+// build's tables spell them again, and its check lets a well-read glyph change only into a near candidate.
+TEST_F(PassTest, ItalicLettersMisreadAreSpeltWhereTheyAreNearCandidates) {
+    english({"bagi", "tahu", "arsip"});
     const struct {
         const char* read;
         std::size_t at;  // the misread glyph
         char letter;
         const char* listed;
-    } cases[] = {{"bwgi", 1, 'a', "bagi"},
-                 {"bogi", 1, 'a', "bagi"},
-                 {"b4gi", 1, 'a', "bagi"},
-                 {"tabu", 2, 'h', "tahu"}};
+    } cases[] = {{"bwgi", 1, 'a', "bagi"}, {"bogi", 1, 'a', "bagi"}, {"b4gi", 1, 'a', "bagi"},
+                 {"bngi", 1, 'a', "bagi"}, {"tabu", 2, 'h', "tahu"}, {"Zrsip", 0, 'A', "Arsip"}};
     for (const auto& c : cases)
         for (const bool near : {true, false}) {
             resetLine();
