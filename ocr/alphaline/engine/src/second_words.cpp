@@ -30,36 +30,16 @@ std::uint16_t classOf(const LineRecognitionContext* context, char code) {
     return c < p.codeToClassSize ? p.codeToClass[c] : 0xFF;
 }
 
-bool heldAmongCandidates(const ComponentRecord* g, std::uint16_t k) {
-    for (int i = 0; i < g->candidateCount && i < kCandidateLimit; ++i)
-        if (g->candidates[i] == k) return true;
-    return false;
-}
-
 // Whether the glyphs from `first` on could be what the suggestion spells (see `poorlyReadDistance`):
 // the tables alone do not make an unlisted word (a name, a word the list lacks) a listed look-alike (Moon
 // read Maori). Edits that join glyphs into one letter are not checked.
 bool glyphsAllowEdits(const LineRecognitionContext* context, const SecondWordSpec& spec,
                       const ComponentRecord* first, int length, const WordSuggestion& s) {
-    if (spec.poorlyReadDistance == 0) return true;
-    int shift = 0;
-    for (int e = 0; e < s.editCount && e < 5; ++e) {
-        const int p = s.edits[e].position, reads = s.edits[e].operation % 10,
-                  writes = s.edits[e].operation / 10;
-        if (p < 0 || p >= length) return true;
-        const ComponentRecord* g = first;
-        for (int k = 0; k < p && g; ++k)
-            g = g->next;
-        const int at = p + shift;
-        shift += writes - reads;
-        if (!g || reads != 1 || g->candidateCount == 0 || g->distances[0] >= spec.poorlyReadDistance)
-            continue;
-        if (at < 0 || at >= static_cast<int>(sizeof s.text)) return true;
-        const char letter = s.text[at];
-        if (writes == 1 && !heldAmongCandidates(g, classOf(context, letter))) return false;
-        if (writes >= 2 && letter != spec.ligatureFirst) return false;
-    }
-    return true;
+    GlyphCheck check;
+    check.poorlyReadDistance = spec.poorlyReadDistance;
+    check.ligatureFirst = spec.ligatureFirst;
+    check.classesOf = context;
+    return GlyphsAllowSuggestion(first, length, s, check);
 }
 
 }  // namespace

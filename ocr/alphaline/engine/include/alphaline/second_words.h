@@ -51,8 +51,8 @@ struct SecondWordSpec {
     bool eitherListedStops = false;
     // A glyph whose best distance is below this reads well: a suggestion changes it into another letter
     // only when that letter is among its own candidates, and cuts it into two letters only when the first
-    // is `ligatureFirst` (a taught ligature); the first suggestion the glyphs allow is taken. 0: the first
-    // suggestion, whatever the glyphs.
+    // is `ligatureFirst` (a taught ligature; 0: any cut), as `GlyphCheck` holds it; the first suggestion the
+    // glyphs allow is taken. 0: the first suggestion, whatever the glyphs.
     std::uint16_t poorlyReadDistance = 0;
     char ligatureFirst = 'f';
 };
