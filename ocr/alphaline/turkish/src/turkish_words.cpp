@@ -157,6 +157,23 @@ bool isLetterGlyph(const LineRecognitionContext* context, const ComponentRecord*
     return t == kSmall || t == kCapital;
 }
 
+// The next run of letters from `g` on: its first and last glyphs and its text, with `g` left past it; false
+// when no letter is left.
+bool nextLetterRun(const LineRecognitionContext* context, ComponentRecord*& g, ComponentRecord*& first,
+                   ComponentRecord*& last, std::string& word) {
+    while (g && !isLetterGlyph(context, g))
+        g = g->next;
+    if (!g) return false;
+    const Profile& p = *context->profile;
+    first = last = g;
+    word.clear();
+    for (; g && isLetterGlyph(context, g); g = g->next) {
+        word += codeOf(p, g);
+        last = g;
+    }
+    return true;
+}
+
 // A run of letters stands as a word of its own: a space, the line's end or an opening mark before it, and
 // after it a space, the line's end or a closing mark that a space or the line's end follows (not a piece of
 // a word that a misread symbol cut, as "yanl.ış").
@@ -333,18 +350,10 @@ void JoinArchHalves(const SecondPassArgs& a) {
     if (!context->state) return;
     const Profile& p = *context->profile;
     ComponentRecord* g = a.group->firstChild;
-    while (g) {
-        if (!isLetterGlyph(context, g)) {
-            g = g->next;
-            continue;
-        }
-        ComponentRecord* first = g;
-        ComponentRecord* last = g;
-        std::string word;
-        for (; g && isLetterGlyph(context, g); g = g->next) {
-            word += codeOf(p, g);
-            last = g;
-        }
+    ComponentRecord* first = nullptr;
+    ComponentRecord* last = nullptr;
+    std::string word;
+    while (nextLetterRun(context, g, first, last, word)) {
         if (word.size() > kLongestListed + kMostArchHalves || !standsAlone(p, first, last) ||
             isListed(context, word.c_str()) == 1)
             continue;
@@ -393,18 +402,10 @@ void SpellOutTouchingDotlessI(const SecondPassArgs& a) {
     const Profile& p = *context->profile;
     const int medianN = medianNWidth(p, a.group);
     ComponentRecord* g = a.group->firstChild;
-    while (g) {
-        if (!isLetterGlyph(context, g)) {
-            g = g->next;
-            continue;
-        }
-        ComponentRecord* first = g;
-        ComponentRecord* last = g;
-        std::string word;
-        for (; g && isLetterGlyph(context, g); g = g->next) {
-            word += codeOf(p, g);
-            last = g;
-        }
+    ComponentRecord* first = nullptr;
+    ComponentRecord* last = nullptr;
+    std::string word;
+    while (nextLetterRun(context, g, first, last, word)) {
         const int length = static_cast<int>(word.size());
         WordSuggestion spelt;
         if (length < kShortestSpeltOut || length >= static_cast<int>(sizeof spelt.text) - 1 ||
