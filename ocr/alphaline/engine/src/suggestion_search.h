@@ -4,11 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "alphaline/components.h"
+#include "alphaline/glyph_grouping.h"
 #include "alphaline/second_words.h"
 #include "alphaline/word_lists.h"
 
@@ -174,6 +176,31 @@ std::int32_t searchByConfusion(const SearchTables<Unit>& t, const Unit* word, Li
     return 0;
 }
 
+// Glyph `g` takes its right neighbour's box and ink, and the neighbour goes: `g`'s bitmap becomes the union
+// of both (none where either has none), so that a later pass reading its width x height bytes stays inside
+// them.
+inline void absorbNext(ComponentPool* pool, ComponentRecord* g) {
+    ComponentRecord* y = g->next;
+    std::uint8_t* joined = nullptr;
+    std::int16_t box[4] = {g->xMin, g->yMax, y->xMax, g->yMin};
+    if (g->bitmap && y->bitmap) {
+        const std::int16_t boxA[4] = {g->xMin, g->yMax, g->xMax, g->yMin};
+        const std::int16_t boxB[4] = {y->xMin, y->yMax, y->xMax, y->yMin};
+        joined = UnionGlyphBitmap(box, boxA, g->bitmap, boxB, y->bitmap);
+    }
+    std::free(g->bitmap);
+    g->bitmap = joined;
+    if (joined) {
+        g->xMin = box[0];
+        g->xMax = box[2];
+    } else {
+        g->xMax = y->xMax;
+    }
+    if (y->yMax > g->yMax) g->yMax = y->yMax;
+    if (y->yMin < g->yMin) g->yMin = y->yMin;
+    DeleteComponent(pool, y);
+}
+
 // Applies a suggestion's edits to the glyphs of a word from `first` on (`length` characters); `valueOf`
 // turns a unit of the suggestion's text into what the glyph holds (a class or a code). Stops where the
 // suggestion's stored text ends, where an edit points past the word, or where a join or split would need
@@ -188,13 +215,7 @@ void applyEdits(ComponentPool* pool, ComponentRecord* first, int length, const B
         if (g->candidateCount == 0) g->candidateCount = 1;
         g->candidates[0] = valueOf(s.text[at]);
     };
-    auto absorb = [&](ComponentRecord* g) {
-        ComponentRecord* y = g->next;
-        g->xMax = y->xMax;
-        if (y->yMax > g->yMax) g->yMax = y->yMax;
-        if (y->yMin < g->yMin) g->yMin = y->yMin;
-        DeleteComponent(pool, y);
-    };
+    auto absorb = [&](ComponentRecord* g) { absorbNext(pool, g); };
     auto insertAfter = [&](ComponentRecord* g, Box box, Unit code) {
         ComponentRecord* y = AddComponent(pool, g->parent, g, g->next, box);
         if (!y) return static_cast<ComponentRecord*>(nullptr);

@@ -481,13 +481,8 @@ void ApplyWordSuggestions(const LineRecognitionContext* context, ComponentRecord
                     return static_cast<std::uint16_t>(static_cast<std::uint8_t>(best.text[i]));
                 };
                 auto absorb = [&](int pieces) {
-                    for (int k = 0; k < pieces && x->next; ++k) {
-                        ComponentRecord* y = x->next;
-                        x->xMax = y->xMax;
-                        if (y->yMax > x->yMax) x->yMax = y->yMax;
-                        if (y->yMin < x->yMin) x->yMin = y->yMin;
-                        DeleteComponent(pool, y);
-                    }
+                    for (int k = 0; k < pieces && x->next; ++k)
+                        suggestions::absorbNext(pool, x);
                 };
                 const std::uint16_t op = best.edits[e].operation;
                 if (op == 11) {

@@ -3,6 +3,7 @@
 
 #include "alphaline/word_suggestions.h"
 #include "pass_fixture.h"
+#include "record_paint.h"
 
 namespace alphaline {
 namespace {
@@ -38,6 +39,32 @@ TEST_F(Suggestions, TwoGlyphsReadForOneLetterAreMerged) {
     ComponentRecord* m = group_->firstChild;
     EXPECT_EQ(m->xMin, 0);
     EXPECT_EQ(m->xMax, 17);  // the r (0-7) and the n (10-17)
+}
+
+// The merged glyph's bitmap covers its new box, with both glyphs' ink: a later pass reads its width x height
+// bytes (the old glyph's bitmap, one glyph wide, was read past its end).
+TEST_F(Suggestions, TwoGlyphsMergedForOneLetterHoldBothInksInTheirBox) {
+    for (char c : std::string("rnodem"))
+        add(c, {}, 2, 8, 0, c == 'n' ? 9 : 19);
+    MapClassesToCodes(*context_.profile, group_);
+    ComponentRecord* r = group_->firstChild;
+    PaintRecord(r, {{{0, 0, 1, 19}}});       // the r's stem
+    PaintRecord(r->next, {{{6, 0, 7, 9}}});  // the n's right leg, 10 rows
+    ApplyWordSuggestions(&context_, group_, &pool_, 1);
+    ASSERT_EQ(codes(), "modem");
+    ComponentRecord* m = group_->firstChild;
+    ASSERT_EQ(m->width(), 18);
+    ASSERT_EQ(m->height(), 20);
+    ASSERT_NE(m->bitmap, nullptr);
+    int ink = 0;
+    for (int i = 0; i < m->width() * m->height(); ++i)
+        ink += m->bitmap[i] == 0;
+    EXPECT_EQ(ink, 2 * 20 + 2 * 10);
+    EXPECT_EQ(m->bitmap[0 * 18 + 0], 0);       // the r's stem, bottom row
+    EXPECT_EQ(m->bitmap[19 * 18 + 1], 0);      // its top row
+    EXPECT_EQ(m->bitmap[0 * 18 + 16], 0);      // the n's leg, bottom row
+    EXPECT_EQ(m->bitmap[9 * 18 + 17], 0);      // its top row
+    EXPECT_EQ(m->bitmap[10 * 18 + 17], 0xFF);  // above the n
 }
 
 TEST_F(Suggestions, OneGlyphReadForTwoLettersIsSplitAtItsMiddle) {
